@@ -1,0 +1,7 @@
+#include "ads/AdmobRewardedVideo.h"
+
+namespace commando {
+
+void AdmobRewardedVideo::ShowAd() {}
+
+}  // namespace commando

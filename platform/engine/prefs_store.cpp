@@ -1,0 +1,67 @@
+#include "platform/engine/prefs_store.h"
+
+namespace engine {
+
+PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : backend_(std::move(backend)) {
+    values_ = backend_->load();
+    durable_ = values_;
+}
+
+PrefsStore::~PrefsStore() = default;
+
+const PrefValue* PrefsStore::find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+std::int32_t PrefsStore::get_int(std::string_view key, std::int32_t fallback) const {
+    const PrefValue* v = find(key);
+    if (!v) return fallback;
+    const auto* i = std::get_if<std::int32_t>(v);
+    return i ? *i : fallback;
+}
+
+std::string_view PrefsStore::get_string(std::string_view key, std::string_view fallback) const {
+    const PrefValue* v = find(key);
+    if (!v) return fallback;
+    const auto* s = std::get_if<std::string>(v);
+    return s ? std::string_view(*s) : fallback;
+}
+
+bool PrefsStore::has_key(std::string_view key) const { return find(key) != nullptr; }
+
+void PrefsStore::set_int(std::string_view key, std::int32_t value) { write(key, value); }
+
+void PrefsStore::set_string(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+
+void PrefsStore::write(std::string_view key, PrefValue value) {
+    auto it = values_.find(key);
+    if (it == values_.end()) it = values_.emplace(std::string(key), PrefValue{}).first;
+    it->second = value;
+    auto d = dirty_.find(key);
+    if (d == dirty_.end()) d = dirty_.emplace(std::string(key), PrefValue{}).first;
+    d->second = std::move(value);
+}
+
+bool PrefsStore::flush() {
+    ++flush_count_;
+    if (dirty_.empty()) return true;
+    if (!backend_->commit(dirty_)) return false;
+    for (auto& [k, v] : dirty_) durable_.insert_or_assign(k, v);
+    dirty_.clear();
+    return true;
+}
+
+const PrefValue* PrefsStore::find_durable(std::string_view key) const {
+    auto it = durable_.find(key);
+    return it == durable_.end() ? nullptr : &it->second;
+}
+
+bool MemoryPrefsBackend::commit(const PrefMap& changes) {
+    if (storage_->refuse_commits) return false;
+    for (const auto& [k, v] : changes) storage_->committed.insert_or_assign(k, v);
+    ++storage_->commits;
+    return true;
+}
+
+}  // namespace engine

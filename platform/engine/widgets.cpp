@@ -1,0 +1,22 @@
+#include "platform/engine/widgets.h"
+
+#include "platform/engine/reflection.h"
+
+namespace engine {
+
+void Button::bind(Behaviour& target, std::string handler, std::optional<int> argument) {
+    target_ = Ref<Behaviour>(&target);
+    handler_ = std::move(handler);
+    argument_ = argument;
+}
+
+bool Button::invoke() const {
+    Behaviour* target = target_.get();
+    if (!target || handler_.empty()) return false;
+    const ClassInfo* info = target->class_info();
+    if (!info) throw ReflectionError("button target exposes no handlers");
+    info->invoke(*target, handler_, argument_);
+    return true;
+}
+
+}  // namespace engine

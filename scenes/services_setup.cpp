@@ -1,0 +1,13 @@
+#include "scenes/services_setup.h"
+
+#include "platform/services/load_screen.h"
+#include "platform/services/sound.h"
+
+namespace commando {
+
+void attach_services(engine::World& world, Device& /*device*/, const LaunchOptions& /*options*/) {
+    world.add_service(std::make_shared<services::LoadScreenService>(world));
+    world.add_service(std::make_shared<services::SoundService>());
+}
+
+}  // namespace commando
