@@ -110,4 +110,15 @@ public:
     void restart(engine::World& world);
 };
 
+// Prefabs for the scenes. Objects come back unspawned when built while a
+// scene is being built, as every created object does.
+//
+// The player object "Player": FirstPersonPlayer (weapon slots 0 to 7, slot 0
+// the kit's default weapon), a child "GrenadeWeapon" with the GrenadeWeapon,
+// and the kit's health and ammunition displays.
+engine::GameObject& build_player(engine::World& world, engine::GameObject* parent = nullptr);
+// An enemy with full hit points.
+engine::GameObject& build_enemy(engine::World& world, std::string name, engine::GameObject* parent = nullptr);
+GrenadeWeapon* grenade_weapon_of(engine::GameObject& player);
+
 }  // namespace combat
