@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -52,6 +53,8 @@ public:
     engine::ObjectRef goldCard, medCard, gunCard, greCard;
     engine::ObjectRef CrossAd;
     engine::ObjectRef removeAdsButton, unlockAllLevels, unlockAllWeapon;
+    // Outbound pages, set by the scene.
+    std::string storePageLink, developerPageLink, privacyPolicyLink, crossPromoLink1, crossPromoLink2;
 
     // ---- engine-driven ---------------------------------------------------------------
     void awake() override;
