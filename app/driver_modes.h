@@ -13,6 +13,9 @@ namespace commando::driver {
 // its first failure. Prints "pass FILE" or the failure, then
 // "N passed, M failed". Returns 0 when all passed, 1 when an expectation
 // failed, 2 when a file could not be read or parsed or a command was misused.
+// The end of a file is not an exit of the app: nothing is flushed for it, so
+// a file leaves durable only what it flushed (restart-app, the game's own
+// flushes). `quit` ends a file early, as passed.
 int run_files(const std::vector<std::string>& files, const SessionConfig& config, std::ostream& out);
 
 // `commando drive`: one answer line per input line (ok, fail: ..., error: ...),

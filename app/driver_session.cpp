@@ -1,5 +1,6 @@
 #include "app/driver_session.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/driver_extensions.h"
@@ -42,8 +43,11 @@ void Session::run_frames(std::uint64_t count) {
 }
 
 std::uint64_t Session::frames_for_seconds(double seconds) const {
-    const long long frames = std::llround(seconds * config_.fps);
-    return frames < 1 ? 1 : static_cast<std::uint64_t>(frames);
+    // Beyond a trillion frames (over 500 years at 60 fps) a wait is a typo, not a plan.
+    constexpr double kMostFrames = 1e12;
+    const double frames = std::round(seconds * config_.fps);
+    if (!(frames >= 1)) return 1;
+    return static_cast<std::uint64_t>(std::min(frames, kMostFrames));
 }
 
 void Session::restart_app() {

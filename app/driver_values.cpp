@@ -61,10 +61,12 @@ std::string describe(const FieldValue& value) {
 }
 
 std::optional<engine::PrefValue> read_pref_value(ArgReader& args, bool allow_absent) {
-    if (allow_absent && args.accept("absent")) return std::nullopt;
+    std::optional<engine::PrefValue> value;
+    if (allow_absent && args.accept("absent")) return value;
     const Word* w = args.peek();
-    if (w && w->quoted) return engine::PrefValue(args.text("VALUE"));
-    return engine::PrefValue(args.integer(allow_absent ? "INT, \"TEXT\" or absent" : "INT or \"TEXT\""));
+    if (w && w->quoted) value.emplace(std::in_place_type<std::string>, args.text("VALUE"));
+    else value.emplace(std::in_place_type<std::int32_t>, args.integer(allow_absent ? "INT, \"TEXT\" or absent" : "INT or \"TEXT\""));
+    return value;
 }
 
 std::string describe(const engine::PrefValue* value) {

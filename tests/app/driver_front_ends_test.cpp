@@ -12,6 +12,17 @@ namespace {
 namespace fs = std::filesystem;
 using commando::driver::SessionConfig;
 
+// The probe scene, handing out the device's storage so that a test can look
+// at what was flushed after the session is gone.
+SessionConfig keeping_storage(std::shared_ptr<engine::MemoryPrefsStorage>& storage) {
+    SessionConfig config = probe::probe_config();
+    config.launcher = [&storage](commando::Device& d, const commando::LaunchOptions& o) {
+        storage = d.memory_prefs;
+        return probe::launch_probe(d, o);
+    };
+    return config;
+}
+
 class DriverFrontEnds : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -88,11 +99,7 @@ TEST_F(DriverFrontEnds, QuitEndsAFileAsPassed) {
 
 TEST_F(DriverFrontEnds, DriveAnswersEveryLineOnceAndEndsOrderly) {
     std::shared_ptr<engine::MemoryPrefsStorage> storage;
-    SessionConfig config = probe::probe_config();
-    config.launcher = [&storage](commando::Device& d, const commando::LaunchOptions& o) {
-        storage = d.memory_prefs;
-        return probe::launch_probe(d, o);
-    };
+    const SessionConfig config = keeping_storage(storage);
     std::istringstream in(
         "echo \"a\\nb\\\\c\"\n"
         "\n"
@@ -125,11 +132,7 @@ TEST_F(DriverFrontEnds, DriveAnswersEveryLineOnceAndEndsOrderly) {
 
 TEST_F(DriverFrontEnds, DriveEndsOrderlyAtEndOfInputToo) {
     std::shared_ptr<engine::MemoryPrefsStorage> storage;
-    SessionConfig config = probe::probe_config();
-    config.launcher = [&storage](commando::Device& d, const commando::LaunchOptions& o) {
-        storage = d.memory_prefs;
-        return probe::launch_probe(d, o);
-    };
+    const SessionConfig config = keeping_storage(storage);
     std::istringstream in("set pref k 7");  // no final newline
     std::ostringstream out;
     commando::driver::drive(in, out, config);
@@ -139,11 +142,7 @@ TEST_F(DriverFrontEnds, DriveEndsOrderlyAtEndOfInputToo) {
 
 TEST_F(DriverFrontEnds, PlayShowsTheScreenAfterActingAndHelpOnRequest) {
     std::shared_ptr<engine::MemoryPrefsStorage> storage;
-    SessionConfig config = probe::probe_config();
-    config.launcher = [&storage](commando::Device& d, const commando::LaunchOptions& o) {
-        storage = d.memory_prefs;
-        return probe::launch_probe(d, o);
-    };
+    const SessionConfig config = keeping_storage(storage);
     std::istringstream in("help\nclick @PressBtn\nexpect pref coins 1\nfly\nset pref coins 3\nquit\necho \"never\"\n");
     std::ostringstream out;
     EXPECT_EQ(commando::driver::play(in, out, config, true), 0);
