@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/driver_session.h"
+
+namespace commando::driver {
+
+enum class Mode { Play, Run, Drive, Help };
+
+// The program's arguments as given; what was not given stays empty, so that
+// each mode can pick its own default.
+struct CommandLine {
+    Mode mode = Mode::Play;
+    std::optional<std::filesystem::path> prefs;
+    std::optional<std::uint32_t> seed;
+    std::optional<int> fps;
+    std::optional<std::string> platform;
+    std::optional<bool> ads_auto;
+    std::optional<bool> store_auto;
+    bool log = false;
+    std::vector<std::string> files;
+    std::string error;  // set for a misuse; nothing else is then meaningful
+};
+
+// args: the arguments after the program name.
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// The session a mode starts with. run and drive use a store in memory and
+// manual stand-ins unless told otherwise; the game uses the player's store
+// (when there is a place for it), automatic stand-ins and the desktop's
+// browser.
+SessionConfig session_config(const CommandLine& line, const std::optional<std::filesystem::path>& player_prefs);
+
+}  // namespace commando::driver

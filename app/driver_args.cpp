@@ -1,0 +1,91 @@
+#include "app/driver_args.h"
+
+#include "app/driver_error.h"
+#include "app/driver_numbers.h"
+
+namespace commando::driver {
+
+const Word& ArgReader::take(std::string_view what) {
+    if (at_end()) usage_error("missing " + std::string(what));
+    return words_[next_++];
+}
+
+const Word& ArgReader::word(std::string_view what) { return take(what); }
+
+bool ArgReader::accept(std::string_view keyword) {
+    const Word* w = peek();
+    if (!w || w->quoted || w->text != keyword) return false;
+    ++next_;
+    return true;
+}
+
+std::int32_t ArgReader::integer(std::string_view what) {
+    const Word& w = take(what);
+    const auto value = w.quoted ? std::nullopt : parse_int(w.text);
+    if (!value) usage_error("bad number " + quote_word(w.text) + " for " + std::string(what) + " (a whole number)");
+    return *value;
+}
+
+std::int32_t ArgReader::count(std::string_view what) {
+    const std::int32_t value = integer(what);
+    if (value < 0) usage_error(std::string(what) + " must not be negative, got " + std::to_string(value));
+    return value;
+}
+
+double ArgReader::number(std::string_view what) {
+    const Word& w = take(what);
+    const auto value = w.quoted ? std::nullopt : parse_number(w.text);
+    if (!value) usage_error("bad number " + quote_word(w.text) + " for " + std::string(what));
+    return *value;
+}
+
+double ArgReader::non_negative(std::string_view what) {
+    const double value = number(what);
+    if (value < 0) usage_error(std::string(what) + " must not be negative, got " + format_number(value));
+    return value;
+}
+
+PathSpec ArgReader::path(std::string_view what, PathUse use) {
+    const Word& w = take(what);
+    PathSpec p;
+    try {
+        p = parse_path(w.text);
+    } catch (const DriverError& e) {
+        error(e.what());
+    }
+    const std::string field = p.is_field() ? quote_word(p.cls->name() + "." + p.field->name) : std::string();
+    const std::string kind = p.is_field() ? field_kind_name(p.field->kind) : "";
+    switch (use) {
+        case PathUse::Object:
+            if (!p.names_object()) error(std::string(what) + " must name an object; " + field + " is " + kind + " field");
+            break;
+        case PathUse::Array:
+            if (!p.names_array()) error(std::string(what) + " must name an array field, got " + quote_word(p.text));
+            break;
+        case PathUse::SettableValue:
+            if (!p.names_value_field())
+                error(std::string(what) + " must name an int, float, bool or string field, got " + quote_word(p.text));
+            if (!p.field->set) error(field + " cannot be set");
+            break;
+        case PathUse::Any:
+            if (p.names_array()) error(field + " is an array; name one entry as " + p.text + "[k]");
+            break;
+    }
+    return p;
+}
+
+void ArgReader::finish() const {
+    if (!at_end()) usage_error("extra argument " + quote_word(words_[next_].text));
+}
+
+void ArgReader::usage_error(const std::string& problem) const {
+    throw DriverError(name_ + ": " + problem + " (usage: " + usage_ + ")");
+}
+
+void ArgReader::error(const std::string& problem) const { throw DriverError(name_ + ": " + problem); }
+
+void ArgReader::unknown(const Word& word) const {
+    throw DriverError("unknown command " + quote_word(name_ + " " + word.text));
+}
+
+}  // namespace commando::driver

@@ -1,0 +1,11 @@
+#include "app/driver_extensions.h"
+
+namespace commando::driver {
+
+void register_game_extensions(DriverExtensions& /*extensions*/) {
+    // The combat kit (kit ..., expect kit ...), the ad SDK, video network,
+    // purchasing and calendar stand-ins (sdk ..., expect ad/banner/store ...)
+    // register here as they arrive.
+}
+
+}  // namespace commando::driver

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine/world.h"
+
+namespace commando::driver {
+
+// The screen as text: the scene and time scale, then every shown UI object
+// (active in the hierarchy, with a rect, a text or a button) in hierarchy
+// order, indented under the UI objects that hold it, with its caption, its
+// text and, for a clickable button, the path that clicks it:
+//   scene Main_Menu, time scale 1
+//   MainPanel "Main menu"
+//     PlayBtn "Play" [click @PlayBtn]
+//     Coins text "200"
+std::string render_look(engine::World& world);
+
+// One object's state: name, tag, layer, its own and hierarchy active flags,
+// components, text, clickable, children.
+std::string render_dump(engine::World& world, const engine::GameObject& object);
+
+// A path that reaches the object: @Name of the nearest object (itself or an
+// ancestor) that its name finds, then the child numbers down to it. Empty
+// when no ancestor can be found by name.
+std::string path_to(const engine::World& world, const engine::GameObject& object);
+
+}  // namespace commando::driver

@@ -1,0 +1,78 @@
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "app/driver_modes.h"
+#include "app/driver_output.h"
+#include "app/driver_script.h"
+
+namespace commando::driver {
+
+namespace {
+
+enum class FileResult { Passed, Failed, Misused };
+
+// Runs a parsed script as a fresh launch, up to its first failure or error.
+FileResult run_script(const std::string& file, const Script& script, const SessionConfig& config, std::ostream& out) {
+    Session session(config);
+    for (const ScriptLine& line : script.lines) {
+        const Outcome outcome = execute(session, line.command.statement);
+        switch (outcome.kind) {
+            case Outcome::Kind::Ok:
+                if (!outcome.value.empty()) out << outcome.value << '\n';
+                break;
+            case Outcome::Kind::Fail:
+                out << fail_line(file, line.number, line.command.text, outcome) << '\n';
+                return FileResult::Failed;
+            case Outcome::Kind::Error:
+                out << error_line(file, line.number, outcome.message) << '\n';
+                return FileResult::Misused;
+        }
+        if (session.script_ended()) break;
+    }
+    out << pass_line(file) << '\n';
+    return FileResult::Passed;
+}
+
+FileResult run_file(const std::string& file, const SessionConfig& config, std::ostream& out) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        out << unreadable_line(file, "it is a directory") << '\n';
+        return FileResult::Misused;
+    }
+    std::ifstream in(file);
+    if (!in) {
+        out << unreadable_line(file, std::strerror(errno)) << '\n';
+        return FileResult::Misused;
+    }
+    const Script script = parse_script(in, config.extensions);
+    if (in.bad()) {
+        out << unreadable_line(file, "read error") << '\n';
+        return FileResult::Misused;
+    }
+    if (!script.problems.empty()) {
+        for (const ScriptProblem& p : script.problems) out << error_line(file, p.number, p.message) << '\n';
+        return FileResult::Misused;
+    }
+    return run_script(file, script, config, out);
+}
+
+}  // namespace
+
+int run_files(const std::vector<std::string>& files, const SessionConfig& config, std::ostream& out) {
+    std::size_t passed = 0, failed = 0;
+    bool misused = false;
+    for (const std::string& file : files) {
+        const FileResult result = run_file(file, config, out);
+        if (result == FileResult::Passed) ++passed;
+        else ++failed;
+        misused = misused || result == FileResult::Misused;
+    }
+    out << summary_line(passed, failed) << '\n';
+    out.flush();
+    if (misused) return 2;
+    return failed ? 1 : 0;
+}
+
+}  // namespace commando::driver

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/driver_action.h"
+#include "app/driver_words.h"
+
+namespace commando::driver {
+
+class DriverExtensions;
+class Session;
+
+struct Statement {
+    Action action;
+    bool acting = false;  // changes the game, as opposed to looking at it
+};
+
+// Finds the command that the words name (a built-in, `expect KIND`, or an
+// extension) and reads its arguments. Throws DriverError for an unknown
+// command or any misuse. words must not be empty.
+Statement compile_statement(std::span<const Word> words, const DriverExtensions* extensions);
+
+// Runs a statement; a tool error raised while it runs (an unknown handler
+// behind a button, a value of the wrong kind) comes back as an error outcome.
+Outcome execute(Session& session, const Statement& statement);
+
+// Every command's usage, built-ins first, for help texts.
+std::vector<std::string> command_usages(const DriverExtensions* extensions);
+
+}  // namespace commando::driver

@@ -1,0 +1,39 @@
+#include "app/help_text.h"
+
+#include "app/driver_statement.h"
+
+namespace commando::driver {
+
+std::string program_help() {
+    return R"(usage:
+  commando [OPTIONS]                 play the game (type help inside for its commands)
+  commando run [OPTIONS] FILE...     run scenario files, each as a fresh launch of the game
+  commando drive [OPTIONS]           read commands from standard input, answer one line each
+  commando --help                    show this text
+
+options:
+  --prefs PATH             the durable store file (run and drive: a fresh store that
+                           disappears at exit; the game: the player's own store)
+  --seed N                 the random generator's seed (default 1)
+  --fps N                  frames per real second (default 60)
+  --platform NAME          LinuxPlayer (default), Android, IPhonePlayer or OSXPlayer
+  --ads manual|auto        how the ad stand-ins decide (run and drive: manual; the game: auto)
+  --store manual|auto      how the purchasing stand-in decides (same defaults)
+  --log                    copy the game's debug log to standard error
+
+run prints "pass FILE" or "FILE:LINE: fail: ..." per file and "N passed, M failed";
+it exits 0 when all passed, 1 when an expectation failed, 2 on a file that cannot
+be read or parsed or a misused command.
+)";
+}
+
+std::string commands_help(const DriverExtensions* extensions) {
+    std::string out = "commands:\n";
+    for (const std::string& usage : command_usages(extensions)) out += "  " + usage + "\n";
+    out += R"(  help
+paths: Class.field, Class.field[k], @Name, each followed by /n for child n (@Menu/0/2).
+look shows the screen; each clickable button says how to click it. wait S lets S seconds pass.)";
+    return out;
+}
+
+}  // namespace commando::driver

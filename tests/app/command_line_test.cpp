@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "app/player_prefs_path.h"
+
+namespace {
+
+using commando::driver::CommandLine;
+using commando::driver::Mode;
+using commando::driver::parse_command_line;
+
+TEST(CommandLine, ReadsModesOptionsAndFiles) {
+    const CommandLine run = parse_command_line({"run", "--seed", "7", "--fps=30", "a.scn", "--platform", "Android",
+                                                "--ads", "auto", "--store=manual", "--prefs", "p.sqlite", "--log", "--", "--b.scn"});
+    ASSERT_EQ(run.error, "");
+    EXPECT_EQ(run.mode, Mode::Run);
+    EXPECT_EQ(run.files, (std::vector<std::string>{"a.scn", "--b.scn"}));
+    EXPECT_EQ(run.seed, 7u);
+    EXPECT_EQ(run.fps, 30);
+    EXPECT_EQ(run.platform, "Android");
+    EXPECT_EQ(run.ads_auto, true);
+    EXPECT_EQ(run.store_auto, false);
+    EXPECT_EQ(run.prefs, std::filesystem::path("p.sqlite"));
+    EXPECT_TRUE(run.log);
+
+    EXPECT_EQ(parse_command_line({}).mode, Mode::Play);
+    EXPECT_EQ(parse_command_line({"--seed", "4294967295"}).seed, 4294967295u);
+    EXPECT_EQ(parse_command_line({"drive"}).mode, Mode::Drive);
+    EXPECT_EQ(parse_command_line({"drive", "--help"}).mode, Mode::Help);
+    EXPECT_EQ(parse_command_line({"--help"}).mode, Mode::Help);
+}
+
+TEST(CommandLine, RefusesMisuseWithOneClearLine) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"walk"}, "unknown command \"walk\""},
+        {{"run"}, "run needs at least one FILE"},
+        {{"run", "--fps", "60"}, "run needs at least one FILE"},
+        {{"drive", "x.scn"}, "unexpected argument \"x.scn\""},
+        {{"drive", "--speed", "2"}, "unknown option \"--speed\""},
+        {{"drive", "--seed"}, "option --seed needs a value"},
+        {{"drive", "--seed", "-1"}, "bad value \"-1\" for --seed"},
+        {{"drive", "--seed", "4294967296"}, "bad value \"4294967296\" for --seed"},
+        {{"drive", "--seed", "1.5"}, "bad value \"1.5\" for --seed"},
+        {{"drive", "--fps", "0"}, "bad value \"0\" for --fps (a whole number from 1 to 1000)"},
+        {{"drive", "--fps", "fast"}, "bad value \"fast\" for --fps"},
+        {{"drive", "--platform", "Windows"}, "bad value \"Windows\" for --platform"},
+        {{"drive", "--ads", "sometimes"}, "bad value \"sometimes\" for --ads (manual or auto)"},
+        {{"drive", "--store="}, "bad value \"\" for --store"},
+        {{"drive", "--prefs="}, "bad value \"\" for --prefs"},
+        {{"drive", "--log=yes"}, "option --log takes no value"},
+    };
+    for (const auto& [args, message] : cases) {
+        const CommandLine line = parse_command_line(args);
+        EXPECT_NE(line.error.find(message), std::string::npos) << args.front() << " ...: " << line.error;
+    }
+}
+
+TEST(CommandLine, TheGameAndTheDriverPickTheirOwnDefaults) {
+    const std::filesystem::path player = "/home/p/.local/share/commando/player.sqlite";
+    const auto game = commando::driver::session_config(parse_command_line({}), player);
+    EXPECT_EQ(game.prefs_path, player);
+    EXPECT_TRUE(game.launch.ads_auto);
+    EXPECT_TRUE(game.launch.store_auto);
+    EXPECT_TRUE(game.launch.launch_urls);
+
+    const auto drive = commando::driver::session_config(parse_command_line({"drive"}), player);
+    EXPECT_EQ(drive.prefs_path, std::nullopt);  // scenarios never touch the player's saves
+    EXPECT_FALSE(drive.launch.ads_auto);
+    EXPECT_FALSE(drive.launch.store_auto);
+    EXPECT_FALSE(drive.launch.launch_urls);
+    EXPECT_EQ(drive.fps, 60);
+    EXPECT_EQ(drive.launch.seed, 1u);
+    EXPECT_EQ(drive.launch.platform_name, "LinuxPlayer");
+
+    const auto told = commando::driver::session_config(parse_command_line({"--prefs", "mine.sqlite", "--ads", "manual"}), player);
+    EXPECT_EQ(told.prefs_path, std::filesystem::path("mine.sqlite"));
+    EXPECT_FALSE(told.launch.ads_auto);
+}
+
+TEST(PlayerPrefsPath, FollowsTheDataDirectoryConvention) {
+    using commando::driver::player_prefs_path;
+    EXPECT_EQ(player_prefs_path("/data", "/home/p"), std::filesystem::path("/data/commando/player.sqlite"));
+    EXPECT_EQ(player_prefs_path(nullptr, "/home/p"), std::filesystem::path("/home/p/.local/share/commando/player.sqlite"));
+    EXPECT_EQ(player_prefs_path("", "/home/p"), std::filesystem::path("/home/p/.local/share/commando/player.sqlite"));
+    EXPECT_EQ(player_prefs_path("relative/dir", "/home/p"),
+              std::filesystem::path("/home/p/.local/share/commando/player.sqlite"));
+    EXPECT_EQ(player_prefs_path(nullptr, nullptr), std::nullopt);
+    EXPECT_EQ(player_prefs_path(nullptr, ""), std::nullopt);
+}
+
+}  // namespace
