@@ -9,8 +9,8 @@ namespace commando {
 // The weapon panel's forward arrow (the menu's nextBtn). The menu has no
 // handler of its own for stepping forward: it expects the forward control to
 // ask for the next gun by number. This arrow does so from the gun display
-// that is shown, and does nothing at the last gun. The menu itself makes it
-// not clickable when gun 6 is shown.
+// that is shown, then makes the back arrow clickable; at the last gun it does
+// nothing. The menu itself makes it not clickable when gun 6 is shown.
 class GunForwardArrow : public engine::Behaviour {
 public:
     engine::Ref<Main_Menu> menu;
