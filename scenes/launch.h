@@ -8,6 +8,8 @@
 
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/world.h"
+#include "platform/services/daily_rewards_record.h"
+#include "platform/services/purchasing_record.h"
 
 namespace commando {
 
@@ -18,6 +20,10 @@ namespace commando {
 struct Device {
     std::optional<std::filesystem::path> prefs_path;  // empty: memory_prefs
     std::shared_ptr<engine::MemoryPrefsStorage> memory_prefs = std::make_shared<engine::MemoryPrefsStorage>();
+    // The store's record of this player's purchases (its servers, really).
+    std::shared_ptr<services::PurchaseRecord> purchases = std::make_shared<services::PurchaseRecord>();
+    // The daily-rewards calendar's claim date and day counter.
+    std::shared_ptr<services::DailyRewardsRecord> daily_rewards = std::make_shared<services::DailyRewardsRecord>();
 };
 
 struct LaunchOptions {

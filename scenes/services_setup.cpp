@@ -1,13 +1,19 @@
 #include "scenes/services_setup.h"
 
+#include "platform/services/daily_rewards.h"
 #include "platform/services/load_screen.h"
+#include "platform/services/purchasing.h"
 #include "platform/services/sound.h"
 
 namespace commando {
 
-void attach_services(engine::World& world, Device& /*device*/, const LaunchOptions& /*options*/) {
+void attach_services(engine::World& world, Device& device, const LaunchOptions& options) {
     world.add_service(std::make_shared<services::LoadScreenService>(world));
     world.add_service(std::make_shared<services::SoundService>());
+    world.add_service(std::make_shared<services::PurchasingService>(
+        world, device.purchases,
+        options.store_auto ? services::PurchasingService::Mode::Automatic : services::PurchasingService::Mode::Manual));
+    world.add_service(std::make_shared<services::DailyRewardsService>(world, device.daily_rewards));
 }
 
 }  // namespace commando

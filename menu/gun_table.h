@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "platform/engine/prefs_store.h"
+#include "progress/keys.h"
+
+// The six guns of the weapon store: ownership key, price in coins, the price
+// text the weapon panel shows while the gun is for sale, and the combat kit's
+// weapon slot that equips it in the gameplay scene.
+namespace commando::guns {
+
+struct Gun {
+    int number;
+    std::string_view key;
+    int price;  // 0 for gun 1, which is never sold
+    std::string_view price_text;
+    int weapon_slot;  // position in the kit's list of the player's weapons, from 0
+};
+
+// What the price text reads for a gun the player owns.
+inline constexpr std::string_view kAvailableText = "AVAILABLE";
+
+inline constexpr int kGunCount = 6;
+inline constexpr std::array<Gun, kGunCount> kGuns{{
+    {1, keys::gun1, 0, kAvailableText, 2},
+    {2, keys::gun2, 1500, "1500$", 6},
+    {3, keys::gun3, 2500, "2500$", 5},
+    {4, keys::gun4, 3500, "3500$", 4},
+    {5, keys::gun5, 4500, "4500$", 7},
+    {6, keys::gun6, 5500, "5500$", 3},
+}};
+
+// Gun 1 to 6; nullptr for any other number.
+constexpr const Gun* find_gun(int number) {
+    return number >= 1 && number <= kGunCount ? &kGuns[static_cast<std::size_t>(number - 1)] : nullptr;
+}
+
+// Owned means the key holds exactly 1; absent, 0, 2 or anything else is not owned.
+inline bool gun_owned(const engine::PrefsStore& store, int number) {
+    const Gun* gun = find_gun(number);
+    return gun && store.get_int(gun->key, 0) == 1;
+}
+
+}  // namespace commando::guns

@@ -1,0 +1,14 @@
+#include "menu/timed_reveal.h"
+
+#include "transitions/reveal_step.h"
+
+namespace commando {
+
+engine::Sequence timed_reveal(engine::World& world, std::vector<RevealStep> steps) {
+    for (const RevealStep& step : steps) {
+        co_await engine::wait_seconds(step.pause_before);
+        reveal(world, step.object);
+    }
+}
+
+}  // namespace commando

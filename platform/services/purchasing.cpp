@@ -1,0 +1,207 @@
+#include "platform/services/purchasing.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace services {
+
+bool is_apple_platform(std::string_view platform_name) {
+    return platform_name == "IPhonePlayer" || platform_name == "OSXPlayer";
+}
+
+// ---- handles ------------------------------------------------------------------
+
+ProductCollection& StoreController::products() { return service_.products_; }
+
+void StoreController::initiate_purchase(Product& product) { service_.purchase(product); }
+
+void StoreController::confirm_pending_purchase(Product& product) { service_.confirm(product); }
+
+void AppleExtensions::restore_transactions(std::function<void(bool)> on_done) { service_.restore(std::move(on_done)); }
+
+// ---- the service ----------------------------------------------------------------
+
+PurchasingService::PurchasingService(engine::World& world, std::shared_ptr<PurchaseRecord> record, Mode mode)
+    : world_(world), record_(std::move(record)), mode_(mode), controller_(*this), extensions_(*this) {}
+
+void PurchasingService::initialize(StoreListener& listener, std::weak_ptr<const void> listener_alive,
+                                   const ConfigurationBuilder& configuration) {
+    // A new initialisation replaces whatever the store was doing.
+    listener_ = &listener;
+    listener_alive_ = std::move(listener_alive);
+    configuration_ = configuration.products();
+    products_.clear();
+    in_progress_.reset();
+    state_ = State::Initializing;
+    initialize_asked_at_ = world_.real_time();
+}
+
+PurchasingService::Refusal PurchasingService::answer_initialization() {
+    if (state_ != State::Initializing) return "no initialization is pending";
+    build_products();
+    const bool any_available = std::any_of(products_.all().begin(), products_.all().end(),
+                                           [](const auto& p) { return p->available_to_purchase; });
+    if (!any_available) {
+        state_ = State::Failed;
+        report([](StoreListener& l) { l.OnInitializeFailed(InitializationFailureReason::NoProductsAvailable); });
+        return std::nullopt;
+    }
+    state_ = State::Initialized;
+    report([this](StoreListener& l) {
+        l.OnInitialized(controller_, extensions_);
+        // Everything paid for and never completed comes again, oldest first.
+        std::vector<std::string> unfinished;
+        for (const auto& t : record_->unfinished) unfinished.push_back(t.transaction_id);
+        for (const auto& id : unfinished) deliver(l, id);
+    });
+    return std::nullopt;
+}
+
+PurchasingService::Refusal PurchasingService::fail_initialization(InitializationFailureReason reason) {
+    if (state_ != State::Initializing) return "no initialization is pending";
+    state_ = State::Failed;
+    report([reason](StoreListener& l) { l.OnInitializeFailed(reason); });
+    return std::nullopt;
+}
+
+void PurchasingService::build_products() {
+    products_.clear();
+    for (const auto& entry : configuration_) {
+        // The game registers consumables and non-consumables only.
+        if (entry.type == ProductType::Subscription) continue;
+        products_.add({entry.id, store_specific_id(entry.id), entry.type}, available_in_listing(entry.id));
+    }
+}
+
+bool PurchasingService::available_in_listing(std::string_view id) const {
+    auto it = listing_available_.find(id);
+    return it == listing_available_.end() || it->second;
+}
+
+std::string PurchasingService::store_specific_id(std::string_view id) const {
+    auto it = listing_store_ids_.find(id);
+    return it == listing_store_ids_.end() ? std::string(id) : it->second;
+}
+
+PurchasingService::Refusal PurchasingService::set_product_available(std::string_view id, bool available) {
+    if (id.empty()) return "a product identifier is needed";
+    listing_available_.insert_or_assign(std::string(id), available);
+    if (Product* p = products_.with_id(id)) p->available_to_purchase = available;
+    return std::nullopt;
+}
+
+PurchasingService::Refusal PurchasingService::set_store_specific_id(std::string_view id, std::string store_id) {
+    if (id.empty() || store_id.empty()) return "a product identifier and a store-specific identifier are needed";
+    if (Product* p = products_.with_id(id)) p->definition.store_specific_id = store_id;
+    listing_store_ids_.insert_or_assign(std::string(id), std::move(store_id));
+    return std::nullopt;
+}
+
+void PurchasingService::purchase(Product& product) {
+    auto fail = [this, &product](PurchaseFailureReason reason) { report_failure(product.definition.id, reason); };
+    if (state_ != State::Initialized) return fail(PurchaseFailureReason::PurchasingUnavailable);
+    if (in_progress_) return fail(PurchaseFailureReason::ExistingPurchasePending);
+    if (!product.available_to_purchase) return fail(PurchaseFailureReason::ProductUnavailable);
+    const std::string& id = product.definition.id;
+    // The store will not take a second payment for something the game has
+    // not yet completed, nor for a non-consumable the player already owns.
+    if (std::any_of(record_->unfinished.begin(), record_->unfinished.end(),
+                    [&](const auto& t) { return t.product_id == id; }))
+        return fail(PurchaseFailureReason::ExistingPurchasePending);
+    if (product.definition.type == ProductType::NonConsumable && record_->owned.contains(id))
+        return fail(PurchaseFailureReason::DuplicateTransaction);
+    in_progress_ = id;
+    purchase_started_at_ = world_.real_time();
+}
+
+PurchasingService::Refusal PurchasingService::answer_purchase() {
+    if (!in_progress_) return "no purchase is in progress";
+    const std::string id = *std::exchange(in_progress_, std::nullopt);
+    const Product* product = products_.with_id(id);
+    // Paid for from here on: on the record before the game hears of it.
+    const std::string transaction = new_transaction_id();
+    record_->unfinished.push_back({id, transaction});
+    if (product && product->definition.type == ProductType::NonConsumable) record_->owned.insert(id);
+    report([this, transaction](StoreListener& l) { deliver(l, transaction); });
+    return std::nullopt;
+}
+
+PurchasingService::Refusal PurchasingService::fail_purchase(PurchaseFailureReason reason) {
+    if (!in_progress_) return "no purchase is in progress";
+    const std::string id = *std::exchange(in_progress_, std::nullopt);
+    report_failure(id, reason);
+    return std::nullopt;
+}
+
+void PurchasingService::deliver(StoreListener& listener, const std::string& transaction_id) {
+    auto it = std::find_if(record_->unfinished.begin(), record_->unfinished.end(),
+                           [&](const auto& t) { return t.transaction_id == transaction_id; });
+    if (it == record_->unfinished.end()) return;  // completed in the meantime
+    Product* product = products_.with_id(it->product_id);
+    if (!product) return;  // not registered in this launch: it waits on the record
+    product->transaction_id = transaction_id;
+    if (listener.ProcessPurchase(PurchaseEvent{*product}) == ProcessingResult::Complete) finish(transaction_id);
+}
+
+void PurchasingService::finish(const std::string& transaction_id) {
+    std::erase_if(record_->unfinished, [&](const auto& t) { return t.transaction_id == transaction_id; });
+}
+
+void PurchasingService::confirm(const Product& product) {
+    auto it = std::find_if(record_->unfinished.begin(), record_->unfinished.end(),
+                           [&](const auto& t) { return t.product_id == product.definition.id; });
+    if (it != record_->unfinished.end()) record_->unfinished.erase(it);
+}
+
+void PurchasingService::restore(std::function<void(bool)> on_done) {
+    report([this, on_done = std::move(on_done)](StoreListener& l) {
+        if (state_ != State::Initialized || !is_apple_platform(world_.platform_name())) {
+            if (on_done) on_done(false);
+            return;
+        }
+        const std::vector<std::string> owned(record_->owned.begin(), record_->owned.end());
+        for (const auto& id : owned) {
+            // What is still unfinished comes with every initialisation already.
+            const bool unfinished = std::any_of(record_->unfinished.begin(), record_->unfinished.end(),
+                                                [&](const auto& t) { return t.product_id == id; });
+            Product* product = products_.with_id(id);
+            if (unfinished || !product) continue;
+            const std::string transaction = new_transaction_id();
+            product->transaction_id = transaction;
+            if (l.ProcessPurchase(PurchaseEvent{*product}) == ProcessingResult::Pending)
+                record_->unfinished.push_back({id, transaction});
+        }
+        if (on_done) on_done(true);
+    });
+}
+
+std::string PurchasingService::new_transaction_id() {
+    return "T" + std::to_string(++record_->transactions_made);
+}
+
+void PurchasingService::report(std::function<void(StoreListener&)> deliver) { reports_.push_back(std::move(deliver)); }
+
+void PurchasingService::report_failure(const std::string& product_id, PurchaseFailureReason reason) {
+    // Looked up at delivery: a new initialisation may have replaced the products.
+    report([this, product_id, reason](StoreListener& l) {
+        if (Product* p = products_.with_id(product_id)) l.OnPurchaseFailed(*p, reason);
+    });
+}
+
+void PurchasingService::on_frame(engine::World& world) {
+    if (mode_ == Mode::Automatic) {
+        const double now = world.real_time();
+        if (state_ == State::Initializing && now - initialize_asked_at_ >= kAutoInitializeSeconds - 1e-9)
+            answer_initialization();
+        if (in_progress_ && now - purchase_started_at_ >= kAutoPurchaseSeconds - 1e-9) answer_purchase();
+    }
+    // Reports queued while these run wait for the next frame.
+    std::vector<std::function<void(StoreListener&)>> due;
+    due.swap(reports_);
+    for (auto& r : due) {
+        if (!listener_ || listener_alive_.expired()) return;
+        r(*listener_);
+    }
+}
+
+}  // namespace services

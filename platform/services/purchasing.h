@@ -1,0 +1,155 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/world.h"
+#include "platform/services/purchasing_catalogue.h"
+#include "platform/services/purchasing_listener.h"
+#include "platform/services/purchasing_reasons.h"
+#include "platform/services/purchasing_record.h"
+
+namespace services {
+
+class PurchasingService;
+
+// True for the platforms whose store can restore earlier purchases.
+bool is_apple_platform(std::string_view platform_name);
+
+// The game's handle on an initialised store: its products and purchases.
+class StoreController : public engine::Object {
+public:
+    explicit StoreController(PurchasingService& service) : service_(service) {}
+    ProductCollection& products();
+    // The outcome comes later, during a frame: ProcessPurchase or OnPurchaseFailed.
+    void initiate_purchase(Product& product);
+    // Completes the oldest purchase of that product that the game left pending.
+    void confirm_pending_purchase(Product& product);
+
+private:
+    PurchasingService& service_;
+};
+
+// The Apple store's own operations.
+class AppleExtensions {
+public:
+    explicit AppleExtensions(PurchasingService& service) : service_(service) {}
+    // Brings back the non-consumables this player owns, each through
+    // ProcessPurchase, then tells the callback whether the restore ran
+    // (false off Apple platforms or before initialisation).
+    void restore_transactions(std::function<void(bool)> on_done);
+
+private:
+    PurchasingService& service_;
+};
+
+class ExtensionProvider : public engine::Object {
+public:
+    explicit ExtensionProvider(PurchasingService& service) : apple_(service) {}
+    AppleExtensions& get_apple_extensions() { return apple_; }
+
+private:
+    AppleExtensions apple_;
+};
+
+// The in-app purchasing service. It keeps the store's side of every
+// purchase in a PurchaseRecord that outlives the launch, and reports to its
+// listener only from on_frame, on the main thread.
+//
+// Control face (tests, the scenario driver, a player-facing client): answer
+// the pending initialisation, mark products available or not, answer the
+// purchase in progress with success or a failure reason, read the count of
+// purchases the store holds unfinished. Each control call returns a refusal
+// text when there is nothing for it to act on.
+//
+// Modes: Manual waits for the control face. Automatic is for play: the
+// initialisation succeeds kAutoInitializeSeconds (real time) after it was
+// asked for, and a purchase, which stands for the store's confirmation
+// dialog, completes successfully kAutoPurchaseSeconds after it started
+// unless the control face has answered it first (a client may cancel it
+// with UserCancelled, for instance).
+class PurchasingService : public engine::Service {
+public:
+    enum class Mode { Manual, Automatic };
+    enum class State { Uninitialized, Initializing, Initialized, Failed };
+    using Refusal = std::optional<std::string>;
+
+    static constexpr double kAutoInitializeSeconds = 0.5;
+    static constexpr double kAutoPurchaseSeconds = 1.0;
+
+    PurchasingService(engine::World& world, std::shared_ptr<PurchaseRecord> record, Mode mode = Mode::Manual);
+
+    // ---- the game's face ------------------------------------------------------
+    const PurchasingModule& standard_module() const { return module_; }
+    // Returns at once; OnInitialized or OnInitializeFailed follows in a frame.
+    // listener_alive is the listener's life token: reports to a listener that
+    // is gone are dropped (what the store recorded stays recorded).
+    void initialize(StoreListener& listener, std::weak_ptr<const void> listener_alive,
+                    const ConfigurationBuilder& configuration);
+
+    // ---- control face -------------------------------------------------------------
+    Refusal answer_initialization();
+    Refusal fail_initialization(InitializationFailureReason reason);
+    // Applies to the store listing: kept for products registered later too.
+    Refusal set_product_available(std::string_view id, bool available);
+    // What the listing calls a product on this store (defaults to its identifier).
+    Refusal set_store_specific_id(std::string_view id, std::string store_specific_id);
+    Refusal answer_purchase();
+    Refusal fail_purchase(PurchaseFailureReason reason);
+
+    std::size_t pending_count() const { return record_->unfinished.size(); }
+    State state() const { return state_; }
+    // The product whose purchase waits for an answer.
+    const std::optional<std::string>& purchase_in_progress() const { return in_progress_; }
+    Mode mode() const { return mode_; }
+    void set_mode(Mode mode) { mode_ = mode; }
+    const PurchaseRecord& record() const { return *record_; }
+
+    void on_frame(engine::World& world) override;
+
+private:
+    friend class StoreController;
+    friend class AppleExtensions;
+
+    void purchase(Product& product);
+    void confirm(const Product& product);
+    void restore(std::function<void(bool)> on_done);
+
+    bool available_in_listing(std::string_view id) const;
+    std::string store_specific_id(std::string_view id) const;
+    void build_products();
+    // Queues a report for the next on_frame; dropped if the listener is gone by then.
+    void report(std::function<void(StoreListener&)> deliver);
+    void report_failure(const std::string& product_id, PurchaseFailureReason reason);
+    void deliver(StoreListener& listener, const std::string& transaction_id);
+    void finish(const std::string& transaction_id);
+    std::string new_transaction_id();
+
+    engine::World& world_;
+    std::shared_ptr<PurchaseRecord> record_;
+    Mode mode_;
+    State state_ = State::Uninitialized;
+    PurchasingModule module_;
+    StoreController controller_;
+    ExtensionProvider extensions_;
+    ProductCollection products_;
+
+    StoreListener* listener_ = nullptr;
+    std::weak_ptr<const void> listener_alive_;
+    std::vector<ConfigurationBuilder::Entry> configuration_;
+    double initialize_asked_at_ = 0;
+
+    std::optional<std::string> in_progress_;
+    double purchase_started_at_ = 0;
+
+    std::map<std::string, bool, std::less<>> listing_available_;
+    std::map<std::string, std::string, std::less<>> listing_store_ids_;
+    std::vector<std::function<void(StoreListener&)>> reports_;
+};
+
+}  // namespace services

@@ -1,0 +1,188 @@
+#include "purchases/InAppPurchaseManager.h"
+
+#include <utility>
+
+#include "platform/engine/world.h"
+
+namespace commando {
+
+namespace {
+
+constexpr std::string_view kInitializedPass = "OnInitialized: PASS";
+constexpr std::string_view kInitializeFailed = "OnInitializeFailed InitializationFailureReason:";
+constexpr std::string_view kBuyNotInitialized = "BuyProductID FAIL. Not initialized.";
+constexpr std::string_view kBuyNotAvailable =
+    "BuyProductID: FAIL. Not purchasing product, either is not found or is not available for purchase";
+constexpr std::string_view kPurchasingAsync = "Purchasing product asychronously: '{0}'";
+constexpr std::string_view kPurchaseFailed = "OnPurchaseFailed: FAIL. Product: '{0}', PurchaseFailureReason: {1}";
+constexpr std::string_view kRestoreNotInitialized = "RestorePurchases FAIL. Not initialized.";
+constexpr std::string_view kRestoreStarted = "RestorePurchases started ...";
+constexpr std::string_view kRestoreContinuing = "RestorePurchases continuing: ";
+constexpr std::string_view kRestoreNoMore = ". If no further messages, no purchases available to restore.";
+constexpr std::string_view kRestoreUnsupported = "RestorePurchases FAIL. Not supported on this platform. Current = ";
+
+// The pattern with {0} (and {1}) replaced.
+std::string format(std::string_view pattern, std::string_view a, std::string_view b = {}) {
+    std::string out(pattern);
+    if (auto at = out.find("{0}"); at != std::string::npos) out.replace(at, 3, a);
+    if (auto at = out.find("{1}"); at != std::string::npos) out.replace(at, 3, b);
+    return out;
+}
+
+std::string concat(std::string_view a, std::string_view b, std::string_view c = {}) {
+    std::string out;
+    out.reserve(a.size() + b.size() + c.size());
+    out.append(a).append(b).append(c);
+    return out;
+}
+
+}  // namespace
+
+// ---- lifecycle ------------------------------------------------------------------
+
+void InAppPurchaseManager::awake() {
+    if (!inAppManager) {
+        inAppManager = this;
+        game_object().mark_survives_scene_loads();
+    } else {
+        // The scene holding the manager was loaded again: the first one stays in charge.
+        world().destroy(game_object());
+    }
+}
+
+void InAppPurchaseManager::start() {
+    if (m_StoreController) return;
+    InitializePurchasing();
+}
+
+void InAppPurchaseManager::update() {
+    if (!ungranted_.empty()) GrantPending();
+}
+
+// ---- the notification -------------------------------------------------------------
+
+void InAppPurchaseManager::add_PurchaseSucessFull(const onPurchaseSucessFull& handler) {
+    PurchaseSucessFull.add(handler);
+}
+
+void InAppPurchaseManager::remove_PurchaseSucessFull(const onPurchaseSucessFull& handler) {
+    PurchaseSucessFull.remove(handler);
+}
+
+// ---- initialisation ------------------------------------------------------------------
+
+bool InAppPurchaseManager::IsInitialized() { return m_StoreController && m_StoreExtensionProvider; }
+
+void InAppPurchaseManager::InitializePurchasing() {
+    if (IsInitialized()) return;
+    auto* service = world().service<services::PurchasingService>();
+    if (!service) {
+        // No store on this device: the same as a store that cannot be reached.
+        OnInitializeFailed(services::InitializationFailureReason::PurchasingUnavailable);
+        return;
+    }
+    services::ConfigurationBuilder builder(service->standard_module());
+    for (const InAppHandler& product : currentInApps) {
+        switch (product.inAppTypes) {
+            case InAppHandler::InAppTypes::Consumable:
+                builder.add_product(product.inAppID, services::ProductType::Consumable);
+                break;
+            case InAppHandler::InAppTypes::NonConsumable:
+                builder.add_product(product.inAppID, services::ProductType::NonConsumable);
+                break;
+            default:  // a value the list should not hold is not offered to the store
+                break;
+        }
+    }
+    service->initialize(*this, life(), builder);
+}
+
+void InAppPurchaseManager::OnInitialized(services::StoreController& controller,
+                                         services::ExtensionProvider& extensions) {
+    world().log().info(kInitializedPass);
+    m_StoreController = &controller;
+    m_StoreExtensionProvider = &extensions;
+}
+
+void InAppPurchaseManager::OnInitializeFailed(services::InitializationFailureReason reason) {
+    world().log().info(concat(kInitializeFailed, services::name(reason)));
+}
+
+// ---- buying ---------------------------------------------------------------------------
+
+void InAppPurchaseManager::BuyProduct(const std::string& id) { BuyProductID(id); }
+
+void InAppPurchaseManager::BuyProductID(const std::string& productId) {
+    if (!IsInitialized()) {
+        world().log().info(kBuyNotInitialized);
+        return;
+    }
+    services::Product* product = m_StoreController->products().with_id(productId);
+    if (!product || !product->available_to_purchase) {
+        world().log().info(kBuyNotAvailable);
+        return;
+    }
+    world().log().info(format(kPurchasingAsync, product->definition.id));
+    m_StoreController->initiate_purchase(*product);
+}
+
+services::ProcessingResult InAppPurchaseManager::ProcessPurchase(const services::PurchaseEvent& event) {
+    buyingID = event.purchasedProduct.definition.id;
+    if (PurchaseSucessFull.live_count() == 0) {
+        // Completing it now would take the player's money for nothing.
+        ungranted_.push_back(*buyingID);
+        return services::ProcessingResult::Pending;
+    }
+    PurchaseSucessFull.raise();
+    return services::ProcessingResult::Complete;
+}
+
+void InAppPurchaseManager::GrantPending() {
+    if (PurchaseSucessFull.live_count() == 0 || !IsInitialized()) return;
+    const std::vector<std::string> due = std::exchange(ungranted_, {});
+    for (const std::string& id : due) {
+        buyingID = id;
+        PurchaseSucessFull.raise();
+        if (services::Product* product = m_StoreController->products().with_id(id))
+            m_StoreController->confirm_pending_purchase(*product);
+    }
+}
+
+void InAppPurchaseManager::OnPurchaseFailed(services::Product& product, services::PurchaseFailureReason reason) {
+    world().log().info(format(kPurchaseFailed, product.definition.store_specific_id, services::name(reason)));
+}
+
+// ---- restoring ----------------------------------------------------------------------------
+
+void InAppPurchaseManager::RestorePurchases() {
+    if (!IsInitialized()) {
+        world().log().info(kRestoreNotInitialized);
+        return;
+    }
+    const std::string& platform = world().platform_name();
+    if (!services::is_apple_platform(platform)) {
+        world().log().info(concat(kRestoreUnsupported, platform));
+        return;
+    }
+    world().log().info(kRestoreStarted);
+    engine::World* w = &world();
+    m_StoreExtensionProvider->get_apple_extensions().restore_transactions([w](bool result) {
+        w->log().info(concat(kRestoreContinuing, result ? "True" : "False", kRestoreNoMore));
+    });
+}
+
+// ---- reflection ----------------------------------------------------------------------------
+
+const engine::ClassInfo& InAppPurchaseManager::reflect() {
+    static const engine::ClassInfo info = engine::ClassBuilder<InAppPurchaseManager>("InAppPurchaseManager")
+                                              .handler("RestorePurchases", &InAppPurchaseManager::RestorePurchases)
+                                              .handler("InitializePurchasing", &InAppPurchaseManager::InitializePurchasing)
+                                              .field("buyingID", &InAppPurchaseManager::buyingID)
+                                              .instance("inAppManager", &InAppPurchaseManager::inAppManager)
+                                              .build();
+    return info;
+}
+
+ENGINE_REGISTER_CLASS(InAppPurchaseManager)
+
+}  // namespace commando

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/reflection.h"
+#include "platform/services/purchasing.h"
+#include "purchases/onPurchaseSucessFull.h"
+#include "purchases/purchase_success_subscribers.h"
+
+namespace commando {
+
+// The game's one contact with the purchasing service: it registers the
+// store products, buys and restores them, and announces every successful
+// purchase through PurchaseSucessFull. It grants nothing itself; the
+// subscriber reads what was bought from getBuyingId.
+//
+// The first instance serves the whole run and survives scene loads; a
+// later one (its scene loaded again) destroys its own object.
+//
+// A purchase that arrives while nothing is subscribed is left pending with
+// the store, so it is neither granted nor lost: it is granted in the first
+// frame that finds a subscriber (or after the store delivers it again at
+// the next initialisation), and only then completed.
+class InAppPurchaseManager : public engine::Behaviour, public services::StoreListener {
+public:
+    // A store product as the scene lists it.
+    struct InAppHandler {
+        // How the store treats the product; the values are stored in scenes.
+        enum class InAppTypes : int { Consumable = 0, NonConsumable = 1 };
+
+        // Editing labels, shown where the product list is edited.
+        static constexpr std::string_view kInAppNameHeading = "** Name your In-App Description **";
+        static constexpr std::string_view kInAppNameHint =
+            "Place your In-App Description here do not place your In-App Id here.";
+        static constexpr std::string_view kInAppIDHeading = "** Your In-App Id **";
+        static constexpr std::string_view kInAppIDHint = "Place only your In-App Id here.";
+        static constexpr std::string_view kInAppTypesHeading = "** Select your In-App Id type **";
+        static constexpr std::string_view kInAppTypesHint =
+            "Consumable = Pay everytime i.e. Buying Coins or Coin Packs\n"
+            "NonConsumable = Pay once i.e. Remove Ads or Unlock Everything";
+
+        std::string inAppName;  // for whoever edits the list; no code reads it
+        std::string inAppID;    // the store's product identifier
+        InAppTypes inAppTypes = InAppTypes::Consumable;
+    };
+
+    static constexpr std::string_view kCurrentInAppsHeading = "** Enter your InApps Here **";
+
+    // In the order the menu addresses them: remove ads, unlock all levels,
+    // unlock all weapons; later entries are registered but nothing buys them.
+    std::vector<InAppHandler> currentInApps;
+    // The most recently bought product; null until the first success.
+    std::optional<std::string> buyingID;
+
+    static inline engine::Ref<InAppPurchaseManager> inAppManager;
+
+    // ---- the purchase-success notification ------------------------------------
+    // Safe from any thread; see PurchaseSuccessSubscribers.
+    static void add_PurchaseSucessFull(const onPurchaseSucessFull& handler);
+    static void remove_PurchaseSucessFull(const onPurchaseSucessFull& handler);
+
+    // ---- operations ---------------------------------------------------------------
+    void BuyProduct(const std::string& id);
+    const std::optional<std::string>& getBuyingId() const { return buyingID; }
+    void RestorePurchases();
+    void InitializePurchasing();
+
+    // ---- the purchasing service's listener ------------------------------------------
+    void OnInitialized(services::StoreController& controller, services::ExtensionProvider& extensions) override;
+    void OnInitializeFailed(services::InitializationFailureReason reason) override;
+    services::ProcessingResult ProcessPurchase(const services::PurchaseEvent& event) override;
+    void OnPurchaseFailed(services::Product& product, services::PurchaseFailureReason reason) override;
+
+    // ---- engine-driven ----------------------------------------------------------------
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    static const engine::ClassInfo& reflect();
+    const engine::ClassInfo* class_info() const override { return &reflect(); }
+
+private:
+    void BuyProductID(const std::string& productId);
+    static bool IsInitialized();
+    // Grants the purchases left pending for want of a subscriber, then
+    // completes them with the store.
+    void GrantPending();
+
+    static inline engine::Ref<services::StoreController> m_StoreController;
+    static inline engine::Ref<services::ExtensionProvider> m_StoreExtensionProvider;
+    static inline PurchaseSuccessSubscribers PurchaseSucessFull;
+
+    // Products delivered while nothing was subscribed, oldest first.
+    std::vector<std::string> ungranted_;
+};
+
+}  // namespace commando

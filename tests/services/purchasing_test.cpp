@@ -1,0 +1,246 @@
+#include "platform/services/purchasing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using services::ProcessingResult;
+using services::ProductType;
+using services::PurchaseFailureReason;
+
+// A listener that writes down every call and answers purchases as told.
+class Listener : public engine::Object, public services::StoreListener {
+public:
+    std::vector<std::string> calls;
+    ProcessingResult answer = ProcessingResult::Complete;
+    services::StoreController* controller = nullptr;
+    services::ExtensionProvider* extensions = nullptr;
+
+    void OnInitialized(services::StoreController& c, services::ExtensionProvider& e) override {
+        controller = &c;
+        extensions = &e;
+        calls.push_back("initialized");
+    }
+    void OnInitializeFailed(services::InitializationFailureReason r) override {
+        calls.push_back("init-failed " + std::string(services::name(r)));
+    }
+    ProcessingResult ProcessPurchase(const services::PurchaseEvent& e) override {
+        calls.push_back("purchase " + e.purchasedProduct.definition.id);
+        return answer;
+    }
+    void OnPurchaseFailed(services::Product& p, PurchaseFailureReason r) override {
+        calls.push_back("failed " + p.definition.store_specific_id + " " + std::string(services::name(r)));
+    }
+};
+
+class PurchasingServiceTest : public ::testing::Test {
+protected:
+    std::shared_ptr<services::PurchaseRecord> record = std::make_shared<services::PurchaseRecord>();
+    std::unique_ptr<engine::World> world;
+    services::PurchasingService* store = nullptr;
+    Listener listener;
+
+    void SetUp() override { relaunch(); }
+
+    // A new launch on the same store record.
+    void relaunch(std::string platform = "Android",
+                  services::PurchasingService::Mode mode = services::PurchasingService::Mode::Manual) {
+        engine::WorldConfig config;
+        config.platform_name = std::move(platform);
+        world = std::make_unique<engine::World>(std::move(config));
+        store = &world->add_service(std::make_shared<services::PurchasingService>(*world, record, mode));
+        listener.calls.clear();
+    }
+
+    void initialize() {
+        services::ConfigurationBuilder builder(store->standard_module());
+        builder.add_product("once", ProductType::NonConsumable).add_product("coins", ProductType::Consumable);
+        store->initialize(listener, listener.life(), builder);
+    }
+    void initialized() {
+        initialize();
+        ASSERT_FALSE(store->answer_initialization());
+        frame();
+        ASSERT_NE(listener.controller, nullptr);
+        listener.calls.clear();
+    }
+    void buy(const std::string& id) { listener.controller->initiate_purchase(*listener.controller->products().with_id(id)); }
+    void frame() { world->step(1.0 / 60); }
+};
+
+TEST_F(PurchasingServiceTest, ReportsOnlyDuringAFrame) {
+    initialize();
+    EXPECT_FALSE(store->answer_initialization());
+    EXPECT_TRUE(listener.calls.empty());
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"initialized"});
+}
+
+TEST_F(PurchasingServiceTest, InitializationOutcomes) {
+    EXPECT_TRUE(store->answer_initialization()) << "nothing pending yet";
+
+    store->set_product_available("once", false);
+    store->set_product_available("coins", false);
+    initialize();
+    store->answer_initialization();
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"init-failed NoProductsAvailable"});
+    EXPECT_EQ(store->state(), services::PurchasingService::State::Failed);
+
+    listener.calls.clear();
+    initialize();
+    EXPECT_FALSE(store->fail_initialization(services::InitializationFailureReason::AppNotKnown));
+    EXPECT_TRUE(store->answer_initialization()) << "already answered";
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"init-failed AppNotKnown"});
+}
+
+TEST_F(PurchasingServiceTest, ProductCollectionFollowsTheListing) {
+    store->set_store_specific_id("once", "store.once");
+    store->set_product_available("coins", false);
+    initialized();
+    auto& products = listener.controller->products();
+    ASSERT_NE(products.with_id("once"), nullptr);
+    EXPECT_EQ(products.with_id("once")->definition.store_specific_id, "store.once");
+    EXPECT_TRUE(products.with_id("once")->available_to_purchase);
+    EXPECT_FALSE(products.with_id("coins")->available_to_purchase);
+    EXPECT_EQ(products.with_id("never-registered"), nullptr);
+    store->set_product_available("coins", true);
+    EXPECT_TRUE(products.with_id("coins")->available_to_purchase);
+}
+
+TEST_F(PurchasingServiceTest, PurchaseRefusals) {
+    initialized();
+    buy("once");
+    buy("coins");  // one purchase at a time
+    ASSERT_FALSE(store->answer_purchase());
+    frame();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"failed coins ExistingPurchasePending", "purchase once"}));
+
+    listener.calls.clear();
+    buy("once");  // owned already
+    store->set_product_available("coins", false);
+    buy("coins");
+    frame();
+    EXPECT_EQ(listener.calls,
+              (std::vector<std::string>{"failed once DuplicateTransaction", "failed coins ProductUnavailable"}));
+    EXPECT_EQ(store->purchase_in_progress(), std::nullopt);
+    EXPECT_TRUE(store->answer_purchase()) << "nothing in progress";
+    EXPECT_TRUE(store->fail_purchase(PurchaseFailureReason::Unknown));
+}
+
+TEST_F(PurchasingServiceTest, ConsumableCanBeBoughtAgainOnceCompleted) {
+    initialized();
+    for (int i = 0; i < 2; ++i) {
+        buy("coins");
+        ASSERT_EQ(store->purchase_in_progress(), "coins");
+        store->answer_purchase();
+        frame();
+    }
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"purchase coins", "purchase coins"}));
+    EXPECT_EQ(store->pending_count(), 0u);
+}
+
+TEST_F(PurchasingServiceTest, FailureReasonComesBackAsGiven) {
+    initialized();
+    buy("coins");
+    EXPECT_FALSE(store->fail_purchase(PurchaseFailureReason::UserCancelled));
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"failed coins UserCancelled"});
+    EXPECT_EQ(store->pending_count(), 0u);
+    EXPECT_TRUE(record->owned.empty());
+}
+
+TEST_F(PurchasingServiceTest, PendingPurchaseIsDeliveredAgainUntilConfirmed) {
+    initialized();
+    listener.answer = ProcessingResult::Pending;
+    buy("once");
+    store->answer_purchase();
+    frame();
+    EXPECT_EQ(store->pending_count(), 1u);
+
+    // The next launch: the record still holds it, and initialisation brings it back.
+    relaunch();
+    listener.answer = ProcessingResult::Pending;
+    initialize();
+    store->answer_initialization();
+    frame();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"initialized", "purchase once"}));
+    EXPECT_EQ(store->pending_count(), 1u);
+
+    listener.controller->confirm_pending_purchase(*listener.controller->products().with_id("once"));
+    EXPECT_EQ(store->pending_count(), 0u);
+    relaunch();
+    initialize();
+    store->answer_initialization();
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"initialized"});
+}
+
+TEST_F(PurchasingServiceTest, PaidPurchaseSurvivesAListenerThatIsGone) {
+    initialized();
+    {
+        Listener short_lived;
+        services::ConfigurationBuilder builder(store->standard_module());
+        builder.add_product("coins", ProductType::Consumable);
+        store->initialize(short_lived, short_lived.life(), builder);
+        store->answer_initialization();
+        frame();
+        short_lived.controller->initiate_purchase(*short_lived.controller->products().with_id("coins"));
+        store->answer_purchase();
+    }
+    frame();  // nobody to tell: the store keeps it
+    EXPECT_EQ(store->pending_count(), 1u);
+}
+
+TEST_F(PurchasingServiceTest, RestoreBringsBackOwnedNonConsumablesOnApplePlatforms) {
+    initialized();
+    buy("once");
+    store->answer_purchase();
+    frame();
+    for (const char* platform : {"IPhonePlayer", "OSXPlayer", "Android"}) {
+        SCOPED_TRACE(platform);
+        relaunch(platform);
+        initialized();
+        std::vector<bool> results;
+        listener.extensions->get_apple_extensions().restore_transactions([&](bool ok) { results.push_back(ok); });
+        EXPECT_TRUE(results.empty());
+        frame();
+        const bool apple = services::is_apple_platform(platform);
+        EXPECT_EQ(results, std::vector<bool>{apple});
+        EXPECT_EQ(listener.calls, apple ? std::vector<std::string>{"purchase once"} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(PurchasingServiceTest, AutomaticModeInitialisesThenCompletesPurchases) {
+    relaunch("Android", services::PurchasingService::Mode::Automatic);
+    initialize();
+    for (int i = 0; i < 29; ++i) frame();
+    EXPECT_TRUE(listener.calls.empty());
+    frame();  // 0.5 s
+    ASSERT_EQ(listener.calls, std::vector<std::string>{"initialized"});
+    buy("coins");
+    for (int i = 0; i < 59; ++i) frame();
+    EXPECT_EQ(store->purchase_in_progress(), "coins");
+    frame();  // 1 s
+    EXPECT_EQ(listener.calls.back(), "purchase coins");
+}
+
+TEST(PurchasingReasons, NamesRoundTrip) {
+    for (auto r : {PurchaseFailureReason::PurchasingUnavailable, PurchaseFailureReason::ExistingPurchasePending,
+                   PurchaseFailureReason::ProductUnavailable, PurchaseFailureReason::SignatureInvalid,
+                   PurchaseFailureReason::UserCancelled, PurchaseFailureReason::PaymentDeclined,
+                   PurchaseFailureReason::DuplicateTransaction, PurchaseFailureReason::Unknown})
+        EXPECT_EQ(services::purchase_failure_named(services::name(r)), r);
+    for (auto r : {services::InitializationFailureReason::PurchasingUnavailable,
+                   services::InitializationFailureReason::NoProductsAvailable,
+                   services::InitializationFailureReason::AppNotKnown})
+        EXPECT_EQ(services::initialization_failure_named(services::name(r)), r);
+    EXPECT_EQ(services::purchase_failure_named("usercancelled"), std::nullopt);
+    EXPECT_EQ(services::initialization_failure_named(""), std::nullopt);
+}
+
+}  // namespace
