@@ -2,12 +2,14 @@
 
 #include "platform/services/load_screen.h"
 #include "platform/services/sound.h"
+#include "scenes/combat_wiring.h"
 
 namespace commando {
 
 void attach_services(engine::World& world, Device& /*device*/, const LaunchOptions& /*options*/) {
     world.add_service(std::make_shared<services::LoadScreenService>(world));
     world.add_service(std::make_shared<services::SoundService>());
+    attach_combat_kit(world);
 }
 
 }  // namespace commando
