@@ -80,6 +80,15 @@ engine::Sequence LevelLoadFade::DoFadeIn(float fadeLength, bool destroyTexture) 
 }
 
 engine::Sequence LevelLoadFade::DoFadeOut(float fadeLength, bool destroyTexture) {
+    return Darken(fadeLength, destroyTexture, true);
+}
+
+engine::Sequence LevelLoadFade::DoFadeOut_Test(float fadeLength, bool destroyTexture) {
+    return Darken(fadeLength, destroyTexture, false);
+}
+
+engine::Sequence LevelLoadFade::Darken(float fadeLength, bool destroyTexture, bool reloadScene) {
+    // A darkening fade belongs to the scene it was started in.
     Overlay overlay = find_overlay();
     overlay.set_alpha(0);
     double t = 0;
@@ -88,21 +97,9 @@ engine::Sequence LevelLoadFade::DoFadeOut(float fadeLength, bool destroyTexture)
         co_await engine::next_frame();
     }
     // Whatever scene is active now is the one loaded again. This object goes
-    // with it, so the steps below normally never run; on_destroy releases
-    // the texture then.
-    world().load_scene(world().active_scene());
-    co_await engine::wait_seconds(kHoldSeconds);
-    finish(overlay, destroyTexture);
-}
-
-engine::Sequence LevelLoadFade::DoFadeOut_Test(float fadeLength, bool destroyTexture) {
-    Overlay overlay = find_overlay();
-    overlay.set_alpha(0);
-    double t = 0;
-    while (t < fadeLength) {
-        overlay.set_alpha(advance(t, fadeLength));
-        co_await engine::next_frame();
-    }
+    // with it, so the steps below then never run; on_destroy releases the
+    // texture instead.
+    if (reloadScene) world().load_scene(world().active_scene());
     co_await engine::wait_seconds(kHoldSeconds);
     finish(overlay, destroyTexture);
 }

@@ -50,6 +50,9 @@ private:
     engine::Sequence DoFadeIn(float fadeLength, bool destroyTexture);
     engine::Sequence DoFadeOut(float fadeLength, bool destroyTexture);
     engine::Sequence DoFadeOut_Test(float fadeLength, bool destroyTexture);
+    // The two darkening fades: darken, optionally load the active scene
+    // again, hold black, end.
+    engine::Sequence Darken(float fadeLength, bool destroyTexture, bool reloadScene);
     // Shared by the sequences: the overlay found on this object, with its tint.
     struct Overlay {
         engine::Ref<engine::Image> image;
