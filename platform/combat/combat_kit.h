@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/combat/weapon.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/math.h"
 #include "platform/engine/world.h"
-#include "platform/combat/weapon.h"
 
 // The first-person combat kit stand-in: player, weapons, grenades, enemies,
 // damage, its own displays and the fade template. It knows nothing of the
@@ -131,7 +131,8 @@ public:
 
     double hit_points() const;
     bool dead() const;
-    // The kit's damage routine: returns at once when already dead.
+    // The kit's damage routine: returns at once when already dead (and
+    // ignores hits that are not a positive number).
     void damage(double amount);
     // The enemy's own death handling has run: it lies as a corpse.
     bool corpse() const;

@@ -14,7 +14,7 @@ bool Enemy::corpse() const { return corpse_; }
 
 void Enemy::damage(double amount) {
     if (dead()) return;
-    if (!std::isfinite(amount)) return;
+    if (!std::isfinite(amount) || amount <= 0) return;
     hit_points_ -= amount;
     if (!dead()) return;
     // The game hears of the death first, in the frame of the killing hit;
