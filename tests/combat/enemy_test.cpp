@@ -44,6 +44,8 @@ TEST_F(EnemyArena, KillReportsBeforeTheEnemysOwnDeathHandling) {
 
 TEST_F(EnemyArena, HitsOnTheDeadReportNothing) {
     EXPECT_FALSE(kit.hit_dead(world));  // nobody is down yet
+    any_enemy("E2").damage(-30);        // not a hit at all
+    EXPECT_DOUBLE_EQ(any_enemy("E2").hit_points(), combat::Enemy::kFullHitPoints);
     any_enemy("E2").damage(30);
     EXPECT_TRUE(calls.empty());
     any_enemy("E2").damage(70);  // exactly to 0 is a kill
