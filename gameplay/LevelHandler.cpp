@@ -103,13 +103,11 @@ void LevelHandler::ActiveEnemies() {
 }
 
 engine::Sequence LevelHandler::delayLevelComplete() {
-    co_await engine::wait_seconds(kLevelCompleteDelay);
-    if (UI_Custom* ui = UI_Custom::_instance.get()) ui->show_rewardPanal();
+    return UI_Custom::call_after(kLevelCompleteDelay, &UI_Custom::show_rewardPanal);
 }
 
 engine::Sequence LevelHandler::delayLevelFailed() {
-    co_await engine::wait_seconds(kLevelFailedDelay);
-    if (UI_Custom* ui = UI_Custom::_instance.get()) ui->show_levelFailed();
+    return UI_Custom::call_after(kLevelFailedDelay, &UI_Custom::show_levelFailed);
 }
 
 const engine::ClassInfo& LevelHandler::reflect() {

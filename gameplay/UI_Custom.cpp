@@ -130,6 +130,11 @@ engine::Sequence UI_Custom::loadingcoruotine() {
     show_GPbuttons();
 }
 
+engine::Sequence UI_Custom::call_after(double seconds, void (UI_Custom::*operation)()) {
+    co_await engine::wait_seconds(seconds);
+    if (UI_Custom* ui = _instance.get()) (ui->*operation)();
+}
+
 // ---- handlers: dialogs and HUD --------------------------------------------------------------
 
 void UI_Custom::show_objectivedailoug() {

@@ -120,6 +120,11 @@ public:
     void Rewarded_3HealthKits();
     void Rewarded_3GrenadePack();
 
+    // The body of the other controllers' delays: waits that many game
+    // seconds, then calls the operation of the registered gameplay UI (none
+    // registered: nothing).
+    static engine::Sequence call_after(double seconds, void (UI_Custom::*operation)());
+
     static const engine::ClassInfo& reflect();
     const engine::ClassInfo* class_info() const override { return &reflect(); }
 

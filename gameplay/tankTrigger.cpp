@@ -32,8 +32,7 @@ int tankTrigger::pick_up(engine::GameObject& pickup, std::string_view key) {
 }
 
 engine::Sequence tankTrigger::delayLevelComplete_missions() {
-    co_await engine::wait_seconds(kRewardPanelDelay);
-    if (UI_Custom* ui = UI_Custom::_instance.get()) ui->show_rewardPanal();
+    return UI_Custom::call_after(kRewardPanelDelay, &UI_Custom::show_rewardPanal);
 }
 
 const engine::ClassInfo& tankTrigger::reflect() {

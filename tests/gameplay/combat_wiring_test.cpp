@@ -34,15 +34,15 @@ struct OwnedCase {
     bool owned;
 };
 
-class GunOwned : public GameplayTest, public ::testing::WithParamInterface<OwnedCase> {};
+class KitGunOwned : public GameplayTest, public ::testing::WithParamInterface<OwnedCase> {};
 
-TEST_P(GunOwned, ExactlyOne) {
+TEST_P(KitGunOwned, ExactlyOne) {
     const auto& c = GetParam();
     if (c.key_value >= 0) set_prefs({{"gun" + std::to_string(c.gun), c.key_value}});
     EXPECT_EQ(kit().hooks.gun_owned(c.gun), c.owned);
 }
 
-INSTANTIATE_TEST_SUITE_P(, GunOwned,
+INSTANTIATE_TEST_SUITE_P(, KitGunOwned,
                          ::testing::Values(OwnedCase{"One", 3, 1, true}, OwnedCase{"Two", 3, 2, false},
                                            OwnedCase{"Absent", 4, -1, false}, OwnedCase{"Gun0", 0, -1, false},
                                            OwnedCase{"Gun7", 7, -1, false}),

@@ -37,9 +37,9 @@ struct EnvironmentCase {
     bool env2;
 };
 
-class Environments : public GameplayTest, public ::testing::WithParamInterface<EnvironmentCase> {};
+class GameplayEnvironments : public GameplayTest, public ::testing::WithParamInterface<EnvironmentCase> {};
 
-TEST_P(Environments, ShownByLevel) {
+TEST_P(GameplayEnvironments, ShownByLevel) {
     const auto& c = GetParam();
     if (c.level == 0)
         play_survival();
@@ -49,7 +49,7 @@ TEST_P(Environments, ShownByLevel) {
     EXPECT_EQ(shown(ui().env2), c.env2);
 }
 
-INSTANTIATE_TEST_SUITE_P(, Environments,
+INSTANTIATE_TEST_SUITE_P(, GameplayEnvironments,
                          ::testing::Values(EnvironmentCase{1, true, false}, EnvironmentCase{4, false, true},
                                            EnvironmentCase{10, false, true}, EnvironmentCase{13, true, false},
                                            EnvironmentCase{0, true, false}),
@@ -112,9 +112,9 @@ struct OfferCase {
     int offered;  // 0: the box stays hidden
 };
 
-class WeaponUnlockOffer : public GameplayTest, public ::testing::WithParamInterface<OfferCase> {};
+class GameplayWeaponUnlockOffer : public GameplayTest, public ::testing::WithParamInterface<OfferCase> {};
 
-TEST_P(WeaponUnlockOffer, FirstMissingGunWithinReach) {
+TEST_P(GameplayWeaponUnlockOffer, FirstMissingGunWithinReach) {
     const auto& c = GetParam();
     set_prefs({{"coins", c.coins}});
     for (int gun : c.owned) set_prefs({{"gun" + std::to_string(gun), 1}});
@@ -126,7 +126,7 @@ TEST_P(WeaponUnlockOffer, FirstMissingGunWithinReach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , WeaponUnlockOffer,
+    , GameplayWeaponUnlockOffer,
     ::testing::Values(OfferCase{"Gun3AfterGun2", 3000, {2}, 3}, OfferCase{"NoneBelowGun3Threshold", 2000, {2}, 0},
                       OfferCase{"Gun2AtItsThreshold", 1500, {}, 2}, OfferCase{"NoneJustBelow", 1499, {}, 0},
                       OfferCase{"SkipsOwnedToGun6", 5500, {2, 3, 4, 5}, 6},
@@ -162,7 +162,7 @@ TEST_F(HudDialogs, AddHealthSpendsAKitOnlyWhenThereIsOne) {
     EXPECT_EQ(durable("health"), 2) << "a kit used is not flushed";
 }
 
-TEST_F(HudDialogs, HealthPanelsRestoreTimeAndHitPoints) {
+TEST_F(HudDialogs, PanelsRestoreTheTimeScale) {
     play_level(1);
     world().set_time_scale(0.5);
     ui().healthGot_play();
@@ -172,6 +172,11 @@ TEST_F(HudDialogs, HealthPanelsRestoreTimeAndHitPoints) {
     world().set_time_scale(0.5);
     ui().healthWarning_Skip();
     EXPECT_EQ(world().time_scale(), 1.0);
+    world().set_time_scale(0.5);
+    ui().tutorial->show();
+    ui().skip();
+    EXPECT_EQ(world().time_scale(), 1.0);
+    EXPECT_FALSE(shown(ui().tutorial));
 }
 
 TEST_F(HudDialogs, PauseAndResume) {
@@ -224,9 +229,9 @@ struct GunCase {
     int slot;
 };
 
-class GunAtStart : public GameplayTest, public ::testing::WithParamInterface<GunCase> {};
+class GameplayGunAtStart : public GameplayTest, public ::testing::WithParamInterface<GunCase> {};
 
-TEST_P(GunAtStart, OwnedGunIsEquipped) {
+TEST_P(GameplayGunAtStart, OwnedGunIsEquipped) {
     const auto& c = GetParam();
     Main_Menu::gun_no = c.gun_no;
     set_prefs({{"gun" + std::to_string(c.gun_no), c.key_value}});
@@ -234,7 +239,7 @@ TEST_P(GunAtStart, OwnedGunIsEquipped) {
     EXPECT_EQ(player().current_weapon_slot(), c.slot);
 }
 
-INSTANTIATE_TEST_SUITE_P(, GunAtStart,
+INSTANTIATE_TEST_SUITE_P(, GameplayGunAtStart,
                          ::testing::Values(GunCase{"Gun2Owned", 2, 1, 6}, GunCase{"Gun2BrowsedOnly", 2, 0, 0},
                                            GunCase{"Gun5Owned", 5, 1, 7}, GunCase{"Gun3KeyTwo", 3, 2, 0}),
                          [](const auto& info) { return std::string(info.param.name); });

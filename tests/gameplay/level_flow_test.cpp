@@ -57,6 +57,19 @@ TEST_F(LevelFlow, WinWaitsForTheFifthDeathOfThePack) {
     EXPECT_EQ(handler().pack_counter, 5);
 }
 
+// More enemies counted than the packs hold: with no pack left to reveal,
+// the fifth death of the last pack decides the win rather than leaving the
+// level without an end.
+TEST_F(LevelFlow, LastPackDecidesTheWinEvenWithEnemiesCounted) {
+    play_level(1);  // two packs
+    handler().totalEnemies = 12;
+    kill(10);
+    EXPECT_EQ(text_of(handler().eneTxt), "2");
+    EXPECT_EQ(handler().running_sequences("delayLevelComplete"), 1);
+    run_seconds(2);
+    EXPECT_TRUE(shown(ui().RewardPanal));
+}
+
 TEST_F(LevelFlow, HitOnDeadEnemyReportsNothing) {
     play_level(1);
     kill(1);
@@ -74,9 +87,9 @@ struct VehicleCase {
     engine::ObjectRef UI_Custom::*text;
 };
 
-class VehicleLevels : public GameplayTest, public ::testing::WithParamInterface<VehicleCase> {};
+class MissionVehicleLevels : public GameplayTest, public ::testing::WithParamInterface<VehicleCase> {};
 
-TEST_P(VehicleLevels, LastPackShowsVehicleTextAndObjectiveNotTheRewardPanel) {
+TEST_P(MissionVehicleLevels, LastPackShowsVehicleTextAndObjectiveNotTheRewardPanel) {
     const VehicleCase& c = GetParam();
     play_level(c.level);
     engine::GameObject* group = world().find(c.group);
@@ -102,7 +115,7 @@ TEST_P(VehicleLevels, LastPackShowsVehicleTextAndObjectiveNotTheRewardPanel) {
     EXPECT_TRUE(shown(ui().RewardPanal));
 }
 
-INSTANTIATE_TEST_SUITE_P(, VehicleLevels,
+INSTANTIATE_TEST_SUITE_P(, MissionVehicleLevels,
                          ::testing::Values(VehicleCase{3, "EnemiesTank", &UI_Custom::tankShow_text},
                                            VehicleCase{6, "EnemiesHeli", &UI_Custom::heliShow_text},
                                            VehicleCase{9, "EnemiesMissile", &UI_Custom::missileShow_text},

@@ -36,9 +36,9 @@ struct CardCase {
     int added;
 };
 
-class RewardCards : public GameplayTest, public ::testing::WithParamInterface<CardCase> {};
+class GameplayRewardCards : public GameplayTest, public ::testing::WithParamInterface<CardCase> {};
 
-TEST_P(RewardCards, CreditAndFlush) {
+TEST_P(GameplayRewardCards, CreditAndFlush) {
     const auto& c = GetParam();
     set_prefs({{"coins", 10}, {"grenades", 10}, {"health", 10}});
     play_level(1);
@@ -53,7 +53,7 @@ TEST_P(RewardCards, CreditAndFlush) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, RewardCards,
+INSTANTIATE_TEST_SUITE_P(, GameplayRewardCards,
                          ::testing::Values(CardCase{1, "coins", 100}, CardCase{2, "coins", 150},
                                            CardCase{3, "coins", 200}, CardCase{4, "grenades", 1},
                                            CardCase{5, "grenades", 2}, CardCase{6, "grenades", 3},
@@ -76,9 +76,9 @@ struct UnlockCase {
     int after;
 };
 
-class UnlockRule : public GameplayTest, public ::testing::WithParamInterface<UnlockCase> {};
+class LevelUnlockRule : public GameplayTest, public ::testing::WithParamInterface<UnlockCase> {};
 
-TEST_P(UnlockRule, OnlyTheHighestUnlockedLevelUnlocksTheNext) {
+TEST_P(LevelUnlockRule, OnlyTheHighestUnlockedLevelUnlocksTheNext) {
     const auto& c = GetParam();
     set_prefs({{"Unlock_Level", c.unlocked}, {"Rated", 1}});
     play_level(c.level);
@@ -87,7 +87,7 @@ TEST_P(UnlockRule, OnlyTheHighestUnlockedLevelUnlocksTheNext) {
     EXPECT_EQ(pref("Unlock_Level"), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(, UnlockRule,
+INSTANTIATE_TEST_SUITE_P(, LevelUnlockRule,
                          ::testing::Values(UnlockCase{5, 5, 6}, UnlockCase{4, 7, 7}, UnlockCase{13, 13, 14},
                                            UnlockCase{14, 14, 14}, UnlockCase{6, 6, 7}),
                          [](const auto& info) {
@@ -151,10 +151,10 @@ struct RevealCase {
     std::vector<std::pair<engine::ObjectRef UI_Custom::*, double>> steps;
 };
 
-class Reveals : public GameplayTest, public ::testing::WithParamInterface<RevealCase> {};
+class ResultReveals : public GameplayTest, public ::testing::WithParamInterface<RevealCase> {};
 
 // Each element appears at its time in game seconds, with the reveal sound.
-TEST_P(Reveals, StepTimes) {
+TEST_P(ResultReveals, StepTimes) {
     const auto& c = GetParam();
     set_prefs({{"Rated", 1}});
     play_level(1);
@@ -178,7 +178,7 @@ TEST_P(Reveals, StepTimes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, Reveals,
+INSTANTIATE_TEST_SUITE_P(, ResultReveals,
                          ::testing::Values(RevealCase{"LevelComplete",
                                                       true,
                                                       {{&UI_Custom::LWtitle, 0.5},
@@ -237,9 +237,9 @@ struct WayOutCase {
     int button_sounds;
 };
 
-class WaysOut : public GameplayTest, public ::testing::WithParamInterface<WayOutCase> {};
+class GameplayWaysOut : public GameplayTest, public ::testing::WithParamInterface<WayOutCase> {};
 
-TEST_P(WaysOut, FlagsLevelAndScene) {
+TEST_P(GameplayWaysOut, FlagsLevelAndScene) {
     const auto& c = GetParam();
     play_level(c.level);
     (ui().*c.handler)();
@@ -253,7 +253,7 @@ TEST_P(WaysOut, FlagsLevelAndScene) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , WaysOut,
+    , GameplayWaysOut,
     ::testing::Values(WayOutCase{"NextAfter5", 5, &UI_Custom::next, "Main_Menu", 6, 1, 1, 0},
                       WayOutCase{"NextAfter13", 13, &UI_Custom::next, "Main_Menu", 14, 1, 1, 0},
                       WayOutCase{"NextAfter14", 14, &UI_Custom::next, "Main_Menu", 14, 0, 0, 0},
@@ -277,16 +277,16 @@ struct OfferCase {
     const char* code;
 };
 
-class RewardedOffers : public GameplayTest, public ::testing::WithParamInterface<OfferCase> {};
+class GameplayRewardedOffers : public GameplayTest, public ::testing::WithParamInterface<OfferCase> {};
 
-TEST_P(RewardedOffers, StoreTheirCode) {
+TEST_P(GameplayRewardedOffers, StoreTheirCode) {
     play_level(1);
     world().store().set_string("AdString", "Get1Gun");
     UI_Custom::reflect().invoke(ui(), GetParam().handler, std::nullopt);
     EXPECT_EQ(world().store().get_string("AdString"), GetParam().code);
 }
 
-INSTANTIATE_TEST_SUITE_P(, RewardedOffers,
+INSTANTIATE_TEST_SUITE_P(, GameplayRewardedOffers,
                          ::testing::Values(OfferCase{"Rewarded_DoubleCoins", "DoubleCoins"},
                                            OfferCase{"Rewarded_200Coins", "Get200Coins"},
                                            OfferCase{"Rewarded_3HealthKits", "Get3HealthKit"},
