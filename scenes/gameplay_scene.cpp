@@ -132,8 +132,6 @@ private:
         // button only carries the count of grenades in hand.
         GameObject& grenade = panel(&gp, "GrenadeButton", {1170, 420, 100, 100}, "Grenade", true);
         ui_->gretxt = &text(grenade, "gretxt", {1230, 480, 40, 30}, "Grenades", "0");
-        GameObject& bar = panel(canvas_, "BarfillerOuter", {440, 640, 400, 30}, "Planting the bomb");
-        barfiller_ = &bar;
     }
 
     void build_top_coin_bar() {
@@ -280,11 +278,14 @@ private:
             &button(screen, "LFrestartBtn", {660, 560, 180, 70}, "Restart", "restart", std::nullopt, false);
     }
 
+    // The bar shown while the bomb is planted in a vehicle, and the player's
+    // trigger behaviour that shows it.
     void wire_vehicle_trigger() {
+        GameObject& bar = panel(canvas_, "BarfillerOuter", {440, 640, 400, 30}, "Planting the bomb");
         auto* trigger = player_->get_component<tankTrigger>();
         trigger->wb = ui_->wb;
         trigger->GameplayButtons = ui_->GP_Buttons;
-        trigger->BarfillerOuter = barfiller_;
+        trigger->BarfillerOuter = &bar;
         trigger->pick_sound = pick_sound_;
     }
 
@@ -381,7 +382,6 @@ private:
     GameObject* player_ = nullptr;
     GameObject* env1_ = nullptr;
     GameObject* env2_ = nullptr;
-    GameObject* barfiller_ = nullptr;
     engine::AudioSource* pick_sound_ = nullptr;
     engine::Text* ene_txt_ = nullptr;
 };
