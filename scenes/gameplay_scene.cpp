@@ -1,10 +1,396 @@
+// The gameplay scene "GamePlay": the player, the 14 mission roots and the
+// survival root (all inactive until the UI picks one), the two environment
+// sets, the HUD, the dialogs and the result screens.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gameplay/LevelHandler.h"
+#include "gameplay/Survival_LevelHandler.h"
+#include "gameplay/UI_Custom.h"
+#include "gameplay/tankTrigger.h"
+#include "platform/combat/combat_kit.h"
 #include "progress/scene_names.h"
+#include "scenes/level_data.h"
+#include "scenes/money_objects.h"
+#include "scenes/scene_settings.h"
 #include "scenes/scenes.h"
+#include "transitions/AmmoBullets.h"
+#include "transitions/AutoText.h"
+#include "transitions/PlayerHealth.h"
 
 namespace commando {
 
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+
+// Builds the scene top to bottom; each panel has its own function, and the
+// UI helpers give every UI object its rectangle and caption on the canvas.
+class GameplaySceneBuilder {
+public:
+    explicit GameplaySceneBuilder(engine::World& world) : w_(world) {}
+
+    void build() {
+        build_reveal_sound();
+        build_environments();
+        build_player();
+        build_canvas();
+        build_mission_levels();
+        build_survival_level();
+        add_gameplay_ads(w_, ui_->CrossAd);
+    }
+
+private:
+    // ---- UI helpers ------------------------------------------------------------------
+    GameObject& panel(GameObject* parent, std::string name, Rect rect, std::string caption, bool active = false) {
+        GameObject& o = w_.create_object(std::move(name), parent);
+        o.add_component<engine::RectTransform>(rect, std::move(caption));
+        o.set_active(active);
+        return o;
+    }
+
+    GameObject& button(GameObject& parent, std::string name, Rect rect, std::string caption, std::string handler,
+                       std::optional<int> argument = std::nullopt, bool active = true) {
+        GameObject& o = panel(&parent, std::move(name), rect, std::move(caption), active);
+        o.add_component<engine::Button>().bind(*ui_, std::move(handler), argument);
+        return o;
+    }
+
+    engine::Text& text(GameObject& parent, std::string name, Rect rect, std::string caption, std::string initial = {}) {
+        GameObject& o = panel(&parent, std::move(name), rect, std::move(caption), true);
+        return o.add_component<engine::Text>(std::move(initial));
+    }
+
+    // ---- world ------------------------------------------------------------------------
+    void build_reveal_sound() {
+        w_.create_object("M4_Fire").add_component<engine::AudioSource>("M4_Fire");
+    }
+
+    void build_environments() {
+        GameObject& root = w_.create_object("Environment");
+        env1_ = &w_.create_object("env1", &root);
+        env2_ = &w_.create_object("env2", &root);
+        env1_->hide();
+        env2_->hide();
+    }
+
+    void build_player() {
+        player_ = &combat::build_player(w_);
+        player_->add_component<tankTrigger>();
+        GameObject& sound = w_.create_object("PickSound", player_);
+        pick_sound_ = &sound.add_component<engine::AudioSource>("pick");
+    }
+
+    // ---- canvas -------------------------------------------------------------------------
+    void build_canvas() {
+        canvas_ = &panel(nullptr, "Canvas", {0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, "", true);
+        ui_ = &canvas_->add_component<UI_Custom>();
+        ui_->env1 = env1_;
+        ui_->env2 = env2_;
+        ui_->fp = player_->get_component<combat::FirstPersonPlayer>();
+        ui_->wb = combat::grenade_weapon_of(*player_);
+        ui_->storePageLink = settings::kStorePageLink;
+        ui_->crossPromoLink1 = settings::kCrossPromoLink1;
+        ui_->crossPromoLink2 = settings::kCrossPromoLink2;
+
+        build_hud();
+        build_gameplay_buttons();
+        build_top_coin_bar();
+        build_objective_dialog();
+        build_pause_dialog();
+        build_loading_and_tutorial();
+        build_health_panels();
+        build_vehicle_texts();
+        build_weapon_unlock_box();
+        build_cross_ad();
+        build_reward_panel();
+        build_level_complete();
+        build_rate_dialog();
+        build_level_failed();
+        wire_vehicle_trigger();
+    }
+
+    void build_hud() {
+        GameObject& hud = panel(canvas_, "HUD", {0, 0, 1280, 120}, "", true);
+        ene_txt_ = &text(hud, "EnemiesLeft", {560, 20, 160, 50}, "Enemies", "0");
+        engine::Text& health = text(hud, "HealthCounter", {20, 20, 200, 40}, "Health");
+        health.game_object().add_component<PlayerHealth>().txt = &health;
+        engine::Text& ammo = text(hud, "AmmoCounter", {20, 70, 200, 40}, "Ammo");
+        ammo.game_object().add_component<AmmoBullets>().txt = &ammo;
+        ui_->hintText = &panel(canvas_, "hintText", {540, 420, 200, 40}, "Use");
+    }
+
+    void build_gameplay_buttons() {
+        GameObject& gp = panel(canvas_, "GP_Buttons", {0, 0, 1280, 720}, "", true);
+        ui_->GP_Buttons = &gp;
+        button(gp, "PauseButton", {1180, 20, 80, 80}, "Pause", "pauseGameplay");
+        GameObject& heal = button(gp, "HealButton", {1060, 540, 100, 100}, "Heal", "AddHealth");
+        ui_->AddHealth_text = &text(heal, "AddHealth_text", {1120, 600, 40, 30}, "Health kits", "0");
+        // The grenade throw belongs to the combat kit's touch controls; the
+        // button only carries the count of grenades in hand.
+        GameObject& grenade = panel(&gp, "GrenadeButton", {1170, 420, 100, 100}, "Grenade", true);
+        ui_->gretxt = &text(grenade, "gretxt", {1230, 480, 40, 30}, "Grenades", "0");
+    }
+
+    void build_top_coin_bar() {
+        GameObject& bar = panel(canvas_, "TopCoinBar", {980, 10, 280, 50}, "Coins");
+        ui_->TopCoinBar = &bar;
+        ui_->cointxt = &text(bar, "cointxt", {1060, 15, 180, 40}, "Coins", "0");
+    }
+
+    void build_objective_dialog() {
+        GameObject& dialog = panel(canvas_, "ObjectiveDailoug", {290, 160, 700, 400}, "Mission Objective");
+        ui_->ObjectiveDailoug = &dialog;
+        engine::Text& briefing = text(dialog, "ObjectiveText", {320, 220, 640, 240}, "Briefing");
+        // On the canvas, which is active from the start, so the briefing is
+        // written on the first frame, before the dialog comes up.
+        canvas_->add_component<AutoText>().objectiveText = &briefing;
+        button(dialog, "ObjectiveOkButton", {565, 480, 150, 60}, "OK", "hide_objectivedailoug");
+    }
+
+    void build_pause_dialog() {
+        GameObject& dialog = panel(canvas_, "PauseDailoug", {390, 160, 500, 400}, "Paused");
+        ui_->PauseDailoug = &dialog;
+        ui_->TotalCoins = &text(dialog, "TotalCoins", {420, 220, 140, 40}, "Coins", "0");
+        ui_->TotalGrenades = &text(dialog, "TotalGrenades", {570, 220, 140, 40}, "Grenades", "0");
+        ui_->TotalHealth = &text(dialog, "TotalHealth", {720, 220, 140, 40}, "Health kits", "0");
+        button(dialog, "ResumeButton", {440, 300, 400, 60}, "Resume", "resume");
+        button(dialog, "PauseRestartButton", {440, 380, 190, 60}, "Restart", "restart");
+        button(dialog, "PauseHomeButton", {650, 380, 190, 60}, "Home", "home");
+    }
+
+    void build_loading_and_tutorial() {
+        ui_->LoadingScreen = &panel(canvas_, "LoadingScreen", {0, 0, 1280, 720}, "Loading...");
+        GameObject& tutorial = panel(canvas_, "tutorial", {240, 120, 800, 480}, "How to play");
+        ui_->tutorial = &tutorial;
+        button(tutorial, "TutorialSkipButton", {565, 520, 150, 60}, "Skip", "skip");
+    }
+
+    void build_health_panels() {
+        GameObject& warning = panel(canvas_, "HealthWarningPanel", {390, 210, 500, 300}, "Health is low");
+        ui_->HealthWarningPanel = &warning;
+        button(warning, "HealthWarningSkipButton", {565, 440, 150, 50}, "Skip", "healthWarning_Skip");
+        GameObject& got = panel(canvas_, "HealthgGotanel", {390, 210, 500, 300}, "Health restored");
+        ui_->HealthgGotanel = &got;
+        button(got, "HealthGotPlayButton", {565, 440, 150, 50}, "Play", "healthGot_play");
+    }
+
+    void build_vehicle_texts() {
+        struct VehicleText {
+            engine::ObjectRef UI_Custom::*field;
+            const char* name;
+            const char* caption;
+            const char* close_handler;
+        };
+        static constexpr VehicleText kTexts[] = {
+            {&UI_Custom::tankShow_text, "tankShow_text", "Plant the bomb in the TANK", "exit_TankShowText"},
+            {&UI_Custom::heliShow_text, "heliShow_text", "Plant the bomb in the helicopter", "exit_HeliShowText"},
+            {&UI_Custom::missileShow_text, "missileShow_text", "Plant the bomb in the missile truck",
+             "exit_MissileShowText"},
+            {&UI_Custom::weaponShow_text, "weaponShow_text", "Plant the bomb in the weapon truck",
+             "exit_WeaponShowText"},
+        };
+        for (const auto& t : kTexts) {
+            GameObject& o = panel(canvas_, t.name, {390, 130, 500, 80}, t.caption);
+            ui_->*t.field = &o;
+            button(o, std::string(t.name) + "Close", {850, 135, 35, 35}, "X", t.close_handler);
+        }
+    }
+
+    void build_weapon_unlock_box() {
+        GameObject& box = panel(canvas_, "weaponUnlockBox", {340, 140, 600, 440}, "Unlock a new weapon");
+        ui_->weaponUnlockBox = &box;
+        engine::ObjectRef UI_Custom::*cards[] = {&UI_Custom::gun2ULBox, &UI_Custom::gun3ULBox, &UI_Custom::gun4ULBox,
+                                                 &UI_Custom::gun5ULBox, &UI_Custom::gun6ULBox};
+        for (int gun = 2; gun <= 6; ++gun) {
+            const std::string name = "gun" + std::to_string(gun) + "ULBox";
+            ui_->*cards[gun - 2] = &panel(&box, name, {440, 200, 400, 240}, "Gun " + std::to_string(gun));
+        }
+        button(box, "GetWeaponButton", {400, 480, 220, 60}, "Get it", "getWB_clicked");
+        button(box, "NotNowWeaponButton", {660, 480, 220, 60}, "Not now", "notNowWB_clicked");
+    }
+
+    void build_cross_ad() {
+        GameObject& ad = panel(canvas_, "CrossAd", {240, 120, 800, 480}, "More games");
+        ui_->CrossAd = &ad;
+        button(ad, "CrossAd1Button", {300, 200, 320, 320}, "Sniper", "CrossAd1");
+        button(ad, "CrossAd2Button", {660, 200, 320, 320}, "Racer", "CrossAd2");
+        button(ad, "CrossAdCloseButton", {990, 125, 45, 45}, "X", "CrossAd_Exit");
+    }
+
+    // ---- result screens ------------------------------------------------------------------
+    void build_reward_panel() {
+        static constexpr const char* kCards[] = {"100 Coins",  "150 Coins",  "200 Coins",   "1 Grenade",
+                                                 "2 Grenades", "3 Grenades", "1 Health Kit", "2 Health Kits"};
+        GameObject& reward = panel(canvas_, "RewardPanal", {340, 120, 600, 480}, "Your reward");
+        ui_->RewardPanal = &reward;
+        for (int n = 1; n <= 8; ++n) {
+            GameObject& card = panel(&reward, "RewardCard" + std::to_string(n), {490, 200, 300, 260}, kCards[n - 1]);
+            button(card, "CollectButton" + std::to_string(n), {540, 480, 200, 60}, "Collect",
+                   "RewardCollect_clicked", n);
+            ui_->RewardList.emplace_back(&card);
+        }
+    }
+
+    void build_level_complete() {
+        GameObject& screen = panel(canvas_, "LevelComplete", {0, 0, 1280, 720}, "");
+        ui_->LevelComplete = &screen;
+        ui_->LWtitle = &panel(&screen, "LWtitle", {440, 60, 400, 80}, "LEVEL COMPLETE");
+        ui_->star1 = &panel(&screen, "star1", {500, 150, 80, 80}, "*");
+        ui_->star2 = &panel(&screen, "star2", {600, 140, 80, 80}, "*");
+        ui_->star3 = &panel(&screen, "star3", {700, 150, 80, 80}, "*");
+        ui_->LWbg = &panel(&screen, "LWbg", {340, 240, 600, 300}, "");
+        GameObject& sub = panel(&screen, "LWsub1", {380, 270, 520, 60}, "");
+        ui_->LWsub1 = &sub;
+        ui_->levelwin_coins = &text(sub, "levelwin_coins", {400, 280, 480, 40}, "Points earned");
+        ui_->LW_totalReward = &text(screen, "LW_totalReward", {1060, 15, 180, 40}, "Coins", "0");
+        ui_->LWad = &button(screen, "LWad", {440, 350, 400, 70}, "Double your coins", "Rewarded_DoubleCoins",
+                            std::nullopt, false);
+        ui_->LWhomeBtn = &button(screen, "LWhomeBtn", {390, 560, 150, 70}, "Home", "home", std::nullopt, false);
+        ui_->LWrestartBtn =
+            &button(screen, "LWrestartBtn", {565, 560, 150, 70}, "Restart", "restart", std::nullopt, false);
+        ui_->LWnextBtn = &button(screen, "LWnextBtn", {740, 560, 150, 70}, "Next", "next", std::nullopt, false);
+    }
+
+    void build_rate_dialog() {
+        GameObject& dialog = panel(canvas_, "rateDailoug", {390, 210, 500, 300}, "Enjoying the game? Rate us!");
+        ui_->rateDailoug = &dialog;
+        button(dialog, "RateButton", {420, 420, 200, 60}, "Rate", "rateUsGameplay");
+        button(dialog, "RateNotNowButton", {660, 420, 200, 60}, "Not now", "notnow_button");
+    }
+
+    void build_level_failed() {
+        GameObject& screen = panel(canvas_, "LevelFailed", {0, 0, 1280, 720}, "");
+        ui_->LevelFailed = &screen;
+        ui_->LFtitle = &panel(&screen, "LFtitle", {440, 60, 400, 80}, "LEVEL FAILED");
+        ui_->LFbg = &panel(&screen, "LFbg", {340, 160, 600, 360}, "");
+        ui_->LF_totalReward = &text(screen, "LF_totalReward", {1060, 15, 180, 40}, "Coins", "0");
+        ui_->LFAd = &button(screen, "LFAd", {380, 200, 520, 70}, "Get 200 coins", "Rewarded_200Coins",
+                            std::nullopt, false);
+        ui_->LFgrenadePack = &button(screen, "LFgrenadePack", {380, 290, 520, 70}, "Get 3 grenades",
+                                     "Rewarded_3GrenadePack", std::nullopt, false);
+        ui_->LFhealthPack = &button(screen, "LFhealthPack", {380, 380, 520, 70}, "Get 3 health kits",
+                                    "Rewarded_3HealthKits", std::nullopt, false);
+        ui_->LFhomeBtn = &button(screen, "LFhomeBtn", {440, 560, 180, 70}, "Home", "home", std::nullopt, false);
+        ui_->LFrestartBtn =
+            &button(screen, "LFrestartBtn", {660, 560, 180, 70}, "Restart", "restart", std::nullopt, false);
+    }
+
+    // The bar shown while the bomb is planted in a vehicle, and the player's
+    // trigger behaviour that shows it.
+    void wire_vehicle_trigger() {
+        GameObject& bar = panel(canvas_, "BarfillerOuter", {440, 640, 400, 30}, "Planting the bomb");
+        auto* trigger = player_->get_component<tankTrigger>();
+        trigger->wb = ui_->wb;
+        trigger->GameplayButtons = ui_->GP_Buttons;
+        trigger->BarfillerOuter = &bar;
+        trigger->pick_sound = pick_sound_;
+    }
+
+    // ---- level roots -----------------------------------------------------------------------
+    GameObject& spawn_point(GameObject& root, engine::Vec3 at) {
+        GameObject& spawn = w_.create_object("SpawnPoint", &root);
+        spawn.position = at;
+        return spawn;
+    }
+
+    GameObject& trigger_volume(GameObject& parent, std::string name, std::string_view tag, engine::Vec3 at) {
+        GameObject& o = w_.create_object(std::move(name), &parent);
+        o.set_tag(std::string(tag));
+        o.position = at;
+        o.add_component<engine::TriggerVolume>();
+        return o;
+    }
+
+    void add_pickups(GameObject& root, engine::Vec3 near) {
+        trigger_volume(root, "HealthPickup", tankTrigger::kHealthTag, {near.x + 5, near.y, near.z + 10});
+        trigger_volume(root, "GrenadePickup", tankTrigger::kGrenadeTag, {near.x - 5, near.y, near.z + 10});
+    }
+
+    LevelHandler& add_level_handler(GameObject& root, GameObject& spawn) {
+        auto& handler = root.add_component<LevelHandler>();
+        handler.Player = player_;
+        handler.PlayerSpawnPosition = &spawn;
+        handler.eneTxt = ene_txt_;
+        return handler;
+    }
+
+    void build_mission_levels() {
+        GameObject& levels = w_.create_object("Levels");
+        ui_->levels.assign(1, engine::ObjectRef());  // entry 0 is not a level
+        for (const LevelData& data : mission_levels()) {
+            GameObject& root = w_.create_object("Level" + std::to_string(data.number), &levels);
+            root.hide();
+            LevelHandler& handler = add_level_handler(root, spawn_point(root, data.spawn));
+            handler.totalEnemies = data.total_enemies();
+            for (int p = 0; p < data.packs; ++p) handler.EnemiesPack.emplace_back(&build_pack(root, data, p));
+            if (const std::string_view group = LevelHandler::vehicle_group_of(data.number); !group.empty())
+                build_vehicle_group(root, group, data);
+            add_pickups(root, data.spawn);
+            ui_->levels.emplace_back(&root);
+        }
+    }
+
+    GameObject& build_pack(GameObject& root, const LevelData& data, int p) {
+        GameObject& pack = w_.create_object("EnemiesPack" + std::to_string(p), &root);
+        pack.position = {data.enemies_at.x, data.enemies_at.y, data.enemies_at.z + 15.0 * p};
+        for (int e = 0; e < kEnemiesPerPack; ++e) {
+            GameObject& enemy = combat::build_enemy(w_, "Enemy" + std::to_string(e), &pack);
+            enemy.position = {pack.position.x + 3.0 * (e - 2), pack.position.y, pack.position.z};
+        }
+        pack.set_active(p == 0);
+        return pack;
+    }
+
+    // The vehicle group stays active; its first child, the objective with
+    // the vehicle trigger, waits inactive until the last pack is down.
+    void build_vehicle_group(GameObject& root, std::string_view group_name, const LevelData& data) {
+        GameObject& group = w_.create_object(std::string(group_name), &root);
+        const engine::Vec3 at{data.enemies_at.x, data.enemies_at.y, data.enemies_at.z + 15.0 * data.packs};
+        trigger_volume(group, std::string(data.vehicle), tankTrigger::kVehicleTag, at).hide();
+    }
+
+    void build_survival_level() {
+        const SurvivalData& data = survival_level();
+        GameObject& root = w_.create_object("SurvivalLevel");
+        root.hide();
+        GameObject& spawn = spawn_point(root, data.spawn);
+        LevelHandler& waves = add_level_handler(root, spawn);
+        for (std::size_t k = 0; k < data.wave_spawns.size(); ++k) {
+            GameObject& point = w_.create_object("EnemySpawn" + std::to_string(k), &root);
+            point.position = data.wave_spawns[k];
+            waves.Enemies.emplace_back(&point);
+        }
+        waves.enemyTemplate = [](engine::World& world) -> GameObject& { return combat::build_enemy(world, "Enemy"); };
+        // The waves are the LevelHandler's, so this behaviour's first enemy
+        // group is an empty placeholder.
+        auto& survival = root.add_component<Survival_LevelHandler>();
+        survival.Player = player_;
+        survival.PlayerSpawnPosition = &spawn;
+        GameObject& arena = w_.create_object("SurvivalEnemies", &root);
+        arena.hide();
+        survival.Enemies.emplace_back(&arena);
+        add_pickups(root, data.spawn);
+        ui_->SurvivalLevel = &root;
+    }
+
+    engine::World& w_;
+    UI_Custom* ui_ = nullptr;
+    GameObject* canvas_ = nullptr;
+    GameObject* player_ = nullptr;
+    GameObject* env1_ = nullptr;
+    GameObject* env2_ = nullptr;
+    engine::AudioSource* pick_sound_ = nullptr;
+    engine::Text* ene_txt_ = nullptr;
+};
+
+}  // namespace
+
 void register_gameplay_scene(engine::World& world) {
-    world.register_scene(std::string(scene_names::GamePlay), [](engine::World& w) { w.create_object("GamePlay"); });
+    world.register_scene(std::string(scene_names::GamePlay),
+                         [](engine::World& w) { GameplaySceneBuilder(w).build(); });
 }
 
 }  // namespace commando

@@ -4,6 +4,7 @@
 #include "progress/scene_names.h"
 #include "scenes/scenes.h"
 #include "scenes/services_setup.h"
+#include "transitions/hud_counters.h"
 
 namespace commando {
 
@@ -23,6 +24,7 @@ void register_scenes(engine::World& world) {
 
 std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& options) {
     reset_cross_scene_flags();
+    reset_hud_counters();
     engine::WorldConfig config;
     config.store = open_store(device);
     config.seed = options.seed;

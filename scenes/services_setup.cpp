@@ -4,6 +4,7 @@
 #include "platform/services/load_screen.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/sound.h"
+#include "scenes/combat_wiring.h"
 
 namespace commando {
 
@@ -14,6 +15,7 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
         world, device.purchases,
         options.store_auto ? services::PurchasingService::Mode::Automatic : services::PurchasingService::Mode::Manual));
     world.add_service(std::make_shared<services::DailyRewardsService>(world, device.daily_rewards));
+    attach_combat_kit(world);
 }
 
 }  // namespace commando

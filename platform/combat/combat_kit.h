@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "platform/combat/weapon.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/math.h"
 #include "platform/engine/world.h"
@@ -50,6 +52,23 @@ class FirstPersonPlayer : public engine::Behaviour {
 public:
     static constexpr int kWeaponSlots = 8;
     static constexpr int kDefaultWeaponSlot = 0;
+    // The slot of the grenade weapon in the list (its counts live on the
+    // GrenadeWeapon itself).
+    static constexpr int kGrenadeSlot = 1;
+    // The slots of guns 1 to 6.
+    static constexpr std::array<int, 6> kGunSlots = {2, 6, 5, 4, 7, 3};
+
+    static constexpr double kStartHitPoints = 100;
+    // Heals and set_hit_points never take the player above this.
+    static constexpr double kMaxHitPoints = 200;
+
+    // Fades the player starts: colour black; lengths in game seconds.
+    static constexpr double kOpeningFadeSeconds = 2;
+    static constexpr double kRestartFadeSeconds = 2;
+    static constexpr double kDeathFadeSeconds = 4;
+
+    // The slot of gun 1 to 6; -1 for any other number.
+    static int gun_slot(int gun);
 
     double hit_points() const;
     void heal(double amount);              // an ordinary heal
@@ -59,6 +78,8 @@ public:
 
     int current_weapon_slot() const;
     void select_weapon_slot(int slot);
+    // The weapon in a slot (0 to kWeaponSlots - 1; others read as slot 0).
+    const Weapon& weapon(int slot) const;
 
     // Crosshair: true while on the pick-up/use crosshair.
     bool use_crosshair() const;
@@ -66,24 +87,64 @@ public:
 
     // The kit's restart command: time scale 1, then the restart fade.
     void restart();
+
+    // The player's first frame: weapon set-up, then the opening fade.
+    void start() override;
+
+private:
+    void select_starting_weapon();
+    void run_death_routine();
+    // A fresh, spawned copy of the fade template; nullptr without one.
+    engine::GameObject* fresh_fade_copy();
+    void show_crosshair();
+
+    double hit_points_ = kStartHitPoints;
+    int current_slot_ = kDefaultWeaponSlot;
+    bool use_crosshair_ = false;
+    std::array<Weapon, kWeaponSlots> weapons_ = default_weapon_list();
 };
 
 // The grenade weapon: its ammunition is the number of grenades in hand.
 class GrenadeWeapon : public engine::Behaviour {
 public:
+    // How far ahead of the thrower a grenade lands.
+    static constexpr double kThrowDistance = 15;
+
     int ammo() const;
+    // Kept as given (the game copies a stored count into it).
     void set_ammo(int rounds);
-    // Throws one grenade when any is in hand; returns whether it threw.
+    // Throws one grenade when any is in hand (ammunition above 0) and the
+    // weapon is active; returns whether it threw.
     bool throw_grenade();
+
+private:
+    int ammo_ = 0;
 };
 
 // An enemy with hit points.
 class Enemy : public engine::Behaviour {
 public:
+    static constexpr double kFullHitPoints = 100;
+    // With CombatKit::enemies_attack: one attack per interval of game time.
+    static constexpr double kAttackDamage = 5;
+    static constexpr double kAttackIntervalSeconds = 2;
+
     double hit_points() const;
     bool dead() const;
-    // The kit's damage routine: returns at once when already dead.
+    // The kit's damage routine: returns at once when already dead (and
+    // ignores hits that are not a positive number).
     void damage(double amount);
+    // The enemy's own death handling has run: it lies as a corpse.
+    bool corpse() const;
+
+    void update() override;
+
+private:
+    void die();
+
+    double hit_points_ = kFullHitPoints;
+    bool corpse_ = false;
+    double attack_clock_ = 0;
 };
 
 // The kit as a whole, one per launch: the hooks, and the control face
@@ -94,16 +155,22 @@ public:
     // Enemies attack the player only when allowed (off for scripted runs).
     bool enemies_attack = false;
 
+    // The player active in the hierarchy, or nullptr.
     FirstPersonPlayer* player(engine::World& world) const;
+    // That player's grenade weapon, or nullptr.
+    GrenadeWeapon* grenade_weapon(engine::World& world) const;
     // Deals one lethal hit to the first living enemy active in the
     // hierarchy; false when none is left.
     bool kill_one(engine::World& world);
     // A hit on an enemy that is already dead; false when there is none.
     bool hit_dead(engine::World& world);
+    // Both do nothing without a player.
     void damage_player(engine::World& world, double amount);
     void kill_player(engine::World& world);
     bool throw_grenade(engine::World& world);
-    // The player walks into the nearest active trigger volume with that tag.
+    // The player walks into the nearest active trigger volume with that tag;
+    // the entry arrives at the next physics step. False when there is no
+    // player or no such volume.
     bool enter(engine::World& world, std::string_view tag);
     void aim_use(engine::World& world);
     void aim_weapon(engine::World& world);

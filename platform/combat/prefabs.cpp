@@ -1,0 +1,60 @@
+#include "platform/combat/combat_kit.h"
+#include "platform/combat/kit_displays.h"
+#include "platform/engine/widgets.h"
+
+namespace combat {
+
+namespace {
+
+// The kit's HUD on the 1280x720 canvas.
+constexpr engine::Rect kHealthDisplayRect{40, 640, 220, 50};
+constexpr engine::Rect kAmmoDisplayRect{1020, 640, 220, 50};
+constexpr engine::Rect kCrosshairRect{620, 340, 40, 40};
+
+engine::GameObject& hud_child(engine::World& world, engine::GameObject& player, std::string name, engine::Rect rect) {
+    engine::GameObject& child = world.create_object(std::move(name), &player);
+    child.add_component<engine::RectTransform>(rect);
+    return child;
+}
+
+}  // namespace
+
+engine::GameObject& build_player(engine::World& world, engine::GameObject* parent) {
+    engine::GameObject& player = world.create_object("Player", parent);
+    player.set_tag("Player");
+    player.add_component<FirstPersonPlayer>();
+
+    engine::GameObject& grenades = world.create_object("GrenadeWeapon", &player);
+    grenades.add_component<GrenadeWeapon>();
+
+    engine::GameObject& health = hud_child(world, player, "HealthDisplay", kHealthDisplayRect);
+    health.add_component<engine::Text>();
+    health.add_component<HealthDisplay>();
+
+    engine::GameObject& ammo = hud_child(world, player, "AmmoDisplay", kAmmoDisplayRect);
+    ammo.add_component<engine::Text>();
+    ammo.add_component<AmmoDisplay>();
+
+    hud_child(world, player, "Crosshair", kCrosshairRect);
+    hud_child(world, player, "UseCrosshair", kCrosshairRect).hide();
+
+    world.create_object("DeathSound", &player).add_component<engine::AudioSource>("PlayerDeath");
+    return player;
+}
+
+engine::GameObject& build_enemy(engine::World& world, std::string name, engine::GameObject* parent) {
+    engine::GameObject& enemy = world.create_object(std::move(name), parent);
+    enemy.set_tag("Enemy");
+    enemy.add_component<engine::AudioSource>("EnemyDeath");
+    enemy.add_component<Enemy>();
+    return enemy;
+}
+
+GrenadeWeapon* grenade_weapon_of(engine::GameObject& player) {
+    if (auto* own = player.get_component<GrenadeWeapon>()) return own;
+    for (engine::GameObject* child : player.children())
+        if (auto* weapon = child->get_component<GrenadeWeapon>()) return weapon;
+    return nullptr;
+}
+
+}  // namespace combat

@@ -1,0 +1,69 @@
+#include "scenes/combat_wiring.h"
+
+#include <memory>
+
+#include "gameplay/LevelHandler.h"
+#include "gameplay/UI_Custom.h"
+#include "menu/Main_Menu.h"
+#include "progress/keys.h"
+#include "transitions/AmmoBullets.h"
+#include "transitions/LevelLoadFade.h"
+#include "transitions/PlayerHealth.h"
+
+namespace commando {
+
+namespace {
+
+// A hook that calls one operation of the registered instance, if there is one.
+template <class T>
+std::function<void()> on_instance(engine::Ref<T>& instance, void (T::*operation)()) {
+    return [&instance, operation] {
+        if (T* target = instance.get()) (target->*operation)();
+    };
+}
+
+using FadeOperation = void (LevelLoadFade::*)(engine::Color, float, bool);
+
+std::function<void(engine::GameObject&, engine::Color, float, bool)> on_fade(FadeOperation operation) {
+    return [operation](engine::GameObject& copy, engine::Color color, float length, bool fade_in) {
+        if (auto* fade = copy.get_component<LevelLoadFade>()) (fade->*operation)(color, length, fade_in);
+    };
+}
+
+}  // namespace
+
+void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
+    combat::GameHooks& hooks = kit.hooks;
+    hooks.enemy_killed = on_instance(LevelHandler::_instance, &LevelHandler::enemy_killed);
+    hooks.player_dead = on_instance(LevelHandler::_instance, &LevelHandler::player_Dead);
+    hooks.hide_gameplay_buttons = on_instance(UI_Custom::_instance, &UI_Custom::hide_GPbuttons);
+    hooks.show_hint_text = on_instance(UI_Custom::_instance, &UI_Custom::show_hintText);
+    hooks.hide_hint_text = on_instance(UI_Custom::_instance, &UI_Custom::hide_hintText);
+
+    hooks.make_fade = [](engine::World& w) -> engine::GameObject& { return make_fade_object(w); };
+    hooks.fade_and_load_level = on_fade(&LevelLoadFade::FadeAndLoadLevel);
+    hooks.fade_test = on_fade(&LevelLoadFade::FadeTest);
+
+    hooks.selected_gun = [] { return Main_Menu::gun_no; };
+    hooks.gun_owned = [&world](int gun) {
+        const std::string_view key = keys::gun_key(gun);
+        return !key.empty() && world.store().get_int(key) == 1;
+    };
+    // Each thrown grenade lowers the stored count with it.
+    hooks.grenade_thrown = [&world] {
+        auto& store = world.store();
+        store.set_int(keys::grenades, store.get_int(keys::grenades) - 1);
+        store.flush();
+    };
+
+    hooks.health_text = [](const std::string& text) { PlayerHealth::HealthCounter = text; };
+    hooks.ammo_text = [](const std::string& text) { AmmoBullets::BulletCounter = text; };
+}
+
+combat::CombatKit& attach_combat_kit(engine::World& world) {
+    auto& kit = world.add_service(std::make_shared<combat::CombatKit>());
+    wire_combat_hooks(kit, world);
+    return kit;
+}
+
+}  // namespace commando

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "platform/combat/thrown_grenade.h"
+#include "tests/combat/kit_arena.h"
+
+namespace combat_test {
+namespace {
+
+using Calls = std::vector<std::string>;
+
+// The player looks along +z from the origin; one enemy where a grenade lands,
+// one well away from it.
+class GrenadeArena : public KitArena {
+protected:
+    void SetUp() override {
+        KitArena::SetUp();
+        extras = [](engine::World& w) {
+            combat::build_enemy(w, "Near").position = {1, 0, combat::GrenadeWeapon::kThrowDistance};
+            combat::build_enemy(w, "Far").position = {0, 0, 40};
+        };
+        start_quietly();
+    }
+};
+
+TEST_F(GrenadeArena, ThrowSpendsOneRoundAndTheGrenadeReportsOnItsFirstFrame) {
+    grenades().set_ammo(2);
+    ASSERT_TRUE(kit.throw_grenade(world));
+    EXPECT_EQ(grenades().ammo(), 1);
+    ASSERT_NE(world.find("Grenade"), nullptr);
+    EXPECT_TRUE(calls.empty());  // not before the grenade's first frame
+    frames(1);
+    EXPECT_EQ(calls, Calls{"grenade_thrown"});
+    frames(60);
+    EXPECT_EQ(calls, Calls{"grenade_thrown"});  // once per grenade
+}
+
+TEST_F(GrenadeArena, NoThrowWithoutGrenadesInHand) {
+    for (int ammo : {0, -3}) {
+        grenades().set_ammo(ammo);
+        EXPECT_FALSE(kit.throw_grenade(world));
+        EXPECT_EQ(grenades().ammo(), ammo);
+    }
+    frames(1);
+    EXPECT_EQ(world.find("Grenade"), nullptr);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(GrenadeArena, TheBurstHarmsOnlyWhatIsNearAndClearsTheGrenade) {
+    grenades().set_ammo(1);
+    ASSERT_TRUE(kit.throw_grenade(world));
+    frames(1);
+    calls.clear();
+    const int fuse_frames = static_cast<int>(combat::ThrownGrenade::kFuseSeconds * 60) + 2;
+    frames(fuse_frames);
+    EXPECT_EQ(calls, Calls{"enemy_killed"});
+    EXPECT_TRUE(enemy("Near").corpse());
+    EXPECT_FALSE(enemy("Far").dead());
+    EXPECT_EQ(world.find("Grenade"), nullptr);
+}
+
+}  // namespace
+}  // namespace combat_test

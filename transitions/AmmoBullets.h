@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/widgets.h"
+
+namespace commando {
+
+// The ammunition counter of the gameplay screen: shows the text that the
+// combat kit's ammunition display last refreshed to.
+class AmmoBullets : public engine::Behaviour {
+public:
+    // The latest ammunition text; null until the kit first writes it.
+    static inline std::optional<std::string> BulletCounter;
+
+    engine::Ref<engine::Text> txt;
+
+    void update() override;
+
+    static const engine::ClassInfo& reflect();
+    const engine::ClassInfo* class_info() const override { return &reflect(); }
+};
+
+}  // namespace commando

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/widgets.h"
+
+namespace commando {
+
+// The health counter of the gameplay screen: shows the text that the combat
+// kit's health display last refreshed to.
+class PlayerHealth : public engine::Behaviour {
+public:
+    // The latest health text; null until the kit first writes it.
+    static inline std::optional<std::string> HealthCounter;
+
+    engine::Ref<engine::Text> txt;
+
+    void update() override;
+
+    static const engine::ClassInfo& reflect();
+    const engine::ClassInfo* class_info() const override { return &reflect(); }
+};
+
+}  // namespace commando
