@@ -66,11 +66,8 @@ PurchasingService::Refusal PurchasingService::fail_initialization(Initialization
 
 void PurchasingService::build_products() {
     products_.clear();
-    for (const auto& entry : configuration_) {
-        // The game registers consumables and non-consumables only.
-        if (entry.type == ProductType::Subscription) continue;
+    for (const auto& entry : configuration_)
         products_.add({entry.id, store_specific_id(entry.id), entry.type}, available_in_listing(entry.id));
-    }
 }
 
 bool PurchasingService::available_in_listing(std::string_view id) const {
