@@ -81,20 +81,20 @@ void InAppPurchaseManager::InitializePurchasing() {
         OnInitializeFailed(services::InitializationFailureReason::PurchasingUnavailable);
         return;
     }
-    services::ConfigurationBuilder builder(service->standard_module());
+    services::PurchasingConfiguration configuration(service->standard_module());
     for (const InAppHandler& product : currentInApps) {
         switch (product.inAppTypes) {
             case InAppHandler::InAppTypes::Consumable:
-                builder.add_product(product.inAppID, services::ProductType::Consumable);
+                configuration.add_product(product.inAppID, services::ProductType::Consumable);
                 break;
             case InAppHandler::InAppTypes::NonConsumable:
-                builder.add_product(product.inAppID, services::ProductType::NonConsumable);
+                configuration.add_product(product.inAppID, services::ProductType::NonConsumable);
                 break;
             default:  // a value the list should not hold is not offered to the store
                 break;
         }
     }
-    service->initialize(*this, life(), builder);
+    service->initialize(*this, life(), configuration);
 }
 
 void InAppPurchaseManager::OnInitialized(services::StoreController& controller,
@@ -127,7 +127,7 @@ void InAppPurchaseManager::BuyProductID(const std::string& productId) {
 }
 
 services::ProcessingResult InAppPurchaseManager::ProcessPurchase(const services::PurchaseEvent& event) {
-    buyingID = event.purchasedProduct.definition.id;
+    buyingID = event.purchased_product.definition.id;
     if (PurchaseSucessFull.live_count() == 0) {
         // Completing it now would take the player's money for nothing.
         ungranted_.push_back(*buyingID);
@@ -166,7 +166,7 @@ void InAppPurchaseManager::RestorePurchases() {
     }
     world().log().info(kRestoreStarted);
     engine::World* w = &world();
-    m_StoreExtensionProvider->get_apple_extensions().restore_transactions([w](bool result) {
+    m_StoreExtensionProvider->apple_store_extension().restore_transactions([w](bool result) {
         w->log().info(concat(kRestoreContinuing, result ? "True" : "False", kRestoreNoMore));
     });
 }

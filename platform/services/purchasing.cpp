@@ -17,7 +17,7 @@ void StoreController::initiate_purchase(Product& product) { service_.purchase(pr
 
 void StoreController::confirm_pending_purchase(Product& product) { service_.confirm(product); }
 
-void AppleExtensions::restore_transactions(std::function<void(bool)> on_done) { service_.restore(std::move(on_done)); }
+void AppleStoreExtension::restore_transactions(std::function<void(bool)> on_done) { service_.restore(std::move(on_done)); }
 
 // ---- the service ----------------------------------------------------------------
 
@@ -25,7 +25,7 @@ PurchasingService::PurchasingService(engine::World& world, std::shared_ptr<Purch
     : world_(world), record_(std::move(record)), mode_(mode), controller_(*this), extensions_(*this) {}
 
 void PurchasingService::initialize(StoreListener& listener, std::weak_ptr<const void> listener_alive,
-                                   const ConfigurationBuilder& configuration) {
+                                   const PurchasingConfiguration& configuration) {
     // A new initialisation replaces whatever the store was doing.
     listener_ = &listener;
     listener_alive_ = std::move(listener_alive);
@@ -66,11 +66,8 @@ PurchasingService::Refusal PurchasingService::fail_initialization(Initialization
 
 void PurchasingService::build_products() {
     products_.clear();
-    for (const auto& entry : configuration_) {
-        // The game registers consumables and non-consumables only.
-        if (entry.type == ProductType::Subscription) continue;
+    for (const auto& entry : configuration_)
         products_.add({entry.id, store_specific_id(entry.id), entry.type}, available_in_listing(entry.id));
-    }
 }
 
 bool PurchasingService::available_in_listing(std::string_view id) const {
@@ -83,15 +80,26 @@ std::string PurchasingService::store_specific_id(std::string_view id) const {
     return it == listing_store_ids_.end() ? std::string(id) : it->second;
 }
 
-PurchasingService::Refusal PurchasingService::set_product_available(std::string_view id, bool available) {
+PurchasingService::Refusal PurchasingService::check_listing_id(std::string_view id) const {
     if (id.empty()) return "a product identifier is needed";
+    // Once the game has said what it sells, any other identifier is a mistake.
+    const bool configured = std::any_of(configuration_.begin(), configuration_.end(),
+                                        [&](const auto& e) { return e.id == id; });
+    if (state_ != State::Uninitialized && !configured)
+        return "no product '" + std::string(id) + "' is registered with the store";
+    return std::nullopt;
+}
+
+PurchasingService::Refusal PurchasingService::set_product_available(std::string_view id, bool available) {
+    if (auto refusal = check_listing_id(id)) return refusal;
     listing_available_.insert_or_assign(std::string(id), available);
     if (Product* p = products_.with_id(id)) p->available_to_purchase = available;
     return std::nullopt;
 }
 
 PurchasingService::Refusal PurchasingService::set_store_specific_id(std::string_view id, std::string store_id) {
-    if (id.empty() || store_id.empty()) return "a product identifier and a store-specific identifier are needed";
+    if (auto refusal = check_listing_id(id)) return refusal;
+    if (store_id.empty()) return "a store-specific identifier is needed";
     if (Product* p = products_.with_id(id)) p->definition.store_specific_id = store_id;
     listing_store_ids_.insert_or_assign(std::string(id), std::move(store_id));
     return std::nullopt;

@@ -36,9 +36,9 @@ private:
 };
 
 // The Apple store's own operations.
-class AppleExtensions {
+class AppleStoreExtension {
 public:
-    explicit AppleExtensions(PurchasingService& service) : service_(service) {}
+    explicit AppleStoreExtension(PurchasingService& service) : service_(service) {}
     // Brings back the non-consumables this player owns, each through
     // ProcessPurchase, then tells the callback whether the restore ran
     // (false off Apple platforms or before initialisation).
@@ -51,10 +51,10 @@ private:
 class ExtensionProvider : public engine::Object {
 public:
     explicit ExtensionProvider(PurchasingService& service) : apple_(service) {}
-    AppleExtensions& get_apple_extensions() { return apple_; }
+    AppleStoreExtension& apple_store_extension() { return apple_; }
 
 private:
-    AppleExtensions apple_;
+    AppleStoreExtension apple_;
 };
 
 // The in-app purchasing service. It keeps the store's side of every
@@ -90,12 +90,14 @@ public:
     // listener_alive is the listener's life token: reports to a listener that
     // is gone are dropped (what the store recorded stays recorded).
     void initialize(StoreListener& listener, std::weak_ptr<const void> listener_alive,
-                    const ConfigurationBuilder& configuration);
+                    const PurchasingConfiguration& configuration);
 
     // ---- control face -------------------------------------------------------------
     Refusal answer_initialization();
     Refusal fail_initialization(InitializationFailureReason reason);
-    // Applies to the store listing: kept for products registered later too.
+    // Applies to the store listing and is kept for later initialisations.
+    // Before the first initialisation any identifier is taken; afterwards
+    // only those the game registered.
     Refusal set_product_available(std::string_view id, bool available);
     // What the listing calls a product on this store (defaults to its identifier).
     Refusal set_store_specific_id(std::string_view id, std::string store_specific_id);
@@ -114,12 +116,13 @@ public:
 
 private:
     friend class StoreController;
-    friend class AppleExtensions;
+    friend class AppleStoreExtension;
 
     void purchase(Product& product);
     void confirm(const Product& product);
     void restore(std::function<void(bool)> on_done);
 
+    Refusal check_listing_id(std::string_view id) const;
     bool available_in_listing(std::string_view id) const;
     std::string store_specific_id(std::string_view id) const;
     void build_products();
@@ -141,7 +144,7 @@ private:
 
     StoreListener* listener_ = nullptr;
     std::weak_ptr<const void> listener_alive_;
-    std::vector<ConfigurationBuilder::Entry> configuration_;
+    std::vector<PurchasingConfiguration::Entry> configuration_;
     double initialize_asked_at_ = 0;
 
     std::optional<std::string> in_progress_;

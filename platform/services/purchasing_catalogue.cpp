@@ -20,7 +20,7 @@ void ProductCollection::add(ProductDefinition definition, bool available) {
     products_.push_back(std::move(product));
 }
 
-ConfigurationBuilder& ConfigurationBuilder::add_product(std::string_view id, ProductType type) {
+PurchasingConfiguration& PurchasingConfiguration::add_product(std::string_view id, ProductType type) {
     auto it = std::find_if(products_.begin(), products_.end(), [&](const Entry& e) { return e.id == id; });
     if (it != products_.end())
         it->type = type;

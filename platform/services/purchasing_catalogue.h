@@ -48,17 +48,17 @@ public:
 };
 
 // The products a game asks the store for, built on a module.
-class ConfigurationBuilder {
+class PurchasingConfiguration {
 public:
     struct Entry {
         std::string id;
         ProductType type;
     };
 
-    explicit ConfigurationBuilder(const PurchasingModule& module) : module_(&module) {}
+    explicit PurchasingConfiguration(const PurchasingModule& module) : module_(&module) {}
 
     // A later entry with the same identifier replaces the earlier one's type.
-    ConfigurationBuilder& add_product(std::string_view id, ProductType type);
+    PurchasingConfiguration& add_product(std::string_view id, ProductType type);
 
     const std::vector<Entry>& products() const { return products_; }
     const PurchasingModule& module() const { return *module_; }

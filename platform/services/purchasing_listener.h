@@ -10,7 +10,7 @@ class ExtensionProvider;
 
 // What a successful (or restored, or redelivered) purchase hands the game.
 struct PurchaseEvent {
-    Product& purchasedProduct;
+    Product& purchased_product;
 };
 
 // The game's answer to a purchase: finished with, or to be confirmed later

@@ -28,7 +28,7 @@ public:
         calls.push_back("init-failed " + std::string(services::name(r)));
     }
     ProcessingResult ProcessPurchase(const services::PurchaseEvent& e) override {
-        calls.push_back("purchase " + e.purchasedProduct.definition.id);
+        calls.push_back("purchase " + e.purchased_product.definition.id);
         return answer;
     }
     void OnPurchaseFailed(services::Product& p, PurchaseFailureReason r) override {
@@ -56,9 +56,9 @@ protected:
     }
 
     void initialize() {
-        services::ConfigurationBuilder builder(store->standard_module());
-        builder.add_product("once", ProductType::NonConsumable).add_product("coins", ProductType::Consumable);
-        store->initialize(listener, listener.life(), builder);
+        services::PurchasingConfiguration configuration(store->standard_module());
+        configuration.add_product("once", ProductType::NonConsumable).add_product("coins", ProductType::Consumable);
+        store->initialize(listener, listener.life(), configuration);
     }
     void initialized() {
         initialize();
@@ -110,6 +110,8 @@ TEST_F(PurchasingServiceTest, ProductCollectionFollowsTheListing) {
     EXPECT_EQ(products.with_id("never-registered"), nullptr);
     store->set_product_available("coins", true);
     EXPECT_TRUE(products.with_id("coins")->available_to_purchase);
+    EXPECT_EQ(store->set_product_available("cions", false), "no product 'cions' is registered with the store");
+    EXPECT_TRUE(store->set_store_specific_id("once", ""));
 }
 
 TEST_F(PurchasingServiceTest, PurchaseRefusals) {
@@ -184,9 +186,9 @@ TEST_F(PurchasingServiceTest, PaidPurchaseSurvivesAListenerThatIsGone) {
     initialized();
     {
         Listener short_lived;
-        services::ConfigurationBuilder builder(store->standard_module());
-        builder.add_product("coins", ProductType::Consumable);
-        store->initialize(short_lived, short_lived.life(), builder);
+        services::PurchasingConfiguration configuration(store->standard_module());
+        configuration.add_product("coins", ProductType::Consumable);
+        store->initialize(short_lived, short_lived.life(), configuration);
         store->answer_initialization();
         frame();
         short_lived.controller->initiate_purchase(*short_lived.controller->products().with_id("coins"));
@@ -206,7 +208,7 @@ TEST_F(PurchasingServiceTest, RestoreBringsBackOwnedNonConsumablesOnApplePlatfor
         relaunch(platform);
         initialized();
         std::vector<bool> results;
-        listener.extensions->get_apple_extensions().restore_transactions([&](bool ok) { results.push_back(ok); });
+        listener.extensions->apple_store_extension().restore_transactions([&](bool ok) { results.push_back(ok); });
         EXPECT_TRUE(results.empty());
         frame();
         const bool apple = services::is_apple_platform(platform);

@@ -1,0 +1,100 @@
+// What the menu grants for each claimed calendar day.
+#include <optional>
+#include <string>
+
+#include "platform/services/daily_rewards_calendar.h"
+#include "platform/services/sound.h"
+#include "tests/menu_offers/offers_fixture.h"
+
+namespace offers_test {
+namespace {
+
+struct DayCase {
+    int day;
+    const char* key;  // nullptr: nothing is granted
+    int after;        // the key's value after the claim, from 0 (a gun from not owned)
+    const char* shown;  // what the calendar shows for that day
+};
+
+class DailyGrantTest : public OffersTest, public ::testing::WithParamInterface<DayCase> {};
+
+TEST_P(DailyGrantTest, ClaimGrantsWhatTheCalendarShows) {
+    const DayCase& c = GetParam();
+    frames(1);
+    const engine::PrefMap before = world->store().values();
+    const auto flushes = world->store().flush_count();
+
+    ASSERT_FALSE(calendar().claim(c.day));
+    const auto* landscape = world->find("Daily Rewards Landscape")->get_component<services::DailyRewardsCalendar>();
+    EXPECT_EQ(landscape->reward_text->text, c.shown);
+    if (!c.key) {
+        EXPECT_EQ(world->store().values(), before);
+        EXPECT_EQ(world->store().flush_count(), flushes);
+        return;
+    }
+    EXPECT_EQ(durable(c.key), c.after);
+    engine::PrefMap others = world->store().values();
+    others.erase(c.key);
+    engine::PrefMap others_before = before;
+    others_before.erase(c.key);
+    EXPECT_EQ(others, others_before) << "only the day's key changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, DailyGrantTest,
+                         ::testing::Values(DayCase{1, "coins", 100, "Day 1: 100 coins"},
+                                           DayCase{2, "grenades", 3, "Day 2: 3 grenades"},
+                                           DayCase{3, "gun4", 1, "Day 3: gun 4"},
+                                           DayCase{4, "health", 5, "Day 4: 5 health kits"},
+                                           DayCase{5, "gun6", 1, "Day 5: gun 6"},
+                                           DayCase{6, "coins", 300, "Day 6: 300 coins"},
+                                           DayCase{7, "health", 8, "Day 7: 8 health kits"},
+                                           DayCase{8, "grenades", 8, "Day 8: 8 grenades"},
+                                           DayCase{9, "coins", 500, "Day 9: 500 coins"},
+                                           DayCase{10, "grenades", 20, "Day 10: 20 grenades"},
+                                           DayCase{11, nullptr, 0, "Day 11"}, DayCase{0, nullptr, 0, "Day 0"},
+                                           DayCase{-1, nullptr, 0, "Day -1"}),
+                         [](const auto& info) {
+                             const int d = info.param.day;
+                             return d < 0 ? "minus" + std::to_string(-d) : std::to_string(d);
+                         });
+
+TEST_F(OffersTest, DailyGrantAddsToWhatIsThere) {
+    world->store().set_int("grenades", 4);
+    world->store().set_int("gun4", 1);
+    frames(1);
+    calendar().claim(10);
+    calendar().claim(3);  // gun 4 already owned: written again, nothing else
+    EXPECT_EQ(durable("grenades"), 24);
+    EXPECT_EQ(durable("gun4"), 1);
+}
+
+TEST_F(OffersTest, PlayerOpensTheCalendarAndClaimsToday) {
+    frames(1);
+    const int sounds = world->service<services::SoundService>()->plays("Button");
+    call("dailyRewards");
+    EXPECT_EQ(world->service<services::SoundService>()->plays("Button"), sounds + 1);
+    ASSERT_TRUE(world->find("Daily Rewards Landscape")->child(0)->active_self());
+    click(world->find("Daily Rewards Landscape")->get_component<services::DailyRewardsCalendar>()->claim_button);
+    EXPECT_EQ(durable("coins"), 100);
+
+    crash();  // the calendar remembers today's claim
+    frames(1);
+    call("dailyRewards");
+    auto* cal = world->find("Daily Rewards Landscape")->get_component<services::DailyRewardsCalendar>();
+    EXPECT_FALSE(clickable(cal->claim_button));
+    cal->Claim();
+    EXPECT_EQ(durable("coins"), 100);
+}
+
+TEST_F(OffersTest, DailyRewardsWithoutTheCalendarOnlySounds) {
+    frames(1);
+    engine::GameObject* landscape = world->find("Daily Rewards Landscape");
+    landscape->hide();  // finds see active objects only
+    const int sounds = world->service<services::SoundService>()->plays("Button");
+    call("dailyRewards");
+    EXPECT_EQ(world->service<services::SoundService>()->plays("Button"), sounds + 1);
+    EXPECT_FALSE(landscape->child(0)->active_self());
+}
+
+}  // namespace
+}  // namespace offers_test

@@ -1,0 +1,145 @@
+// What the menu does with the three in-app purchases.
+#include <string>
+#include <vector>
+
+#include "scenes/scene_settings.h"
+#include "tests/menu_offers/offers_fixture.h"
+
+namespace offers_test {
+namespace {
+
+std::vector<std::string> gun_keys() { return {"gun2", "gun3", "gun4", "gun5", "gun6"}; }
+
+TEST_F(OffersTest, RemoveAdsLastsBeyondTheSceneVisit) {
+    start_with_store();
+    click(menu().removeAdsButton);
+    store().answer_purchase();
+    frames(1);
+    EXPECT_FALSE(shown(menu().removeAdsButton));
+    EXPECT_TRUE(shown(menu().unlockAllLevels));
+    EXPECT_TRUE(shown(menu().unlockAllWeapon));
+    EXPECT_EQ(durable("remove_ads"), 1);
+    EXPECT_EQ(store().pending_count(), 0u);
+}
+
+TEST_F(OffersTest, UnlockAllLevelsEnablesEveryLevelButtonAtOnce) {
+    start_with_store();
+    click(menu().unlockAllLevels);
+    // The player opens the level panel while the store confirms.
+    menu().MissonsBtns();
+    menu().Mode1_Clicked();
+    ASSERT_FALSE(clickable(menu().levels[1]));
+    store().answer_purchase();
+    frames(1);
+    ASSERT_EQ(menu().levels.size(), 14u);
+    for (const auto& level : menu().levels) EXPECT_TRUE(clickable(level)) << level->name();
+    EXPECT_EQ(durable("Unlock_Level"), 14);
+    EXPECT_FALSE(shown(menu().unlockAllLevels));
+    EXPECT_TRUE(shown(menu().removeAdsButton));
+}
+
+TEST_F(OffersTest, UnlockAllWeaponsOwnsGunsTwoToSixAndLeavesCoins) {
+    world->store().set_int("coins", 750);
+    start_with_store();
+    click(menu().unlockAllWeapon);
+    store().answer_purchase();
+    frames(1);
+    for (const auto& key : gun_keys()) EXPECT_EQ(durable(key), 1) << key;
+    EXPECT_EQ(pref("coins"), 750);
+    EXPECT_FALSE(shown(menu().unlockAllWeapon));
+    EXPECT_EQ(pref("Unlock_Level", 1), 1);
+}
+
+TEST_F(OffersTest, CrashAroundThePurchaseLosesNothing) {
+    struct Case {
+        const char* what;
+        int frames_before_crash;
+    };
+    const Case cases[] = {
+        {"paid, the app died before the grant", 0},
+        {"granted and completed, then the app died", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device = {};
+        launch();
+        start_with_store();
+        click(menu().unlockAllWeapon);
+        store().answer_purchase();
+        frames(c.frames_before_crash);
+
+        crash();
+        start_with_store();
+        for (const auto& key : gun_keys()) EXPECT_EQ(durable(key), 1) << key;
+        EXPECT_EQ(store().pending_count(), 0u);
+    }
+}
+
+TEST_F(OffersTest, PurchaseWhileTheMenuIsDisabledIsGrantedWhenItIsBack) {
+    start_with_store();
+    click(menu().unlockAllLevels);
+    menu().set_enabled(false);  // unsubscribes
+    store().answer_purchase();
+    frames(2);
+    EXPECT_EQ(pref("Unlock_Level", 1), 1);
+    EXPECT_EQ(store().pending_count(), 1u) << "left with the store, not completed ungranted";
+
+    menu().set_enabled(true);
+    frames(1);
+    EXPECT_EQ(durable("Unlock_Level"), 14);
+    EXPECT_EQ(store().pending_count(), 0u);
+}
+
+TEST_F(OffersTest, ProductOutsideTheThreeChangesNothing) {
+    const std::string coins_pack = "games.commando.coin_pack";
+    manager().currentInApps.push_back(
+        {"Coin pack", coins_pack, commando::InAppPurchaseManager::InAppHandler::InAppTypes::Consumable});
+    start_with_store();
+    const auto flushes = world->store().flush_count();
+    manager().BuyProduct(coins_pack);
+    store().answer_purchase();
+    frames(1);
+    EXPECT_EQ(manager().getBuyingId(), coins_pack);
+    EXPECT_EQ(world->store().flush_count(), flushes);
+    EXPECT_TRUE(shown(menu().removeAdsButton));
+    EXPECT_TRUE(shown(menu().unlockAllLevels));
+    EXPECT_TRUE(shown(menu().unlockAllWeapon));
+    EXPECT_EQ(store().pending_count(), 0u);
+}
+
+TEST_F(OffersTest, ShortProductListOrNoManagerMakesTheButtonsDoNothing) {
+    manager().currentInApps.resize(1);
+    start_with_store();
+    call("unlockLevels");
+    call("unlockWeapons");
+    EXPECT_EQ(store().purchase_in_progress(), std::nullopt);
+    call("removeAds");
+    EXPECT_EQ(store().purchase_in_progress(), std::string(commando::settings::kProducts[0].id));
+    store().fail_purchase(services::PurchaseFailureReason::UserCancelled);
+    frames(1);
+    EXPECT_TRUE(shown(menu().removeAdsButton));
+
+    world->destroy(manager().game_object());
+    frames(1);
+    ASSERT_FALSE(commando::InAppPurchaseManager::inAppManager);
+    for (const char* handler : {"removeAds", "unlockLevels", "unlockWeapons"}) call(handler);
+    EXPECT_EQ(store().purchase_in_progress(), std::nullopt);
+}
+
+TEST_F(OffersTest, AutomaticStoreForPlay) {
+    options.store_auto = true;
+    launch();
+    frames(30);  // the first frame asks
+    EXPECT_EQ(log->count("OnInitialized: PASS"), 0);
+    frames(1);  // half a second later
+    EXPECT_EQ(log->count("OnInitialized: PASS"), 1);
+    click(menu().removeAdsButton);
+    frames(59);
+    EXPECT_TRUE(shown(menu().removeAdsButton)) << "still confirming";
+    frames(1);
+    EXPECT_FALSE(shown(menu().removeAdsButton));
+    EXPECT_EQ(durable("remove_ads"), 1);
+}
+
+}  // namespace
+}  // namespace offers_test
