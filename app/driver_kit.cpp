@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "app/driver_extensions.h"
 #include "app/driver_numbers.h"
@@ -78,45 +80,52 @@ Action enter(std::string tag) {
     });
 }
 
-Action compile_kit(ArgReader& args) {
-    const Word& verb = args.word("kill|hit-dead|damage-player|kill-player|grenade|enter|aim|restart");
-    if (verb.quoted) args.unknown(verb);
-    Action action;
-    if (verb.text == "kill") {
-        action = kill(args.count("N"));
-    } else if (verb.text == "hit-dead") {
-        action = hit_dead();
-    } else if (verb.text == "damage-player") {
-        action = damage_player(args.non_negative("N"));
-    } else if (verb.text == "kill-player") {
-        action = on_kit(&combat::CombatKit::kill_player);
-    } else if (verb.text == "grenade") {
-        action = throw_grenade();
-    } else if (verb.text == "enter") {
-        action = enter(args.text("TAG"));
-    } else if (verb.text == "aim") {
-        const Word& aim = args.word("use|weapon");
-        if (aim.quoted || (aim.text != "use" && aim.text != "weapon"))
-            args.usage_error("bad crosshair " + quote_word(aim.text) + " (use or weapon)");
-        action = on_kit(aim.text == "use" ? &combat::CombatKit::aim_use : &combat::CombatKit::aim_weapon);
-    } else if (verb.text == "restart") {
-        action = on_kit(&combat::CombatKit::restart);
-    } else {
-        args.unknown(verb);
-    }
-    args.finish();
-    return action;
+// A sub-command: the word after `kit` (or `expect kit`) and what reads the
+// rest of the line.
+struct Verb {
+    std::string_view word;
+    Action (*compile)(ArgReader&);
+};
+
+// Reads the sub-command's word, its arguments, and nothing more.
+Action compile_verb(ArgReader& args, std::string_view what, std::span<const Verb> verbs) {
+    const Word& word = args.word(what);
+    for (const Verb& verb : verbs)
+        if (!word.quoted && word.text == verb.word) {
+            Action action = verb.compile(args);
+            args.finish();
+            return action;
+        }
+    args.unknown(word);
 }
+
+Action aim(ArgReader& args) {
+    const Word& crosshair = args.word("use|weapon");
+    if (crosshair.quoted || (crosshair.text != "use" && crosshair.text != "weapon"))
+        args.usage_error("bad crosshair " + quote_word(crosshair.text) + " (use or weapon)");
+    return on_kit(crosshair.text == "use" ? &combat::CombatKit::aim_use : &combat::CombatKit::aim_weapon);
+}
+
+constexpr Verb kKitVerbs[] = {
+    {"kill", [](ArgReader& a) { return kill(a.count("N")); }},
+    {"hit-dead", [](ArgReader&) { return hit_dead(); }},
+    {"damage-player", [](ArgReader& a) { return damage_player(a.non_negative("N")); }},
+    {"kill-player", [](ArgReader&) { return on_kit(&combat::CombatKit::kill_player); }},
+    {"grenade", [](ArgReader&) { return throw_grenade(); }},
+    {"enter", [](ArgReader& a) { return enter(a.text("TAG")); }},
+    {"aim", aim},
+    {"restart", [](ArgReader&) { return on_kit(&combat::CombatKit::restart); }},
+};
 
 // ---- expectations ---------------------------------------------------------------------
 
 Action expect_weapon(int slot) {
     return on_kit([slot](combat::CombatKit& kit, engine::World& w) {
         const combat::FirstPersonPlayer* player = kit.player(w);
-        if (!player) return Outcome::fail("weapon slot " + std::to_string(slot), "no player");
+        const std::string wanted = "weapon slot " + std::to_string(slot);
+        if (!player) return Outcome::fail(wanted, "no player");
         const int now = player->current_weapon_slot();
-        return now == slot ? Outcome::ok()
-                           : Outcome::fail("weapon slot " + std::to_string(slot), "slot " + std::to_string(now));
+        return now == slot ? Outcome::ok() : Outcome::fail(wanted, "slot " + std::to_string(now));
     });
 }
 
@@ -139,28 +148,21 @@ Action expect_hp(double hp) {
     });
 }
 
-Action compile_expect_kit(ArgReader& args) {
-    const Word& what = args.word("weapon|hand-grenades|hp");
-    if (what.quoted) args.unknown(what);
-    Action action;
-    if (what.text == "weapon") {
-        action = expect_weapon(args.count("SLOT"));
-    } else if (what.text == "hand-grenades") {
-        action = expect_hand_grenades(args.integer("N"));
-    } else if (what.text == "hp") {
-        action = expect_hp(args.number("N"));
-    } else {
-        args.unknown(what);
-    }
-    args.finish();
-    return action;
-}
+constexpr Verb kExpectVerbs[] = {
+    {"weapon", [](ArgReader& a) { return expect_weapon(a.count("SLOT")); }},
+    {"hand-grenades", [](ArgReader& a) { return expect_hand_grenades(a.integer("N")); }},
+    {"hp", [](ArgReader& a) { return expect_hp(a.number("N")); }},
+};
 
 }  // namespace
 
 void register_kit_commands(DriverExtensions& extensions) {
-    extensions.add_command("kit", kKitUsage, compile_kit);
-    extensions.add_expectation("kit", kExpectKitUsage, compile_expect_kit);
+    extensions.add_command("kit", kKitUsage, [](ArgReader& args) {
+        return compile_verb(args, "kill|hit-dead|damage-player|kill-player|grenade|enter|aim|restart", kKitVerbs);
+    });
+    extensions.add_expectation("kit", kExpectKitUsage, [](ArgReader& args) {
+        return compile_verb(args, "weapon|hand-grenades|hp", kExpectVerbs);
+    });
 }
 
 }  // namespace commando::driver
