@@ -1,11 +1,14 @@
 #include "app/driver_extensions.h"
 
+#include "app/driver_kit.h"
+
 namespace commando::driver {
 
-void register_game_extensions(DriverExtensions& /*extensions*/) {
+void register_game_extensions(DriverExtensions& extensions) {
     // The combat kit (kit ..., expect kit ...), the ad SDK, video network,
     // purchasing and calendar stand-ins (sdk ..., expect ad/banner/store ...)
     // register here as they arrive.
+    register_kit_commands(extensions);
 }
 
 }  // namespace commando::driver

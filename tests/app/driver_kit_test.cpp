@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/driver_error.h"
+#include "app/driver_extensions.h"
+#include "app/driver_kit.h"
+#include "app/driver_script.h"
+#include "app/driver_session.h"
+#include "tests/app/probe_scene.h"
+
+namespace {
+
+using commando::driver::DriverExtensions;
+using commando::driver::Outcome;
+using commando::driver::Session;
+using commando::driver::SessionConfig;
+
+DriverExtensions kit_words() {
+    DriverExtensions ext;
+    commando::driver::register_kit_commands(ext);
+    return ext;
+}
+
+// Misuse is found when the line is read, before anything runs.
+TEST(DriverKit, MisuseIsReportedWhenTheLineIsRead) {
+    const DriverExtensions ext = kit_words();
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"kit", "kit: missing kill|hit-dead|damage-player|kill-player|grenade|enter|aim|restart (usage: kit kill N"},
+        {"kit fly", "unknown command \"kit fly\""},
+        {"kit \"kill\" 1", "unknown command \"kit kill\""},
+        {"kit kill", "kit: missing N"},
+        {"kit kill x", "kit: bad number \"x\" for N"},
+        {"kit kill -1", "kit: N must not be negative, got -1"},
+        {"kit kill 1 2", "kit: extra argument \"2\""},
+        {"kit hit-dead 1", "kit: extra argument \"1\""},
+        {"kit damage-player", "kit: missing N"},
+        {"kit damage-player -5", "kit: N must not be negative, got -5"},
+        {"kit kill-player now", "kit: extra argument \"now\""},
+        {"kit grenade 2", "kit: extra argument \"2\""},
+        {"kit enter", "kit: missing TAG"},
+        {"kit enter tank truck", "kit: extra argument \"truck\""},
+        {"kit aim", "kit: missing use|weapon"},
+        {"kit aim sideways", "kit: bad crosshair \"sideways\" (use or weapon)"},
+        {"kit restart 1", "kit: extra argument \"1\""},
+        {"expect kit", "expect kit: missing weapon|hand-grenades|hp (usage: expect kit weapon SLOT"},
+        {"expect kit ammo 3", "unknown command \"expect kit ammo\""},
+        {"expect kit weapon", "expect kit: missing SLOT"},
+        {"expect kit weapon two", "expect kit: bad number \"two\" for SLOT"},
+        {"expect kit weapon -1", "expect kit: SLOT must not be negative"},
+        {"expect kit hand-grenades 1.5", "expect kit: bad number \"1.5\" for N"},
+        {"expect kit hp full", "expect kit: bad number \"full\" for N"},
+        {"expect kit hp 100 200", "expect kit: extra argument \"200\""},
+    };
+    for (const Case& c : cases) {
+        try {
+            commando::driver::read_command(c.line, &ext);
+            ADD_FAILURE() << "accepted " << c.line;
+        } catch (const commando::driver::DriverError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.line << "\n  got: " << e.what();
+        }
+    }
+}
+
+// The real game on a fresh store, with the kit's words.
+class DriverKitGame : public ::testing::Test {
+protected:
+    DriverKitGame() : session_(config()) {}
+
+    SessionConfig config() {
+        SessionConfig c;
+        c.extensions = &ext_;
+        return c;
+    }
+
+    Outcome run(const std::string& line) { return probe::run_line(session_, line); }
+
+    void play_level(int level) {
+        const Outcome o = probe::run_lines(
+            session_, {"frames 1", "call Main_Menu.playLevel " + std::to_string(level), "await scene GamePlay"});
+        ASSERT_TRUE(o.is_ok()) << o.message << o.expected << o.got;
+    }
+
+    static void expect_fail(const Outcome& o, const std::string& expected, const std::string& got) {
+        EXPECT_EQ(o.kind, Outcome::Kind::Fail) << o.message;
+        EXPECT_EQ(o.expected, expected);
+        EXPECT_EQ(o.got, got);
+    }
+
+    const DriverExtensions ext_ = kit_words();
+    Session session_;
+};
+
+// The menu has no player and no enemies: each command that needs one says so.
+TEST_F(DriverKitGame, WithoutPlayerOrEnemiesTheCommandsFail) {
+    expect_fail(run("kit kill 1"), "a living enemy for hit 1", "none left");
+    expect_fail(run("kit hit-dead"), "a dead enemy to hit", "none");
+    expect_fail(run("kit enter tank"), "an active trigger volume tagged \"tank\"", "no player");
+    expect_fail(run("expect kit weapon 0"), "weapon slot 0", "no player");
+    expect_fail(run("expect kit hand-grenades 0"), "0 grenades in hand", "no grenade weapon");
+    expect_fail(run("expect kit hp 100"), "hit points 100", "no player");
+    // The player's own commands do nothing without a player, as in the kit.
+    for (const char* line : {"kit damage-player 5", "kit kill-player", "kit grenade", "kit aim use", "kit restart"})
+        EXPECT_TRUE(run(line).is_ok()) << line;
+}
+
+// A kill that runs out of enemies lands every hit it can, then names the
+// hit that found none.
+TEST_F(DriverKitGame, KillStopsAtTheFirstHitWithNoEnemyLeft) {
+    play_level(1);
+    expect_fail(run("kit hit-dead"), "a dead enemy to hit", "none");
+    expect_fail(run("kit kill 11"), "a living enemy for hit 11", "none left");
+    EXPECT_TRUE(run("expect field LevelHandler.totalEnemies 0").is_ok());
+    EXPECT_TRUE(run("kit hit-dead").is_ok());
+    EXPECT_TRUE(run("expect field LevelHandler.totalEnemies 0").is_ok());
+}
+
+TEST_F(DriverKitGame, EnterNeedsAnActiveVolumeWithThatTag) {
+    play_level(1);
+    // Level 1 has no vehicle; its pick-ups are there.
+    expect_fail(run("kit enter tank"), "an active trigger volume tagged \"tank\"", "none");
+    expect_fail(run("kit enter Healthing"), "an active trigger volume tagged \"Healthing\"", "none");
+    EXPECT_TRUE(run("kit enter healthing").is_ok());
+}
+
+TEST_F(DriverKitGame, ExpectationsNameWhatTheyFound) {
+    ASSERT_TRUE(probe::run_lines(session_, {"set pref grenades 2"}).is_ok());
+    play_level(1);
+    EXPECT_TRUE(probe::run_lines(session_, {"expect kit weapon 2", "expect kit hand-grenades 2", "expect kit hp 100",
+                                            "kit damage-player 12.5", "expect kit hp 87.5", "kit aim use",
+                                            "expect shown UI_Custom.hintText", "kit aim weapon",
+                                            "expect hidden UI_Custom.hintText"})
+                    .is_ok());
+    expect_fail(run("expect kit weapon 0"), "weapon slot 0", "slot 2");
+    expect_fail(run("expect kit hand-grenades 3"), "3 grenades in hand", "2");
+    expect_fail(run("expect kit hp 100"), "hit points 100", "87.5");
+}
+
+}  // namespace
