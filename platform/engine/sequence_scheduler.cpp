@@ -67,6 +67,10 @@ void SequenceScheduler::resume_due(std::uint64_t frame, double now) {
             deferred.push_back(w);
             continue;
         }
+        // An owner destroyed in this frame gets no further calls; its
+        // sequences end with it at the end of the frame.
+        auto it = records_.find(w.id);
+        if (it == records_.end() || !it->second.owner->is_active_and_enabled()) continue;
         run_step(w.id);
     }
     for (const auto& w : deferred) queue_.push(w);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/world.h"
+
+namespace testing_support {
+
+// A behaviour that writes every lifecycle call into a shared journal as
+// "<object>.<hook>", so a test can compare the exact order of calls.
+class Probe : public engine::Behaviour {
+public:
+    explicit Probe(std::vector<std::string>& journal) : journal_(&journal) {}
+
+    void awake() override { note("awake"); }
+    void on_enable() override { note("on_enable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void fixed_update() override { note("fixed_update"); }
+    void on_disable() override { note("on_disable"); }
+    void on_destroy() override { note("on_destroy"); }
+    void on_trigger_enter(engine::GameObject& other) override { note("trigger:" + other.name() + "/" + other.tag()); }
+
+    void note(const std::string& what) { journal_->push_back(game_object().name() + "." + what); }
+
+private:
+    std::vector<std::string>* journal_;
+};
+
+// The entries of a journal that start with a prefix (one object's calls).
+inline std::vector<std::string> only(const std::vector<std::string>& journal, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const auto& e : journal)
+        if (e.starts_with(prefix)) out.push_back(e);
+    return out;
+}
+
+}  // namespace testing_support
