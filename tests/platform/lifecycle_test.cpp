@@ -27,13 +27,7 @@ protected:
         return o;
     }
     Probe& probe(GameObject& o) { return o.add_component<Probe>(journal); }
-    // The journal without the physics steps that frames of 1/60 s bring along.
-    std::vector<std::string> calls() const {
-        std::vector<std::string> out;
-        for (const auto& e : journal)
-            if (!e.ends_with(".fixed_update")) out.push_back(e);
-        return out;
-    }
+    std::vector<std::string> calls() const { return testing_support::without_physics(journal); }
 };
 
 TEST_F(Lifecycle, AwakeOnceAtFirstActivationThenEnableDisableEachTime) {

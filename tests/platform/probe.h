@@ -36,4 +36,12 @@ inline std::vector<std::string> only(const std::vector<std::string>& journal, co
     return out;
 }
 
+// The journal without the physics steps that frames of 1/60 s bring along.
+inline std::vector<std::string> without_physics(const std::vector<std::string>& journal) {
+    std::vector<std::string> out;
+    for (const auto& e : journal)
+        if (!e.ends_with(".fixed_update")) out.push_back(e);
+    return out;
+}
+
 }  // namespace testing_support
