@@ -214,8 +214,10 @@ void World::run_physics() {
     const auto target = static_cast<std::uint64_t>(std::floor((game_time_ + 1e-9) / kFixedStep));
     while (physics_steps_ < target) {
         ++physics_steps_;
+        // Behaviours added during the step wait for the next one; the list
+        // only shrinks at a scene load, which the bound check survives.
         const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
             Behaviour* b = behaviours_[i];
             if (b && b->started_ && b->is_active_and_enabled()) b->fixed_update();
         }
@@ -263,7 +265,7 @@ void World::run_updates() {
                 b->on_mouse_drag();
     }
     const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->is_active_and_enabled()) b->update();
     }
