@@ -15,18 +15,8 @@ using testing_support::Probe;
 
 constexpr double kFrame = 1.0 / 60;
 
-class Lifecycle : public testing::Test {
+class Lifecycle : public testing_support::WorldFixture {
 protected:
-    World world;
-    std::vector<std::string> journal;
-
-    GameObject& make(const std::string& name, GameObject* parent = nullptr, bool active = true) {
-        GameObject& o = world.create_object(name, parent);
-        o.set_active(active);
-        if (!parent) world.spawn(o);
-        return o;
-    }
-    Probe& probe(GameObject& o) { return o.add_component<Probe>(journal); }
     std::vector<std::string> calls() const { return testing_support::without_physics(journal); }
 };
 

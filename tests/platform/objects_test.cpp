@@ -15,20 +15,7 @@ using testing_support::Probe;
 
 constexpr double kFrame = 1.0 / 60;
 
-class Objects : public testing::Test {
-protected:
-    World world;
-    std::vector<std::string> journal;
-
-    // A live root (or child of a live parent), as a scene or a copy makes it.
-    GameObject& make(const std::string& name, GameObject* parent = nullptr, bool active = true) {
-        GameObject& o = world.create_object(name, parent);
-        o.set_active(active);
-        if (!parent) world.spawn(o);
-        return o;
-    }
-    Probe& probe(GameObject& o) { return o.add_component<Probe>(journal); }
-};
+using Objects = testing_support::WorldFixture;
 
 TEST_F(Objects, ActiveInHierarchyNeedsItselfAndEveryAncestor) {
     GameObject& root = make("root");

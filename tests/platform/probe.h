@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,22 @@ public:
 
 private:
     std::vector<std::string>* journal_;
+};
+
+// A world with a journal, and live objects made the way a scene or a copy
+// makes them.
+class WorldFixture : public testing::Test {
+protected:
+    engine::World world;
+    std::vector<std::string> journal;
+
+    engine::GameObject& make(const std::string& name, engine::GameObject* parent = nullptr, bool active = true) {
+        engine::GameObject& o = world.create_object(name, parent);
+        o.set_active(active);
+        if (!parent) world.spawn(o);
+        return o;
+    }
+    Probe& probe(engine::GameObject& o) { return o.add_component<Probe>(journal); }
 };
 
 // The entries of a journal that start with a prefix (one object's calls).
