@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,20 +251,70 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"directory", [](const fs::path& f) { fs::create_directory(f); }, "directory"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
+// What an open by an ordinary user makes of a file: root reads and writes any
+// file whatever its mode, so as root the open runs in a child that has
+// dropped to the unprivileged uid 65534 (the temp folder handed to it).
+struct UserOpen {
+    bool opened = false;
+    std::string moved_aside;  // the one line, if any
+    std::string skip;         // why it could not be tried
+};
+
+UserOpen open_as_ordinary_user(const fs::path& file) {
+    UserOpen out;
+    if (::geteuid() != 0) {
+        auto opening = SqlitePrefsBackend::open(file);
+        out.opened = opening.backend != nullptr;
+        if (!opening.moved_aside.empty()) out.moved_aside = opening.moved_aside[0];
+        return out;
+    }
+    constexpr uid_t kNobody = 65534;
+    const fs::path lock = fs::path(file.string() + ".lock");
+    if (::chown(file.parent_path().c_str(), kNobody, kNobody) != 0 ||
+        (fs::exists(lock) && ::chown(lock.c_str(), kNobody, kNobody) != 0)) {
+        out.skip = "cannot hand the temp folder to uid 65534";
+        return out;
+    }
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+        auto opening = SqlitePrefsBackend::open(file);
+        const std::string line = !opening.backend ? opening.error
+                                 : opening.moved_aside.empty() ? std::string() : opening.moved_aside[0];
+        if (::write(pipe_fds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(4);
+        ::_exit(opening.backend ? 0 : 1);
+    }
+    ::close(pipe_fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) out.moved_aside.append(buf, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) out.skip = "this root may not drop to uid 65534";
+    out.opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return out;
+}
+
 TEST_F(SqlitePrefs, UnreadableBecauseOfItsPermissions) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "running as root: root reads and writes a file whatever its mode, so a mode-000 file "
-                        "cannot be made unreadable here";
     open_store()->set_int("coins", 5);
+    const std::string original = read_file(file);
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-    auto opening = SqlitePrefsBackend::open(file);
-    ASSERT_TRUE(opening.backend) << opening.error;
-    ASSERT_EQ(opening.moved_aside.size(), 1u);
-    EXPECT_THAT(opening.moved_aside[0], HasSubstr("Permission denied"));
+    const UserOpen result = open_as_ordinary_user(file);
+    if (!result.skip.empty()) GTEST_SKIP() << "running as root and " << result.skip;
+    EXPECT_TRUE(result.opened) << result.moved_aside;
+    EXPECT_THAT(result.moved_aside, HasSubstr("Permission denied"));
     const auto aside = entries_starting("prefs.sqlite3.unreadable-");
     ASSERT_EQ(aside.size(), 1u);
-    EXPECT_THAT(opening.moved_aside[0], HasSubstr(aside[0].string()));
-    EXPECT_EQ(fs::status(aside[0]).permissions(), fs::perms::none);
+    EXPECT_THAT(result.moved_aside, HasSubstr(file.string() + " "));
+    EXPECT_THAT(result.moved_aside, HasSubstr(aside[0].string()));
+    EXPECT_EQ(fs::status(aside[0]).permissions(), fs::perms::none) << "moved as it was, mode and all";
+    ASSERT_EQ(::chmod(aside[0].c_str(), 0600), 0);
+    EXPECT_EQ(read_file(aside[0]), original);
+    EXPECT_TRUE(fs::exists(file)) << "a fresh store took its place";
 }
 
 TEST_F(SqlitePrefs, JournalWithoutItsDatabaseIsMovedAsideNotReplayed) {
