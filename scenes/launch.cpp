@@ -1,5 +1,8 @@
 #include "scenes/launch.h"
 
+#include <cstdio>
+
+#include "platform/engine/sqlite_prefs_backend.h"
 #include "progress/cross_scene_flags.h"
 #include "progress/scene_names.h"
 #include "scenes/scenes.h"
@@ -10,8 +13,19 @@ namespace commando {
 
 namespace {
 
-std::unique_ptr<engine::PrefsStore> open_store(Device& device) {
-    return std::make_unique<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs));
+constexpr const char* kPrefsFileName = "prefs.sqlite3";
+
+struct OpenedStore {
+    std::unique_ptr<engine::PrefsStore> store;
+    std::vector<std::string> moved_aside;  // error lines to log once the world exists
+};
+
+OpenedStore open_store(Device& device) {
+    if (!device.prefs_path)
+        return {std::make_unique<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs)), {}};
+    engine::SqlitePrefsOpening opening = engine::SqlitePrefsBackend::open(*device.prefs_path);
+    if (!opening.backend) throw StoreOpenError(opening.error);
+    return {std::make_unique<engine::PrefsStore>(std::move(opening.backend)), std::move(opening.moved_aside)};
 }
 
 void register_scenes(engine::World& world) {
@@ -22,22 +36,32 @@ void register_scenes(engine::World& world) {
 
 }  // namespace
 
+std::filesystem::path default_prefs_path() { return engine::user_data_directory("commando") / kPrefsFileName; }
+
 std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& options) {
+    OpenedStore opened = open_store(device);
     reset_cross_scene_flags();
     reset_hud_counters();
     engine::WorldConfig config;
-    config.store = open_store(device);
+    config.store = std::move(opened.store);
     config.seed = options.seed;
     config.platform_name = options.platform_name;
     config.launch_urls = options.launch_urls;
     auto world = std::make_unique<engine::World>(std::move(config));
+    if (options.log_sink) world->log().add_sink(options.log_sink);
     if (options.log_to_stderr) world->log().add_sink(engine::stderr_log_sink());
+    for (const std::string& line : opened.moved_aside) {
+        world->log().error(line);
+        if (!options.log_to_stderr) std::fprintf(stderr, "%s\n", line.c_str());
+    }
     attach_services(*world, device, options);
     register_scenes(*world);
     world->load_scene_now(scene_names::kStartScene);
     return world;
 }
 
-void exit_orderly(engine::World& world) { world.store().flush(); }
+void exit_orderly(engine::World& world) {
+    if (!world.store().flush()) world.log().error("The preferences store could not be flushed: " + world.store().flush_error());
+}
 
 }  // namespace commando

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/engine/prefs_store.h"
@@ -18,7 +19,9 @@ namespace commando {
 // that the platform services keep outside the game, as their real
 // counterparts keep them on a server or in their own files.
 struct Device {
-    std::optional<std::filesystem::path> prefs_path;  // empty: memory_prefs
+    // Set: the player's SQLite store at that path. Empty: memory_prefs, so
+    // that scenarios and tests never touch a player's saves.
+    std::optional<std::filesystem::path> prefs_path;
     std::shared_ptr<engine::MemoryPrefsStorage> memory_prefs = std::make_shared<engine::MemoryPrefsStorage>();
     // The store's record of this player's purchases (its servers, really).
     std::shared_ptr<services::PurchaseRecord> purchases = std::make_shared<services::PurchaseRecord>();
@@ -33,15 +36,34 @@ struct LaunchOptions {
     bool store_auto = false;  // purchases complete by themselves
     bool launch_urls = false; // hand opened pages to the desktop's opener
     bool log_to_stderr = false;
+    // Attached to the world's log before anything is logged, so that it also
+    // hears the lines of the launch itself (a store moved aside, the start
+    // scene's awake).
+    engine::Log::Sink log_sink;
+};
+
+// The player's store: $XDG_DATA_HOME/commando/prefs.sqlite3, else
+// ~/.local/share/commando/prefs.sqlite3.
+std::filesystem::path default_prefs_path();
+
+// The device's store file cannot be used at all: another process holds it,
+// or its folder cannot be written. what() is one line naming the file.
+class StoreOpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 // A fresh launch: every cross-scene flag and static of the game back at its
 // start value, the store opened from the device, the services attached, the
 // scenes registered and the start scene "Main_Menu" loaded (objects created
-// and awake, no frame run yet).
+// and awake, no frame run yet). An unreadable store file is moved aside with
+// one error line (on the world's log and standard error) and the launch goes
+// on with a fresh store; a store that cannot be used at all throws
+// StoreOpenError before anything else happens.
 std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& options);
 
-// An orderly exit: the store flushes. The world may be dropped afterwards.
+// An orderly exit: the store flushes (a refused flush is logged as an error).
+// The world may be dropped afterwards.
 void exit_orderly(engine::World& world);
 
 }  // namespace commando

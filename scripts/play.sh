@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds (installing what is missing) and starts the game in the terminal.
+# Builds the game (installing what is missing) and starts it in the terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build >/dev/null
+scripts/setup.sh build --target commando
 exec build/commando "$@"

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian packages, when run as root and any is
-# missing), then configures and builds into the directory given ($1, default
-# build) with extra CMake arguments after it.
+# Installs what the build needs (the Debian packages below, when run as root
+# and any is missing), then configures and builds.
+#
+#   scripts/setup.sh [DIR] [--target NAME]... [CMAKE ARGS]...
+#
+# DIR defaults to build; without --target everything is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,16 +16,27 @@ done
 if ((${#missing[@]})); then
   if [[ $(id -u) -eq 0 ]]; then
     echo "installing: ${missing[*]}" >&2
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >&2 ||
-      { apt-get update >&2 && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}" >&2; }
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y --no-install-recommends "${missing[@]}" >&2 ||
+      { apt-get update >&2 && apt-get install -y --no-install-recommends "${missing[@]}" >&2; }
   else
     echo "missing Debian packages: ${missing[*]} (run as root, or: sudo apt-get install ${missing[*]})" >&2
     exit 1
   fi
 fi
 
-dir=${1:-build}
-shift || true
-jobs=$(nproc)
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >&2
-cmake --build "$dir" -j "$jobs" >&2
+dir=build
+if (($#)) && [[ $1 != -* ]]; then
+  dir=$1
+  shift
+fi
+targets=()
+cmake_args=()
+while (($#)); do
+  case $1 in
+    --target) targets+=(--target "$2"); shift 2 ;;
+    *) cmake_args+=("$1"); shift ;;
+  esac
+done
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}" >&2
+cmake --build "$dir" -j "$(nproc)" "${targets[@]}" >&2

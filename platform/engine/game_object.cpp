@@ -26,9 +26,16 @@ void GameObject::set_active(bool active) {
 }
 
 void GameObject::set_parent(GameObject* parent) {
+    if (parent == parent_) return;
+    for (const GameObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // an object cannot sit under itself
+    const bool was = active_in_hierarchy();
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    // Moving under an inactive parent (or out from under one) changes what is
+    // active in the hierarchy, and the lifecycle follows.
+    if (live_ && !pending_destroy_) world_->on_active_changed(*this, was);
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {

@@ -50,6 +50,8 @@ public:
     const std::vector<GameObject*>& children() const { return children_; }
     // Child index i, or nullptr when out of range ("first child" is index 0).
     GameObject* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    // Appends to the new parent's children; refused when the new parent is
+    // this object or one of its descendants.
     void set_parent(GameObject* parent);
 
     Vec3 position;

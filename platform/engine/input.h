@@ -33,7 +33,8 @@ public:
         released_ = true;
     }
 
-    // Named axes ("Mouse X": horizontal pointer movement this frame).
+    // Named axes ("Mouse X": horizontal pointer movement this frame). A value
+    // set between frames is seen by the next frame only, as a movement is.
     double axis(std::string_view name) const {
         auto it = axes_.find(name);
         return it == axes_.end() ? 0.0 : it->second;
@@ -41,7 +42,10 @@ public:
     void set_axis(std::string name, double value) { axes_[std::move(name)] = value; }
 
     // Called by the world at the end of each frame.
-    void end_frame() { released_ = false; }
+    void end_frame() {
+        released_ = false;
+        axes_.clear();
+    }
 
 private:
     std::set<std::string, std::less<>> held_;

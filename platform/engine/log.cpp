@@ -11,12 +11,23 @@ int Log::add_sink(Sink sink) {
 }
 
 void Log::remove_sink(int id) {
-    std::erase_if(sinks_, [id](const Entry& e) { return e.id == id; });
+    for (auto& e : sinks_)
+        if (e.id == id) e.removed = true;
+    if (writing_ == 0) std::erase_if(sinks_, [](const Entry& e) { return e.removed; });
 }
 
 void Log::write(LogLevel level, std::string_view text) {
     const LogLine line{level, std::string(text)};
-    for (const auto& e : sinks_) e.sink(line);
+    ++writing_;
+    // By index, on a copy of each sink: a sink may add sinks (the vector may
+    // move) or remove them (marked, erased once the line is out).
+    const std::size_t n = sinks_.size();
+    for (std::size_t i = 0; i < n && i < sinks_.size(); ++i) {
+        if (sinks_[i].removed) continue;
+        const Sink sink = sinks_[i].sink;
+        sink(line);
+    }
+    if (--writing_ == 0) std::erase_if(sinks_, [](const Entry& e) { return e.removed; });
 }
 
 MemoryLogSink::MemoryLogSink(Log& log)

@@ -31,9 +31,11 @@ private:
     struct Entry {
         int id;
         Sink sink;
+        bool removed = false;
     };
     std::vector<Entry> sinks_;
     int next_id_ = 1;
+    int writing_ = 0;  // a sink may add or remove sinks while a line is written
 };
 
 // A sink that keeps every line, for tests and the driver.

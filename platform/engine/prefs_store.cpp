@@ -45,11 +45,21 @@ void PrefsStore::write(std::string_view key, PrefValue value) {
 
 bool PrefsStore::flush() {
     ++flush_count_;
+    last_flush_failed_ = false;
     if (dirty_.empty()) return true;
-    if (!backend_->commit(dirty_)) return false;
+    if (!backend_->commit(dirty_)) {
+        last_flush_failed_ = true;
+        return false;
+    }
     for (auto& [k, v] : dirty_) durable_.insert_or_assign(k, v);
     dirty_.clear();
     return true;
+}
+
+std::string PrefsStore::flush_error() const {
+    if (!last_flush_failed_) return {};
+    std::string why = backend_->last_error();
+    return why.empty() ? "the backend refused the commit" : why;
 }
 
 const PrefValue* PrefsStore::find_durable(std::string_view key) const {

@@ -22,6 +22,8 @@ public:
     virtual ~PrefsBackend() = default;
     virtual PrefMap load() = 0;
     virtual bool commit(const PrefMap& changes) = 0;
+    // Why the last commit was refused, for the log; empty when unknown.
+    virtual std::string last_error() const { return {}; }
 };
 
 // The player preferences store: reads are an in-memory lookup that allocates
@@ -43,6 +45,8 @@ public:
 
     // Returns false when the backend refused; the changes stay pending.
     bool flush();
+    // Why the last refused flush was refused (empty when it was not).
+    std::string flush_error() const;
 
     // What would survive a crash now: the state of the last successful flush.
     const PrefValue* find_durable(std::string_view key) const;
@@ -58,6 +62,7 @@ private:
     PrefMap durable_;
     PrefMap dirty_;
     std::uint64_t flush_count_ = 0;
+    bool last_flush_failed_ = false;
 };
 
 // Durable storage held in memory by its owner, so that it outlives a store

@@ -47,6 +47,23 @@ void ClassInfo::invoke(Behaviour& target, std::string_view name, std::optional<i
     h.call(target, argument.value_or(0));
 }
 
+FieldValue ClassInfo::get(Behaviour* instance, std::string_view name) const {
+    const FieldInfo& f = field(name);
+    if (!f.is_static && !instance) throw ReflectionError(name_ + "." + f.name + " needs a live instance");
+    return f.get(instance);
+}
+
+void ClassInfo::set(Behaviour* instance, std::string_view name, const FieldValue& value) const {
+    const FieldInfo& f = field(name);
+    if (!f.set) throw ReflectionError(name_ + "." + f.name + " cannot be set");
+    if (!f.is_static && !instance) throw ReflectionError(name_ + "." + f.name + " needs a live instance");
+    try {
+        f.set(instance, value);
+    } catch (const ReflectionError& e) {
+        throw ReflectionError(name_ + "." + f.name + ": " + e.what());
+    }
+}
+
 ClassRegistry& ClassRegistry::global() {
     static ClassRegistry registry;
     return registry;

@@ -69,6 +69,12 @@ public:
     // takes an int needs one; one that takes none refuses one.
     void invoke(Behaviour& target, std::string_view handler, std::optional<int> argument) const;
 
+    // Reads or writes a field by name; instance fields need the behaviour,
+    // static ones ignore it. Unknown names, a missing instance, a field that
+    // cannot be written and a value of the wrong kind are ReflectionErrors.
+    FieldValue get(Behaviour* instance, std::string_view field) const;
+    void set(Behaviour* instance, std::string_view field, const FieldValue& value) const;
+
 private:
     template <class T>
     friend class ClassBuilder;
@@ -93,7 +99,7 @@ struct is_ref<Ref<U>> : std::true_type {
 //       .handler("playLevel", &Main_Menu::playLevel)
 //       .field("MM", &Main_Menu::MM)
 //       .static_field("gun_no", &Main_Menu::gun_no)
-//       .instance(&Main_Menu::instance)
+//       .instance("instance", &Main_Menu::instance)
 //       .build();
 template <class T>
 class ClassBuilder {

@@ -18,7 +18,33 @@ void SequenceScheduler::clear() {
         if (r.handle) r.handle.destroy();
     records_.clear();
     by_owner_.clear();
-    queue_ = {};
+    queue_.clear();
+    stale_ = 0;
+}
+
+bool SequenceScheduler::is_live(const Wake& w) const {
+    auto it = records_.find(w.id);
+    return it != records_.end() && it->second.ticket == w.ticket;
+}
+
+void SequenceScheduler::push(const Wake& w) {
+    queue_.push_back(w);
+    std::push_heap(queue_.begin(), queue_.end(), std::greater<>{});
+}
+
+SequenceScheduler::Wake SequenceScheduler::pop() {
+    std::pop_heap(queue_.begin(), queue_.end(), std::greater<>{});
+    Wake w = queue_.back();
+    queue_.pop_back();
+    return w;
+}
+
+// Stopped sequences leave their entries behind; drop them once they are the
+// majority, so restarting a long wait over and over costs no memory.
+void SequenceScheduler::compact() {
+    std::erase_if(queue_, [this](const Wake& w) { return !is_live(w); });
+    std::make_heap(queue_.begin(), queue_.end(), std::greater<>{});
+    stale_ = 0;
 }
 
 void SequenceScheduler::start(World& world, Behaviour& owner, std::string_view name, Sequence sequence) {
@@ -50,7 +76,8 @@ void SequenceScheduler::run_step(std::uint64_t id) {
 void SequenceScheduler::suspend_until(std::uint64_t id, double deadline) {
     auto it = records_.find(id);
     if (it == records_.end() || it->second.cancelled) return;  // erased when its step returns
-    queue_.push(Wake{deadline, frame_, next_ticket_++, id});
+    it->second.ticket = next_ticket_++;
+    push(Wake{deadline, frame_, it->second.ticket, id});
 }
 
 void SequenceScheduler::suspend_one_frame(std::uint64_t id) {
@@ -60,16 +87,24 @@ void SequenceScheduler::suspend_one_frame(std::uint64_t id) {
 void SequenceScheduler::resume_due(std::uint64_t frame, double now) {
     set_clock(frame, now);
     std::vector<Wake> deferred;
-    while (!queue_.empty() && queue_.top().deadline <= now + kDueSlack) {
-        Wake w = queue_.top();
-        queue_.pop();
+    while (!queue_.empty() && queue_.front().deadline <= now + kDueSlack) {
+        const Wake w = pop();
+        if (!is_live(w)) {
+            if (stale_ > 0) --stale_;
+            continue;
+        }
         if (w.frame >= frame) {  // suspended during this very frame: wait at least one frame
             deferred.push_back(w);
             continue;
         }
+        // An owner destroyed in this frame gets no further calls; its
+        // sequences end with it at the end of the frame.
+        auto it = records_.find(w.id);
+        if (!it->second.owner->is_active_and_enabled()) continue;
+        it->second.ticket = 0;
         run_step(w.id);
     }
-    for (const auto& w : deferred) queue_.push(w);
+    for (const auto& w : deferred) push(w);
 }
 
 void SequenceScheduler::cancel(std::uint64_t id) {
@@ -84,6 +119,7 @@ void SequenceScheduler::erase(std::uint64_t id) {
     if (it == records_.end()) return;
     Record r = it->second;
     records_.erase(it);
+    if (r.ticket != 0 && ++stale_ > 64 && stale_ * 2 > queue_.size()) compact();
     auto owned = by_owner_.find(r.owner);
     if (owned != by_owner_.end()) {
         std::erase(owned->second, id);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -27,6 +26,9 @@ public:
     void stop_all(Behaviour& owner);
     int running(const Behaviour& owner, std::string_view name) const;
     std::size_t size() const { return records_.size(); }
+    // Entries in the deadline queue, stale ones of stopped sequences included
+    // (they are compacted away once they outnumber the live ones).
+    std::size_t queued() const { return queue_.size(); }
     // Drops every sequence without resuming it (the launch is over).
     void clear();
 
@@ -49,7 +51,8 @@ private:
         std::string name;
         Sequence::Handle handle;
         bool cancelled = false;
-        int running = 0;  // >0 while its step executes (steps may nest)
+        int running = 0;          // >0 while its step executes (steps may nest)
+        std::uint64_t ticket = 0;  // of its entry in the queue; 0 while it is not waiting
     };
     struct Wake {
         double deadline;
@@ -64,10 +67,15 @@ private:
     void run_step(std::uint64_t id);
     void cancel(std::uint64_t id);
     void erase(std::uint64_t id);
+    bool is_live(const Wake& w) const;
+    void push(const Wake& w);
+    Wake pop();
+    void compact();
 
     std::unordered_map<std::uint64_t, Record> records_;
     std::unordered_map<const Behaviour*, std::vector<std::uint64_t>> by_owner_;
-    std::priority_queue<Wake, std::vector<Wake>, std::greater<>> queue_;
+    std::vector<Wake> queue_;  // a min-heap on (deadline, ticket)
+    std::size_t stale_ = 0;    // entries whose sequence has ended
     std::uint64_t next_id_ = 1;
     std::uint64_t next_ticket_ = 1;
     std::uint64_t frame_ = 0;

@@ -19,4 +19,11 @@ bool Button::invoke() const {
     return true;
 }
 
+bool Button::click() const {
+    if (!clickable) return false;
+    const GameObject& o = game_object();
+    if (!o.live() || !o.active_in_hierarchy()) return false;
+    return invoke();
+}
+
 }  // namespace engine

@@ -214,8 +214,10 @@ void World::run_physics() {
     const auto target = static_cast<std::uint64_t>(std::floor((game_time_ + 1e-9) / kFixedStep));
     while (physics_steps_ < target) {
         ++physics_steps_;
+        // Behaviours added during the step wait for the next one; the list
+        // only shrinks at a scene load, which the bound check survives.
         const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
             Behaviour* b = behaviours_[i];
             if (b && b->started_ && b->is_active_and_enabled()) b->fixed_update();
         }
@@ -263,7 +265,7 @@ void World::run_updates() {
                 b->on_mouse_drag();
     }
     const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (b && b->started_ && b->is_active_and_enabled()) b->update();
     }
@@ -361,10 +363,31 @@ int World::random_int(int min, int max_exclusive) {
     return dist(random_);
 }
 
+namespace {
+
+// An http or https address with something after the scheme and nothing that
+// a shell or the opener could read as more than one address.
+bool is_web_address(std::string_view url) {
+    std::string_view rest;
+    if (url.starts_with("http://")) rest = url.substr(7);
+    else if (url.starts_with("https://")) rest = url.substr(8);
+    else return false;
+    if (rest.empty() || rest.front() == '/') return false;
+    for (const char c : url) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u <= 0x20 || u == 0x7f || c == '"' || c == '\'' || c == '`' || c == '\\') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool World::open_url(std::string_view url) {
-    const bool http = url.starts_with("http://") || url.starts_with("https://");
-    if (!http || url.find_first_of(" \t\r\n\"'`") != std::string_view::npos) {
-        log_.error("Refused to open a page that is not an http or https address: " + std::string(url));
+    if (!is_web_address(url)) {
+        std::string shown(url);  // one log line, whatever the address holds
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        log_.error("Refused to open a page that is not an http or https address: " + shown);
         return false;
     }
     opened_urls_.emplace_back(url);

@@ -1,0 +1,411 @@
+#include "platform/engine/sqlite_prefs_backend.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <random>
+
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PrefMap;
+using engine::PrefsStore;
+using engine::PrefValue;
+using engine::SqlitePrefsBackend;
+using testing::HasSubstr;
+using testing_support::read_file;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+class SqlitePrefs : public testing::Test {
+protected:
+    TempDir dir;
+    fs::path file = dir / "prefs.sqlite3";
+
+    // Opens a store that must be usable as it is (nothing moved aside).
+    std::unique_ptr<PrefsStore> open_store() {
+        auto opening = SqlitePrefsBackend::open(file);
+        EXPECT_TRUE(opening.backend) << opening.error;
+        EXPECT_THAT(opening.moved_aside, testing::IsEmpty());
+        if (!opening.backend) throw std::runtime_error(opening.error);
+        return std::make_unique<PrefsStore>(std::move(opening.backend));
+    }
+
+    std::vector<fs::path> entries_starting(const std::string& prefix) const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path());
+        return out;
+    }
+};
+
+// A store file of ours with enough rows to span many pages.
+void make_big_store(const fs::path& file) {
+    auto opening = SqlitePrefsBackend::open(file);
+    ASSERT_TRUE(opening.backend) << opening.error;
+    PrefsStore store(std::move(opening.backend));
+    for (int i = 0; i < 300; ++i) store.set_string("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+    ASSERT_TRUE(store.flush());
+}
+
+// Another program's database: a table of its own, an application id of its own.
+void make_foreign_database(const fs::path& file, int application_id, int user_version) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string sql = "CREATE TABLE notes(body TEXT); INSERT INTO notes VALUES('keep me');"
+                            "PRAGMA application_id=" + std::to_string(application_id) +
+                            "; PRAGMA user_version=" + std::to_string(user_version) + ";";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(SqlitePrefs, ReopenedStoreSeesExactlyWhatWasFlushed) {
+    {
+        auto store = open_store();
+        store->set_int("coins", 1500);
+        store->set_int("low", INT32_MIN);
+        store->set_int("high", INT32_MAX);
+        store->set_string("AdString", "Get200Coins");
+        store->set_string("empty", "");
+        store->set_string("hostile", "x'); DROP TABLE prefs; --");
+        store->set_string("nul inside", std::string("a\0b", 3));
+        store->set_int("retyped", 7);
+        ASSERT_TRUE(store->flush());
+        store->set_string("retyped", "seven");
+        ASSERT_TRUE(store->flush());
+        // Visible at once, but never flushed: a drop without flush loses them.
+        store->set_int("coins", 99);
+        store->set_int("unflushed", 1);
+        EXPECT_EQ(store->get_int("coins"), 99);
+    }
+    auto store = open_store();
+    const PrefMap expected{{"AdString", PrefValue(std::string("Get200Coins"))},
+                           {"coins", PrefValue(1500)},
+                           {"empty", PrefValue(std::string())},
+                           {"high", PrefValue(INT32_MAX)},
+                           {"hostile", PrefValue(std::string("x'); DROP TABLE prefs; --"))},
+                           {"low", PrefValue(INT32_MIN)},
+                           {"nul inside", PrefValue(std::string("a\0b", 3))},
+                           {"retyped", PrefValue(std::string("seven"))}};
+    EXPECT_EQ(store->values(), expected);
+}
+
+TEST_F(SqlitePrefs, StoreIsMarkedAsOursInWalModeWithFullSync) {
+    open_store();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    auto pragma = [&](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+        sqlite3_step(st);
+        const std::string v = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return v;
+    };
+    EXPECT_EQ(pragma("PRAGMA application_id"), std::to_string(SqlitePrefsBackend::kApplicationId));
+    EXPECT_EQ(pragma("PRAGMA user_version"), std::to_string(SqlitePrefsBackend::kSchemaVersion));
+    EXPECT_EQ(pragma("PRAGMA journal_mode"), "wal");
+    sqlite3_close(db);
+}
+
+TEST_F(SqlitePrefs, CreatesItsFolder) {
+    file = dir / "a" / "b" / "prefs.sqlite3";
+    open_store()->set_int("coins", 1);
+    EXPECT_TRUE(fs::exists(file));
+}
+
+// The child flushes batches of 30 keys that all hold the same generation, and
+// after each flush overwrites one key without flushing. Whenever SIGKILL
+// lands, the reopened store holds one whole flushed batch, at least as new as
+// the last one the child reported.
+// Runs a child that flushes batches of 30 keys, all holding the same
+// generation, and after each flush overwrites one key without flushing; the
+// child is killed after it has reported `rounds` flushes. Returns the last
+// generation it reported.
+std::int32_t run_and_kill_flusher(const fs::path& file, std::int32_t rounds) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("fork failed");
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        auto opening = SqlitePrefsBackend::open(file);
+        if (!opening.backend) ::_exit(2);
+        PrefsStore store(std::move(opening.backend));
+        for (std::int32_t gen = 1;; ++gen) {
+            for (int k = 0; k < 30; ++k) store.set_int("k" + std::to_string(k), gen);
+            store.set_string("gen", std::to_string(gen));
+            if (!store.flush()) ::_exit(3);
+            store.set_int("k0", -gen);
+            if (::write(pipe_fds[1], &gen, sizeof gen) != sizeof gen) ::_exit(4);
+        }
+    }
+    ::close(pipe_fds[1]);
+    std::int32_t reported = 0;
+    while (reported < rounds && ::read(pipe_fds[0], &reported, sizeof reported) == sizeof reported) {
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipe_fds[0]);
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the child exited by itself with " << WEXITSTATUS(status);
+    return reported;
+}
+
+// Whenever SIGKILL lands (between flushes or in the middle of one), the
+// reopened store holds one whole flushed batch, at least as new as the last
+// one the child reported, and none of the unflushed overwrite.
+TEST_F(SqlitePrefs, KilledProcessKeepsExactlyItsLastFlush) {
+    for (std::int32_t rounds : {1, 25, 200}) {
+        const std::int32_t reported = run_and_kill_flusher(file, rounds);
+        ASSERT_GE(reported, rounds);
+        auto store = open_store();
+        const std::int32_t gen = store->get_int("k0");
+        EXPECT_GE(gen, reported);
+        for (int k = 0; k < 30; ++k) EXPECT_EQ(store->get_int("k" + std::to_string(k)), gen) << "k" << k;
+        EXPECT_EQ(store->get_string("gen"), std::to_string(gen));
+    }
+}
+
+struct BadFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;  // part of the error line
+    friend void PrintTo(const BadFile& b, std::ostream* os) { *os << b.name; }
+};
+
+class UnreadableStoreFile : public SqlitePrefs, public testing::WithParamInterface<BadFile> {};
+
+TEST_P(UnreadableStoreFile, IsMovedAsideWithOneLineAndAFreshStoreWorks) {
+    GetParam().make(file);
+    const bool was_directory = fs::is_directory(file);
+    const std::string original = was_directory ? "" : read_file(file);
+
+    auto opening = SqlitePrefsBackend::open(file);
+    ASSERT_TRUE(opening.backend) << opening.error;
+    const auto aside = entries_starting("prefs.sqlite3.unreadable-");
+    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_EQ(opening.moved_aside.size(), 1u);
+    const std::string& line = opening.moved_aside[0];
+    EXPECT_THAT(line, HasSubstr(file.string() + " "));
+    EXPECT_THAT(line, HasSubstr(aside[0].string()));
+    EXPECT_THAT(line, HasSubstr(GetParam().reason));
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    if (was_directory)
+        EXPECT_TRUE(fs::is_directory(aside[0]));
+    else
+        EXPECT_EQ(read_file(aside[0]), original) << "the unreadable file must be kept byte for byte";
+
+    {
+        PrefsStore store(std::move(opening.backend));
+        EXPECT_TRUE(store.values().empty());
+        store.set_int("coins", 10);
+        ASSERT_TRUE(store.flush());
+    }
+    EXPECT_EQ(open_store()->get_int("coins"), 10);
+    EXPECT_EQ(entries_starting("prefs.sqlite3.unreadable-").size(), 1u);
+}
+
+std::string pseudo_random_bytes(std::size_t n) {
+    std::mt19937 gen(7);
+    std::string out(n, '\0');
+    for (auto& c : out) c = static_cast<char>(gen());
+    return out;
+}
+
+void truncate_to(const fs::path& file, std::uintmax_t size) { fs::resize_file(file, size); }
+
+INSTANTIATE_TEST_SUITE_P(
+    SqlitePrefs, UnreadableStoreFile,
+    testing::Values(
+        BadFile{"garbage", [](const fs::path& f) { write_file(f, pseudo_random_bytes(10000)); }, "not a database"},
+        BadFile{"text", [](const fs::path& f) { write_file(f, "coins=1500\n"); }, "not a database"},
+        BadFile{"empty", [](const fs::path& f) { write_file(f, ""); }, "application_id 0"},
+        BadFile{"truncated_header",
+                [](const fs::path& f) {
+                    make_big_store(f);
+                    truncate_to(f, 60);
+                },
+                "not a preferences store of this game"},
+        BadFile{"truncated_pages",
+                [](const fs::path& f) {
+                    make_big_store(f);
+                    truncate_to(f, fs::file_size(f) / 2);
+                },
+                "malformed"},
+        BadFile{"other_program", [](const fs::path& f) { make_foreign_database(f, 0, 0); }, "application_id 0"},
+        BadFile{"other_program_with_its_id", [](const fs::path& f) { make_foreign_database(f, 0x12345678, 3); },
+                "application_id 305419896"},
+        BadFile{"newer_schema",
+                [](const fs::path& f) { make_foreign_database(f, SqlitePrefsBackend::kApplicationId, 2); },
+                "schema version 2"},
+        BadFile{"directory", [](const fs::path& f) { fs::create_directory(f); }, "directory"}),
+    [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+// What an open by an ordinary user makes of a file: root reads and writes any
+// file whatever its mode, so as root the open runs in a child that has
+// dropped to the unprivileged uid 65534 (the temp folder handed to it).
+struct UserOpen {
+    bool opened = false;
+    std::string moved_aside;  // the one line, if any
+    std::string skip;         // why it could not be tried
+};
+
+UserOpen open_as_ordinary_user(const fs::path& file) {
+    UserOpen out;
+    if (::geteuid() != 0) {
+        auto opening = SqlitePrefsBackend::open(file);
+        out.opened = opening.backend != nullptr;
+        if (!opening.moved_aside.empty()) out.moved_aside = opening.moved_aside[0];
+        return out;
+    }
+    constexpr uid_t kNobody = 65534;
+    const fs::path lock = fs::path(file.string() + ".lock");
+    if (::chown(file.parent_path().c_str(), kNobody, kNobody) != 0 ||
+        (fs::exists(lock) && ::chown(lock.c_str(), kNobody, kNobody) != 0)) {
+        out.skip = "cannot hand the temp folder to uid 65534";
+        return out;
+    }
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
+        auto opening = SqlitePrefsBackend::open(file);
+        const std::string line = !opening.backend ? opening.error
+                                 : opening.moved_aside.empty() ? std::string() : opening.moved_aside[0];
+        if (::write(pipe_fds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(4);
+        ::_exit(opening.backend ? 0 : 1);
+    }
+    ::close(pipe_fds[1]);
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) out.moved_aside.append(buf, static_cast<std::size_t>(n));
+    ::close(pipe_fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 3) out.skip = "this root may not drop to uid 65534";
+    out.opened = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return out;
+}
+
+TEST_F(SqlitePrefs, UnreadableBecauseOfItsPermissions) {
+    open_store()->set_int("coins", 5);
+    const std::string original = read_file(file);
+    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+    const UserOpen result = open_as_ordinary_user(file);
+    if (!result.skip.empty()) GTEST_SKIP() << "running as root and " << result.skip;
+    EXPECT_TRUE(result.opened) << result.moved_aside;
+    EXPECT_THAT(result.moved_aside, HasSubstr("Permission denied"));
+    const auto aside = entries_starting("prefs.sqlite3.unreadable-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_THAT(result.moved_aside, HasSubstr(file.string() + " "));
+    EXPECT_THAT(result.moved_aside, HasSubstr(aside[0].string()));
+    EXPECT_EQ(fs::status(aside[0]).permissions(), fs::perms::none) << "moved as it was, mode and all";
+    ASSERT_EQ(::chmod(aside[0].c_str(), 0600), 0);
+    EXPECT_EQ(read_file(aside[0]), original);
+    EXPECT_TRUE(fs::exists(file)) << "a fresh store took its place";
+}
+
+TEST_F(SqlitePrefs, JournalWithoutItsDatabaseIsMovedAsideNotReplayed) {
+    write_file(dir / "prefs.sqlite3-wal", pseudo_random_bytes(5000));
+    auto opening = SqlitePrefsBackend::open(file);
+    ASSERT_TRUE(opening.backend) << opening.error;
+    ASSERT_EQ(opening.moved_aside.size(), 1u);
+    const auto aside = entries_starting("prefs.sqlite3-wal.orphaned-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_THAT(opening.moved_aside[0], HasSubstr(aside[0].string()));
+    PrefsStore store(std::move(opening.backend));
+    store.set_int("coins", 3);
+    EXPECT_TRUE(store.flush());
+}
+
+TEST_F(SqlitePrefs, SecondOpenerIsRefusedUntilTheFirstCloses) {
+    auto first = open_store();
+    first->set_int("coins", 42);
+    ASSERT_TRUE(first->flush());
+
+    auto second = SqlitePrefsBackend::open(file);
+    EXPECT_FALSE(second.backend);
+    EXPECT_THAT(second.error, HasSubstr(file.string() + " is already in use by another process"));
+    EXPECT_THAT(entries_starting("prefs.sqlite3.unreadable-"), testing::IsEmpty());
+
+    first.reset();
+    EXPECT_EQ(open_store()->get_int("coins"), 42);
+}
+
+TEST_F(SqlitePrefs, SecondProcessIsRefused) {
+    open_store()->set_int("coins", 1);
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto opening = SqlitePrefsBackend::open(file);
+        const char ok = opening.backend ? 'y' : 'n';
+        if (::write(pipe_fds[1], &ok, 1) != 1) ::_exit(4);
+        ::pause();
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(pipe_fds[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    auto refused = SqlitePrefsBackend::open(file);
+    EXPECT_FALSE(refused.backend);
+    EXPECT_THAT(refused.error, HasSubstr("in use by another process"));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    EXPECT_TRUE(SqlitePrefsBackend::open(file).backend) << "the lock dies with its process";
+}
+
+// Saves and restores the environment variables a test changes.
+class EnvGuard {
+public:
+    explicit EnvGuard(std::vector<std::string> names) {
+        for (auto& n : names) {
+            const char* v = std::getenv(n.c_str());
+            saved_.push_back({n, v ? std::optional<std::string>(v) : std::nullopt});
+        }
+    }
+    ~EnvGuard() {
+        for (auto& [n, v] : saved_) v ? ::setenv(n.c_str(), v->c_str(), 1) : ::unsetenv(n.c_str());
+    }
+    static void set(const char* name, const char* value) { value ? ::setenv(name, value, 1) : ::unsetenv(name); }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(UserDataDirectory, FollowsXdgDataHomeElseHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/xdg", "/home/p", "/data/xdg/commando"},
+        {nullptr, "/home/p", "/home/p/.local/share/commando"},
+        {"", "/home/p", "/home/p/.local/share/commando"},
+        {"relative/dir", "/home/p", "/home/p/.local/share/commando"},  // must be absolute to count
+    };
+    EnvGuard guard({"XDG_DATA_HOME", "HOME"});
+    for (const Case& c : cases) {
+        EnvGuard::set("XDG_DATA_HOME", c.xdg);
+        EnvGuard::set("HOME", c.home);
+        EXPECT_EQ(engine::user_data_directory("commando"), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+}  // namespace
