@@ -10,20 +10,11 @@
 #include "app/driver_extensions.h"
 #include "app/driver_modes.h"
 #include "app/help_text.h"
-#include "app/player_prefs_path.h"
+#include "scenes/launch.h"
 
 namespace {
 
 using namespace commando::driver;
-
-// The store opens its file in place; give it a directory to open it in.
-void prepare_player_directory(const SessionConfig& config) {
-    if (!config.prefs_path || !config.prefs_path->has_parent_path()) return;
-    std::error_code ec;
-    std::filesystem::create_directories(config.prefs_path->parent_path(), ec);
-    if (ec)
-        std::cerr << "commando: cannot create " << config.prefs_path->parent_path() << ": " << ec.message() << "\n";
-}
 
 }  // namespace
 
@@ -39,16 +30,20 @@ int main(int argc, char** argv) {
     }
     DriverExtensions extensions;
     register_game_extensions(extensions);
-    SessionConfig config = session_config(line, player_prefs_path());
+    SessionConfig config = session_config(line, commando::default_prefs_path());
     config.extensions = &extensions;
-    switch (line.mode) {
-        case Mode::Run: return run_files(line.files, config, std::cout);
-        case Mode::Drive: return drive(std::cin, std::cout, config);
-        case Mode::Play:
-            if (!config.prefs_path) std::cerr << "commando: no home directory; progress is kept for this run only\n";
-            prepare_player_directory(config);
-            return play(std::cin, std::cout, config, isatty(STDIN_FILENO) != 0);
-        case Mode::Help: break;
+    try {
+        switch (line.mode) {
+            case Mode::Run: return run_files(line.files, config, std::cout);
+            case Mode::Drive: return drive(std::cin, std::cout, config);
+            case Mode::Play: return play(std::cin, std::cout, config, isatty(STDIN_FILENO) != 0);
+            case Mode::Help: break;
+        }
+    } catch (const commando::StoreOpenError& e) {
+        // Another process holds the store, or its folder cannot be written:
+        // refuse rather than share or lose the player's progress.
+        std::cerr << "commando: " << e.what() << "\n";
+        return 2;
     }
     return 0;
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.h"
-#include "app/player_prefs_path.h"
 
 namespace {
 
@@ -75,17 +74,6 @@ TEST(CommandLine, TheGameAndTheDriverPickTheirOwnDefaults) {
     const auto told = commando::driver::session_config(parse_command_line({"--prefs", "mine.sqlite", "--ads", "manual"}), player);
     EXPECT_EQ(told.prefs_path, std::filesystem::path("mine.sqlite"));
     EXPECT_FALSE(told.launch.ads_auto);
-}
-
-TEST(PlayerPrefsPath, FollowsTheDataDirectoryConvention) {
-    using commando::driver::player_prefs_path;
-    EXPECT_EQ(player_prefs_path("/data", "/home/p"), std::filesystem::path("/data/commando/player.sqlite"));
-    EXPECT_EQ(player_prefs_path(nullptr, "/home/p"), std::filesystem::path("/home/p/.local/share/commando/player.sqlite"));
-    EXPECT_EQ(player_prefs_path("", "/home/p"), std::filesystem::path("/home/p/.local/share/commando/player.sqlite"));
-    EXPECT_EQ(player_prefs_path("relative/dir", "/home/p"),
-              std::filesystem::path("/home/p/.local/share/commando/player.sqlite"));
-    EXPECT_EQ(player_prefs_path(nullptr, nullptr), std::nullopt);
-    EXPECT_EQ(player_prefs_path(nullptr, ""), std::nullopt);
 }
 
 }  // namespace
