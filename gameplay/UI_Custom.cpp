@@ -11,7 +11,7 @@
 #include "gameplay/LevelHandler.h"
 #include "menu/Main_Menu.h"
 #include "platform/engine/world.h"
-#include "platform/services/load_screen.h"
+#include "progress/scene_change.h"
 #include "platform/services/sound.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
@@ -223,10 +223,7 @@ void UI_Custom::play_button_sound() {
     if (auto* sound = world().service<services::SoundService>()) sound->play_ui_sound(kButtonSound);
 }
 
-void UI_Custom::load_scene(std::string_view scene) {
-    if (auto* loader = world().service<services::LoadScreenService>())
-        loader->load_scene(scene, false, scene_names::LoadScreen);
-}
+void UI_Custom::load_scene(std::string_view scene) { change_scene(world(), scene); }
 
 int UI_Custom::pref(std::string_view key, int fallback) { return world().store().get_int(key, fallback); }
 

@@ -1,7 +1,7 @@
 #include "menu/menu_calls.h"
 
 #include "ads/AdsManager.h"
-#include "platform/services/load_screen.h"
+#include "progress/scene_change.h"
 #include "platform/services/sound.h"
 #include "progress/scene_names.h"
 
@@ -23,9 +23,6 @@ void show_ads() {
     if (AdsManager* ads = AdsManager::instance.get()) ads->showAds();
 }
 
-void load_scene(engine::World& world, std::string_view scene) {
-    if (auto* loader = world.service<services::LoadScreenService>())
-        loader->load_scene(scene, false, scene_names::LoadScreen);
-}
+void load_scene(engine::World& world, std::string_view scene) { change_scene(world, scene); }
 
 }  // namespace commando::menu_calls
