@@ -1,0 +1,60 @@
+#include "platform/services/ad_sdk_rewarded.h"
+
+namespace services {
+
+RewardedAd::RewardedAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEventThread> events, std::string unit_id,
+                       std::string owner)
+    : FullScreenAd(std::move(sdk), events, std::move(unit_id), std::move(owner)),
+      on_ad_loaded(events),
+      on_ad_failed_to_load(events),
+      on_ad_opening(events),
+      on_ad_failed_to_show(events),
+      on_user_earned_reward(events),
+      on_ad_closed(events) {}
+
+std::shared_ptr<RewardedAd> RewardedAd::self() { return std::static_pointer_cast<RewardedAd>(shared_from_this()); }
+
+void RewardedAd::raise_loaded(Delivery how) {
+    deliver([ad = self()] { ad->on_ad_loaded.raise(*ad, AdEventArgs{}); }, how);
+}
+
+void RewardedAd::raise_failed_to_load(const std::string& message, Delivery how) {
+    deliver([ad = self(), message] { ad->on_ad_failed_to_load.raise(*ad, AdErrorEventArgs{message}); }, how);
+}
+
+void RewardedAd::raise_opening(Delivery how) {
+    deliver([ad = self()] { ad->on_ad_opening.raise(*ad, AdEventArgs{}); }, how);
+}
+
+void RewardedAd::raise_closed(Delivery how) {
+    deliver([ad = self()] { ad->on_ad_closed.raise(*ad, AdEventArgs{}); }, how);
+}
+
+void RewardedAd::earn(const Reward& reward, Delivery how) {
+    if (!can_earn()) return;
+    earned_ = true;
+    deliver([ad = self(), reward] { ad->on_user_earned_reward.raise(*ad, reward); }, how);
+}
+
+void RewardedAd::fail_show(const std::string& message, Delivery how) {
+    if (!on_screen()) return;
+    show_failed_ = true;
+    leave_screen();
+    deliver([ad = self(), message] { ad->on_ad_failed_to_show.raise(*ad, AdErrorEventArgs{message}); }, how);
+}
+
+void RewardedAd::finish_on_its_own(Delivery how) {
+    earn(kAutoReward, how);
+    close(how);
+}
+
+void RewardedAd::detach_handlers(const void* subscriber) {
+    on_ad_loaded.detach(subscriber);
+    on_ad_failed_to_load.detach(subscriber);
+    on_ad_opening.detach(subscriber);
+    on_ad_failed_to_show.detach(subscriber);
+    on_user_earned_reward.detach(subscriber);
+    on_ad_closed.detach(subscriber);
+}
+
+}  // namespace services
