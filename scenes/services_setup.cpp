@@ -1,13 +1,17 @@
 #include "scenes/services_setup.h"
 
+#include "platform/services/ad_sdk.h"
 #include "platform/services/load_screen.h"
 #include "platform/services/sound.h"
+#include "platform/services/video_network.h"
 
 namespace commando {
 
-void attach_services(engine::World& world, Device& /*device*/, const LaunchOptions& /*options*/) {
+void attach_services(engine::World& world, Device& /*device*/, const LaunchOptions& options) {
     world.add_service(std::make_shared<services::LoadScreenService>(world));
     world.add_service(std::make_shared<services::SoundService>());
+    world.add_service(std::make_shared<services::AdSdk>(world, options.ads_auto));
+    world.add_service(std::make_shared<services::VideoNetwork>(world, options.ads_auto));
 }
 
 }  // namespace commando
