@@ -47,12 +47,6 @@ void grant_missing_gun(engine::PrefsStore& store) {
 
 }  // namespace
 
-void AdmobRewardedVideo::awake() { instance = this; }
-
-void AdmobRewardedVideo::start() { RequestAdmobRewardedAd(); }
-
-void AdmobRewardedVideo::ShowAd() { show_rewarded_ad(); }
-
 std::string AdmobRewardedVideo::rewarded_ad_unit_id() const { return std::string(settings::kRewardedAdUnitId); }
 
 void AdmobRewardedVideo::grant_earned_reward(engine::World& world) {
@@ -71,14 +65,6 @@ void AdmobRewardedVideo::grant_earned_reward(engine::World& world) {
         return;
     }
     // An unknown or empty code grants nothing and stays stored.
-}
-
-const engine::ClassInfo& AdmobRewardedVideo::reflect() {
-    static const engine::ClassInfo info = engine::ClassBuilder<AdmobRewardedVideo>("AdmobRewardedVideo")
-                                              .instance("instance", &AdmobRewardedVideo::instance)
-                                              .handler("ShowAd", &AdmobRewardedVideo::ShowAd)
-                                              .build();
-    return info;
 }
 
 ENGINE_REGISTER_CLASS(AdmobRewardedVideo)

@@ -1,33 +1,17 @@
 #pragma once
 
-#include <memory>
 #include <string>
+#include <string_view>
 
-#include "ads/rewarded_ad_cycle.h"
-#include "platform/engine/behaviour.h"
-#include "platform/engine/reflection.h"
+#include "ads/rewarded_video_controller.h"
 
 namespace commando {
 
 // A rewarded-video controller that always pays 200 coins. It leaves the
 // reward code of "AdString" alone.
-class AdmobRewardedVideo_DoubleCoins : public engine::Behaviour,
-                                       public RewardedAdCycle<AdmobRewardedVideo_DoubleCoins> {
+class AdmobRewardedVideo_DoubleCoins : public RewardedVideoController<AdmobRewardedVideo_DoubleCoins> {
 public:
-    static inline engine::Ref<AdmobRewardedVideo_DoubleCoins> instance;
-
-private:
-    std::shared_ptr<services::RewardedAd> rewardedAd;
-
-public:
-    void awake() override;
-    void start() override;
-
-    // Shows the rewarded ad if it has loaded; otherwise nothing at all.
-    void ShowAd();
-
-    static const engine::ClassInfo& reflect();
-    const engine::ClassInfo* class_info() const override { return &reflect(); }
+    static constexpr std::string_view kClassName = "AdmobRewardedVideo_DoubleCoins";
 
 private:
     friend class RewardedAdCycle<AdmobRewardedVideo_DoubleCoins>;

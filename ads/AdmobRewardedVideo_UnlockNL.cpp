@@ -22,12 +22,6 @@ void refresh_menu_level_buttons() {
 
 }  // namespace
 
-void AdmobRewardedVideo_UnlockNL::awake() { instance = this; }
-
-void AdmobRewardedVideo_UnlockNL::start() { RequestAdmobRewardedAd(); }
-
-void AdmobRewardedVideo_UnlockNL::ShowAd() { show_rewarded_ad(); }
-
 // AdMob's published test unit.
 std::string AdmobRewardedVideo_UnlockNL::rewarded_ad_unit_id() const {
     return std::string(settings::kTestRewardedAdUnitId);
@@ -37,14 +31,6 @@ void AdmobRewardedVideo_UnlockNL::grant_earned_reward(engine::World& world) {
     apply_grant(world.store(), {keys::Unlock_Level, keys::kUnlockLevelDefault, 1});
     world.store().flush();
     refresh_menu_level_buttons();
-}
-
-const engine::ClassInfo& AdmobRewardedVideo_UnlockNL::reflect() {
-    static const engine::ClassInfo info = engine::ClassBuilder<AdmobRewardedVideo_UnlockNL>("AdmobRewardedVideo_UnlockNL")
-                                              .instance("instance", &AdmobRewardedVideo_UnlockNL::instance)
-                                              .handler("ShowAd", &AdmobRewardedVideo_UnlockNL::ShowAd)
-                                              .build();
-    return info;
 }
 
 ENGINE_REGISTER_CLASS(AdmobRewardedVideo_UnlockNL)

@@ -1,32 +1,17 @@
 #pragma once
 
-#include <memory>
 #include <string>
+#include <string_view>
 
-#include "ads/rewarded_ad_cycle.h"
-#include "platform/engine/behaviour.h"
-#include "platform/engine/reflection.h"
+#include "ads/rewarded_video_controller.h"
 
 namespace commando {
 
 // A rewarded-video controller that always unlocks one more level and, when
 // the menu is up, refreshes its level buttons. It leaves "AdString" alone.
-class AdmobRewardedVideo_UnlockNL : public engine::Behaviour, public RewardedAdCycle<AdmobRewardedVideo_UnlockNL> {
+class AdmobRewardedVideo_UnlockNL : public RewardedVideoController<AdmobRewardedVideo_UnlockNL> {
 public:
-    static inline engine::Ref<AdmobRewardedVideo_UnlockNL> instance;
-
-private:
-    std::shared_ptr<services::RewardedAd> rewardedAd;
-
-public:
-    void awake() override;
-    void start() override;
-
-    // Shows the rewarded ad if it has loaded; otherwise nothing at all.
-    void ShowAd();
-
-    static const engine::ClassInfo& reflect();
-    const engine::ClassInfo* class_info() const override { return &reflect(); }
+    static constexpr std::string_view kClassName = "AdmobRewardedVideo_UnlockNL";
 
 private:
     friend class RewardedAdCycle<AdmobRewardedVideo_UnlockNL>;

@@ -11,6 +11,8 @@
 
 namespace services {
 
+class FullScreenAd;
+
 // The argument of an event that carries no data; handlers that print it
 // print its text.
 struct AdEventArgs {
@@ -51,6 +53,7 @@ public:
 
 private:
     friend Sender;
+    friend class FullScreenAd;
 
     struct Entry {
         const void* subscriber;

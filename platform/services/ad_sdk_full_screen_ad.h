@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/services/ad_sdk_event_thread.h"
+#include "platform/services/ad_sdk_events.h"
 #include "platform/services/ad_sdk_request.h"
 
 namespace services {
@@ -52,8 +53,12 @@ protected:
     FullScreenAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEventThread> events, std::string unit_id,
                  std::string owner);
 
-    const std::shared_ptr<AdEventThread>& events() const { return events_; }
-    // Runs the task on the event thread, as `how` says.
+    // Raises one of the ad's own events on the event thread, as `how` says.
+    template <class Ad, class Args>
+    void raise(AdEvent<Ad, Args> Ad::*event, Args args, Delivery how) {
+        auto ad = std::static_pointer_cast<Ad>(shared_from_this());
+        deliver([ad, event, args = std::move(args)] { ((*ad).*event).raise(*ad, args); }, how);
+    }
     void deliver(std::function<void()> task, Delivery how) const;
 
     virtual void raise_loaded(Delivery how) = 0;

@@ -11,28 +11,18 @@ InterstitialAd::InterstitialAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEvent
       on_ad_closed(events),
       on_ad_leaving_application(events) {}
 
-std::shared_ptr<InterstitialAd> InterstitialAd::self() {
-    return std::static_pointer_cast<InterstitialAd>(shared_from_this());
-}
-
-void InterstitialAd::raise_loaded(Delivery how) {
-    deliver([ad = self()] { ad->on_ad_loaded.raise(*ad, AdEventArgs{}); }, how);
-}
+void InterstitialAd::raise_loaded(Delivery how) { raise(&InterstitialAd::on_ad_loaded, AdEventArgs{}, how); }
 
 void InterstitialAd::raise_failed_to_load(const std::string& message, Delivery how) {
-    deliver([ad = self(), message] { ad->on_ad_failed_to_load.raise(*ad, AdErrorEventArgs{message}); }, how);
+    raise(&InterstitialAd::on_ad_failed_to_load, AdErrorEventArgs{message}, how);
 }
 
-void InterstitialAd::raise_opening(Delivery how) {
-    deliver([ad = self()] { ad->on_ad_opening.raise(*ad, AdEventArgs{}); }, how);
-}
+void InterstitialAd::raise_opening(Delivery how) { raise(&InterstitialAd::on_ad_opening, AdEventArgs{}, how); }
 
-void InterstitialAd::raise_closed(Delivery how) {
-    deliver([ad = self()] { ad->on_ad_closed.raise(*ad, AdEventArgs{}); }, how);
-}
+void InterstitialAd::raise_closed(Delivery how) { raise(&InterstitialAd::on_ad_closed, AdEventArgs{}, how); }
 
 void InterstitialAd::raise_leaving_application(Delivery how) {
-    deliver([ad = self()] { ad->on_ad_leaving_application.raise(*ad, AdEventArgs{}); }, how);
+    raise(&InterstitialAd::on_ad_leaving_application, AdEventArgs{}, how);
 }
 
 void InterstitialAd::detach_handlers(const void* subscriber) {

@@ -28,7 +28,6 @@ private:
     void raise_closed(Delivery how) override;
     void raise_leaving_application(Delivery how);
     void detach_handlers(const void* subscriber) override;
-    std::shared_ptr<InterstitialAd> self();
 };
 
 }  // namespace services

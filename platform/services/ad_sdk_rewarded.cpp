@@ -12,35 +12,27 @@ RewardedAd::RewardedAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEventThread> 
       on_user_earned_reward(events),
       on_ad_closed(events) {}
 
-std::shared_ptr<RewardedAd> RewardedAd::self() { return std::static_pointer_cast<RewardedAd>(shared_from_this()); }
-
-void RewardedAd::raise_loaded(Delivery how) {
-    deliver([ad = self()] { ad->on_ad_loaded.raise(*ad, AdEventArgs{}); }, how);
-}
+void RewardedAd::raise_loaded(Delivery how) { raise(&RewardedAd::on_ad_loaded, AdEventArgs{}, how); }
 
 void RewardedAd::raise_failed_to_load(const std::string& message, Delivery how) {
-    deliver([ad = self(), message] { ad->on_ad_failed_to_load.raise(*ad, AdErrorEventArgs{message}); }, how);
+    raise(&RewardedAd::on_ad_failed_to_load, AdErrorEventArgs{message}, how);
 }
 
-void RewardedAd::raise_opening(Delivery how) {
-    deliver([ad = self()] { ad->on_ad_opening.raise(*ad, AdEventArgs{}); }, how);
-}
+void RewardedAd::raise_opening(Delivery how) { raise(&RewardedAd::on_ad_opening, AdEventArgs{}, how); }
 
-void RewardedAd::raise_closed(Delivery how) {
-    deliver([ad = self()] { ad->on_ad_closed.raise(*ad, AdEventArgs{}); }, how);
-}
+void RewardedAd::raise_closed(Delivery how) { raise(&RewardedAd::on_ad_closed, AdEventArgs{}, how); }
 
 void RewardedAd::earn(const Reward& reward, Delivery how) {
     if (!can_earn()) return;
     earned_ = true;
-    deliver([ad = self(), reward] { ad->on_user_earned_reward.raise(*ad, reward); }, how);
+    raise(&RewardedAd::on_user_earned_reward, reward, how);
 }
 
 void RewardedAd::fail_show(const std::string& message, Delivery how) {
     if (!on_screen()) return;
     show_failed_ = true;
     leave_screen();
-    deliver([ad = self(), message] { ad->on_ad_failed_to_show.raise(*ad, AdErrorEventArgs{message}); }, how);
+    raise(&RewardedAd::on_ad_failed_to_show, AdErrorEventArgs{message}, how);
 }
 
 void RewardedAd::finish_on_its_own(Delivery how) {

@@ -41,8 +41,6 @@ private:
     void earn(const Reward& reward, Delivery how);
     void fail_show(const std::string& message, Delivery how);
 
-    std::shared_ptr<RewardedAd> self();
-
     bool earned_ = false;
     bool show_failed_ = false;
 };
