@@ -27,8 +27,8 @@ std::string earned(const services::Reward& reward);
 // loaded, a new request when the shown ad closes, no retry after a failed
 // load, and the owner's grant when the reward is earned.
 //
-// Self is the controller (an engine::Behaviour) and provides, to this class
-// as a friend:
+// Self is the controller (an engine::Behaviour) and provides, itself or
+// through RewardedVideoController, to this class as a friend:
 //   std::shared_ptr<services::RewardedAd> rewardedAd;       the current ad
 //   std::string rewarded_ad_unit_id() const;                its unit id
 //   static void grant_earned_reward(engine::World&);        its grant

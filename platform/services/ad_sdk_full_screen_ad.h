@@ -38,7 +38,8 @@ public:
     const std::string& owner() const { return owner_; }
 
     // Starts the load. It ends when the control face (or, in automatic mode,
-    // a short delay) says so; a malformed unit id fails it in the next frame.
+    // a short delay) says so; a malformed unit id fails it at the SDK's next
+    // frame step, never inside the call.
     void load_ad(const AdRequest& request);
     bool is_loaded() const { return state_ == AdLoadState::Loaded; }
     // Puts a loaded ad on screen and raises its opening event; does nothing

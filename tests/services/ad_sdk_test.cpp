@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,30 +198,6 @@ TEST(AdSdk, BannerStates) {
     second->show();
     EXPECT_FALSE(second->visible());
     EXPECT_EQ(w.control().banner_views(), 1);
-}
-
-TEST(AdSdk, AutomaticModeLoadsAndFinishesByItself) {
-    SdkWorld w(/*auto_mode=*/true);
-    auto ad = w.sdk->create_rewarded_ad(kGoodId, "Owner");
-    std::atomic<int> earned{0}, closed{0};
-    ad->on_user_earned_reward.attach(&w, [&](auto&, const services::Reward& r) {
-        EXPECT_EQ(r.type, services::RewardedAd::kAutoReward.type);
-        ++earned;
-    });
-    ad->on_ad_closed.attach(&w, [&](auto&, auto&) { ++closed; });
-    ad->load_ad({});
-    w.frame(0.5);
-    EXPECT_FALSE(ad->is_loaded());
-    w.frame(0.6);
-    EXPECT_TRUE(ad->is_loaded());
-    ad->show();
-    w.frame(2.9);
-    EXPECT_TRUE(ad->on_screen());
-    w.frame(0.2);
-    EXPECT_FALSE(ad->on_screen());
-    w.sdk->detach(&w);  // waits for whatever is still being delivered
-    EXPECT_EQ(earned.load(), 1);
-    EXPECT_EQ(closed.load(), 1);
 }
 
 }  // namespace

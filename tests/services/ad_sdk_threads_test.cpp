@@ -74,4 +74,29 @@ TEST(AdSdkThreads, TheThreadEndsWithTheWorldAfterDeliveringWhatIsQueued) {
     EXPECT_EQ(survivor->on_ad_loaded.handler_count(), 1u);
 }
 
+TEST(AdSdkThreads, AutomaticModeLoadsAndFinishesByItself) {
+    engine::World world;
+    auto& sdk = world.add_service(std::make_shared<services::AdSdk>(world, /*auto_mode=*/true));
+    auto ad = sdk.create_rewarded_ad(kGoodId, "Owner");
+    std::atomic<int> earned{0}, closed{0};
+    ad->on_user_earned_reward.attach(&world, [&](auto&, const services::Reward& r) {
+        EXPECT_EQ(r.type, services::RewardedAd::kAutoReward.type);
+        ++earned;
+    });
+    ad->on_ad_closed.attach(&world, [&](auto&, auto&) { ++closed; });
+    ad->load_ad({});
+    world.step(0.5);
+    EXPECT_FALSE(ad->is_loaded());
+    world.step(0.6);
+    EXPECT_TRUE(ad->is_loaded());
+    ad->show();
+    world.step(2.9);
+    EXPECT_TRUE(ad->on_screen());
+    world.step(0.2);
+    EXPECT_FALSE(ad->on_screen());
+    sdk.detach(&world);  // waits for whatever is still being delivered
+    EXPECT_EQ(earned.load(), 1);
+    EXPECT_EQ(closed.load(), 1);
+}
+
 }  // namespace
