@@ -1,9 +1,11 @@
 #include "scenes/services_setup.h"
 
+#include "platform/services/ad_sdk.h"
 #include "platform/services/daily_rewards.h"
 #include "platform/services/load_screen.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/sound.h"
+#include "platform/services/video_network.h"
 #include "scenes/combat_wiring.h"
 
 namespace commando {
@@ -11,6 +13,8 @@ namespace commando {
 void attach_services(engine::World& world, Device& device, const LaunchOptions& options) {
     world.add_service(std::make_shared<services::LoadScreenService>(world));
     world.add_service(std::make_shared<services::SoundService>());
+    world.add_service(std::make_shared<services::AdSdk>(world, options.ads_auto));
+    world.add_service(std::make_shared<services::VideoNetwork>(world, options.ads_auto));
     world.add_service(std::make_shared<services::PurchasingService>(
         world, device.purchases,
         options.store_auto ? services::PurchasingService::Mode::Automatic : services::PurchasingService::Mode::Manual));

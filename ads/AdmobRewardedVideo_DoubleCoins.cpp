@@ -1,0 +1,20 @@
+#include "ads/AdmobRewardedVideo_DoubleCoins.h"
+
+#include "ads/prefs_grant.h"
+#include "progress/keys.h"
+#include "scenes/scene_settings.h"
+
+namespace commando {
+
+std::string AdmobRewardedVideo_DoubleCoins::rewarded_ad_unit_id() const {
+    return std::string(settings::kRewardedAdUnitId);
+}
+
+void AdmobRewardedVideo_DoubleCoins::grant_earned_reward(engine::World& world) {
+    apply_grant(world.store(), {keys::coins, 0, 200});
+    world.store().flush();
+}
+
+ENGINE_REGISTER_CLASS(AdmobRewardedVideo_DoubleCoins)
+
+}  // namespace commando

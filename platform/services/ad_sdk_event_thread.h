@@ -1,0 +1,45 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace services {
+
+// The ads SDK's own platform thread. Every ad event is raised here, as the
+// real SDK raises them outside the frame loop, and every handler list is
+// kept here too, so that attaching, detaching and raising never overlap.
+class AdEventThread {
+public:
+    AdEventThread();
+    ~AdEventThread();
+    AdEventThread(const AdEventThread&) = delete;
+    AdEventThread& operator=(const AdEventThread&) = delete;
+
+    // Runs the task later on the thread, after everything queued before it.
+    // Dropped once the thread has stopped: a shut-down SDK raises nothing.
+    void post(std::function<void()> task);
+    // Runs the task on the thread and returns once it has run. Runs it in
+    // the call when made on the thread itself or after the thread stopped.
+    void run_and_wait(const std::function<void()>& task);
+    // Runs what is queued, then ends the thread. Idempotent.
+    void stop();
+
+    bool on_this_thread() const { return std::this_thread::get_id() == id_; }
+
+private:
+    void loop();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable ended_;
+    std::deque<std::function<void()>> queue_;
+    bool stopping_ = false;
+    bool stopped_ = false;
+    std::thread thread_;
+    std::thread::id id_;
+};
+
+}  // namespace services

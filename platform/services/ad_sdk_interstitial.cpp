@@ -1,0 +1,36 @@
+#include "platform/services/ad_sdk_interstitial.h"
+
+namespace services {
+
+InterstitialAd::InterstitialAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEventThread> events, std::string unit_id,
+                               std::string owner)
+    : FullScreenAd(std::move(sdk), events, std::move(unit_id), std::move(owner)),
+      on_ad_loaded(events),
+      on_ad_failed_to_load(events),
+      on_ad_opening(events),
+      on_ad_closed(events),
+      on_ad_leaving_application(events) {}
+
+void InterstitialAd::raise_loaded(Delivery how) { raise(&InterstitialAd::on_ad_loaded, AdEventArgs{}, how); }
+
+void InterstitialAd::raise_failed_to_load(const std::string& message, Delivery how) {
+    raise(&InterstitialAd::on_ad_failed_to_load, AdErrorEventArgs{message}, how);
+}
+
+void InterstitialAd::raise_opening(Delivery how) { raise(&InterstitialAd::on_ad_opening, AdEventArgs{}, how); }
+
+void InterstitialAd::raise_closed(Delivery how) { raise(&InterstitialAd::on_ad_closed, AdEventArgs{}, how); }
+
+void InterstitialAd::raise_leaving_application(Delivery how) {
+    raise(&InterstitialAd::on_ad_leaving_application, AdEventArgs{}, how);
+}
+
+void InterstitialAd::detach_handlers(const void* subscriber) {
+    on_ad_loaded.detach(subscriber);
+    on_ad_failed_to_load.detach(subscriber);
+    on_ad_opening.detach(subscriber);
+    on_ad_closed.detach(subscriber);
+    on_ad_leaving_application.detach(subscriber);
+}
+
+}  // namespace services

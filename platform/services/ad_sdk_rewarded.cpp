@@ -1,0 +1,52 @@
+#include "platform/services/ad_sdk_rewarded.h"
+
+namespace services {
+
+RewardedAd::RewardedAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEventThread> events, std::string unit_id,
+                       std::string owner)
+    : FullScreenAd(std::move(sdk), events, std::move(unit_id), std::move(owner)),
+      on_ad_loaded(events),
+      on_ad_failed_to_load(events),
+      on_ad_opening(events),
+      on_ad_failed_to_show(events),
+      on_user_earned_reward(events),
+      on_ad_closed(events) {}
+
+void RewardedAd::raise_loaded(Delivery how) { raise(&RewardedAd::on_ad_loaded, AdEventArgs{}, how); }
+
+void RewardedAd::raise_failed_to_load(const std::string& message, Delivery how) {
+    raise(&RewardedAd::on_ad_failed_to_load, AdErrorEventArgs{message}, how);
+}
+
+void RewardedAd::raise_opening(Delivery how) { raise(&RewardedAd::on_ad_opening, AdEventArgs{}, how); }
+
+void RewardedAd::raise_closed(Delivery how) { raise(&RewardedAd::on_ad_closed, AdEventArgs{}, how); }
+
+void RewardedAd::earn(const Reward& reward, Delivery how) {
+    if (!can_earn()) return;
+    earned_ = true;
+    raise(&RewardedAd::on_user_earned_reward, reward, how);
+}
+
+void RewardedAd::fail_show(const std::string& message, Delivery how) {
+    if (!on_screen()) return;
+    show_failed_ = true;
+    leave_screen();
+    raise(&RewardedAd::on_ad_failed_to_show, AdErrorEventArgs{message}, how);
+}
+
+void RewardedAd::finish_on_its_own(Delivery how) {
+    earn(kAutoReward, how);
+    close(how);
+}
+
+void RewardedAd::detach_handlers(const void* subscriber) {
+    on_ad_loaded.detach(subscriber);
+    on_ad_failed_to_load.detach(subscriber);
+    on_ad_opening.detach(subscriber);
+    on_ad_failed_to_show.detach(subscriber);
+    on_user_earned_reward.detach(subscriber);
+    on_ad_closed.detach(subscriber);
+}
+
+}  // namespace services
