@@ -5,7 +5,7 @@
 #include "ads/prefs_grant.h"
 #include "progress/keys.h"
 #include "progress/reward_codes.h"
-#include "scenes/scene_settings.h"
+#include "ads/rewarded_ad_units.h"
 
 namespace commando {
 
@@ -47,7 +47,7 @@ void grant_missing_gun(engine::PrefsStore& store) {
 
 }  // namespace
 
-std::string AdmobRewardedVideo::rewarded_ad_unit_id() const { return std::string(settings::kRewardedAdUnitId); }
+std::string AdmobRewardedVideo::rewarded_ad_unit_id() const { return std::string(rewarded_ad_units::kGame); }
 
 void AdmobRewardedVideo::grant_earned_reward(engine::World& world) {
     engine::PrefsStore& store = world.store();

@@ -2,12 +2,12 @@
 
 #include "ads/prefs_grant.h"
 #include "progress/keys.h"
-#include "scenes/scene_settings.h"
+#include "ads/rewarded_ad_units.h"
 
 namespace commando {
 
 std::string AdmobRewardedVideo_DoubleCoins::rewarded_ad_unit_id() const {
-    return std::string(settings::kRewardedAdUnitId);
+    return std::string(rewarded_ad_units::kGame);
 }
 
 void AdmobRewardedVideo_DoubleCoins::grant_earned_reward(engine::World& world) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "ads/rewarded_ad_units.h"
+
 // The settings that the scenes give their controllers: ad identifiers,
 // outbound links, the store's product list. Kept in one place so that a
 // store listing or an ad account changes here and nowhere else.
@@ -12,10 +14,10 @@ namespace commando::settings {
 inline constexpr std::string_view kBannerAdUnitId = "ca-app-pub-7315906214286037/1823546097";
 inline constexpr std::string_view kInterstitialAdUnitId = "ca-app-pub-7315906214286037/4061928375";
 inline constexpr std::string_view kManagerRewardedAdUnitId = "ca-app-pub-7315906214286037/5582013946";
-// The game's own rewarded-ad unit, built into the two general controllers.
-inline constexpr std::string_view kRewardedAdUnitId = "ca-app-pub-7315906214286037/9137460258";
-// AdMob's published test rewarded-ad unit, built into the unlock-next-level controller.
-inline constexpr std::string_view kTestRewardedAdUnitId = "ca-app-pub-3940256099942544/5224354917";
+// The rewarded-ad units built into the controllers themselves, listed here
+// so that every id of the game reads in one place.
+inline constexpr std::string_view kRewardedAdUnitId = rewarded_ad_units::kGame;
+inline constexpr std::string_view kTestRewardedAdUnitId = rewarded_ad_units::kTest;
 // The other mobile platform's ids: carried for completeness, read by nothing.
 inline constexpr std::string_view kBannerIOSAdUnitId = "ca-app-pub-7315906214286037/2694157830";
 inline constexpr std::string_view kInterstitialIOSAdUnitId = "ca-app-pub-7315906214286037/7428310569";
