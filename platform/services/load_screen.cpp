@@ -7,7 +7,8 @@ LoadScreenService::LoadScreenService(engine::World& world) {
 }
 
 void LoadScreenService::load_scene(std::string_view scene, bool manual_activation, std::string_view load_screen_scene) {
-    // Ask the world first: an unknown scene is an error line and no load.
+    // The target is checked on the next frame: an unknown scene then ends the
+    // load with one error line, and no scene changes.
     ++loads_requested_;
     last_requested_ = std::string(scene);
     last_load_screen_ = std::string(load_screen_scene);
