@@ -3,12 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_error.h"
-#include "app/driver_extensions.h"
-#include "app/driver_script.h"
 #include "app/driver_sdk.h"
-#include "app/driver_session.h"
-#include "tests/app/probe_scene.h"
+#include "tests/app/driver_game_fixture.h"
 
 namespace {
 
@@ -16,23 +12,15 @@ using commando::driver::DriverExtensions;
 using commando::driver::Outcome;
 using commando::driver::Session;
 using commando::driver::SessionConfig;
+using probe::expect_fail;
 
-DriverExtensions sdk_words() {
-    DriverExtensions ext;
-    commando::driver::register_sdk_commands(ext);
-    return ext;
-}
+constexpr auto sdk_words = probe::words_of<commando::driver::register_sdk_commands>;
 
 std::string describe(const Outcome& o) { return o.message + o.expected + " / " + o.got; }
 
 // Misuse is found when the line is read, before anything runs.
 TEST(DriverSdk, MisuseIsReportedWhenTheLineIsRead) {
-    const DriverExtensions ext = sdk_words();
-    struct Case {
-        const char* line;
-        const char* message;
-    };
-    const Case cases[] = {
+    const probe::MisuseCase cases[] = {
         {"sdk", "sdk: missing rewarded|interstitial|video|store|daily (usage: sdk rewarded CLASS"},
         {"sdk banner shown", "unknown command \"sdk banner\""},
         {"sdk rewarded", "sdk: missing CLASS"},
@@ -74,14 +62,7 @@ TEST(DriverSdk, MisuseIsReportedWhenTheLineIsRead) {
         {"expect store pending", "expect store: missing N"},
         {"expect store pending 1 2", "expect store: extra argument \"2\""},
     };
-    for (const Case& c : cases) {
-        try {
-            commando::driver::read_command(c.line, &ext);
-            ADD_FAILURE() << "accepted " << c.line;
-        } catch (const commando::driver::DriverError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.line << "\n  got: " << e.what();
-        }
-    }
+    probe::expect_misuse(sdk_words(), cases);
 }
 
 // A launch without the stand-ins cannot run the lines at all.
@@ -106,31 +87,12 @@ TEST(DriverSdk, ALaunchWithoutTheServiceIsAnError) {
 }
 
 // The real game on a fresh store, with the stand-ins' words.
-class DriverSdkGame : public ::testing::Test {
+class DriverSdkGame : public probe::GameWithWords<commando::driver::register_sdk_commands> {
 protected:
-    DriverSdkGame() : session_(config()) {}
-
-    SessionConfig config() {
-        SessionConfig c;
-        c.extensions = &ext_;
-        return c;
-    }
-
-    Outcome run(const std::string& line) { return probe::run_line(session_, line); }
-
     void run_ok(const std::vector<std::string>& lines) {
         const Outcome o = probe::run_lines(session_, lines);
         ASSERT_TRUE(o.is_ok()) << describe(o);
     }
-
-    static void expect_fail(const Outcome& o, const std::string& expected, const std::string& got) {
-        EXPECT_EQ(o.kind, Outcome::Kind::Fail) << o.message;
-        EXPECT_EQ(o.expected, expected);
-        EXPECT_EQ(o.got, got);
-    }
-
-    const DriverExtensions ext_ = sdk_words();
-    Session session_;
 };
 
 // Each step the stand-in cannot take names what it needed and why not.
