@@ -1,6 +1,7 @@
 #include "app/driver_extensions.h"
 
 #include "app/driver_kit.h"
+#include "app/driver_sdk.h"
 
 namespace commando::driver {
 
@@ -9,6 +10,7 @@ void register_game_extensions(DriverExtensions& extensions) {
     // purchasing and calendar stand-ins (sdk ..., expect ad/banner/store ...)
     // register here as they arrive.
     register_kit_commands(extensions);
+    register_sdk_commands(extensions);
 }
 
 }  // namespace commando::driver

@@ -2,12 +2,12 @@
 
 #include <cmath>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 
 #include "app/driver_extensions.h"
 #include "app/driver_numbers.h"
+#include "app/driver_verbs.h"
 #include "app/driver_words.h"
 #include "platform/combat/combat_kit.h"
 
@@ -78,25 +78,6 @@ Action enter(std::string tag) {
         if (!kit.player(w)) return Outcome::fail(wanted, "no player");
         return kit.enter(w, tag) ? Outcome::ok() : Outcome::fail(wanted, "none");
     });
-}
-
-// A sub-command: the word after `kit` (or `expect kit`) and what reads the
-// rest of the line.
-struct Verb {
-    std::string_view word;
-    Action (*compile)(ArgReader&);
-};
-
-// Reads the sub-command's word, its arguments, and nothing more.
-Action compile_verb(ArgReader& args, std::string_view what, std::span<const Verb> verbs) {
-    const Word& word = args.word(what);
-    for (const Verb& verb : verbs)
-        if (!word.quoted && word.text == verb.word) {
-            Action action = verb.compile(args);
-            args.finish();
-            return action;
-        }
-    args.unknown(word);
 }
 
 Action aim(ArgReader& args) {

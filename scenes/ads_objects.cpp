@@ -15,7 +15,7 @@ constexpr std::string_view kNoticeCaption = "No internet connection. Please chec
 
 // The scene's ads manager with its settings, its cross-promotion panel and
 // its internet-failure notice (hidden until a video fails).
-void add_ads_manager(engine::World& world, const engine::ObjectRef& cross_ad) {
+AdsManager& add_ads_manager(engine::World& world, const engine::ObjectRef& cross_ad) {
     engine::GameObject& notice = world.create_object("InternetFailureBox");
     notice.add_component<engine::RectTransform>(kNoticeRect, std::string(kNoticeCaption));
     notice.hide();
@@ -33,6 +33,7 @@ void add_ads_manager(engine::World& world, const engine::ObjectRef& cross_ad) {
     manager.RewardedVideoActive = settings::kRewardedVideoActive;
     manager.InternetFailureBox = &notice;
     manager.CrossAd = cross_ad;
+    return manager;
 }
 
 template <class Controller>
@@ -42,17 +43,19 @@ void add_controller(engine::World& world) {
 
 }  // namespace
 
-void add_menu_ads(engine::World& world, const engine::ObjectRef& cross_ad) {
-    add_ads_manager(world, cross_ad);
+AdsManager& add_menu_ads(engine::World& world, const engine::ObjectRef& cross_ad) {
+    AdsManager& manager = add_ads_manager(world, cross_ad);
     add_controller<AdmobRewardedVideo>(world);
     add_controller<AdmobRewardedVideo_DoubleCoins>(world);
     add_controller<AdmobRewardedVideo_UnlockNL>(world);
+    return manager;
 }
 
-void add_gameplay_ads(engine::World& world, const engine::ObjectRef& cross_ad) {
-    add_ads_manager(world, cross_ad);
+AdsManager& add_gameplay_ads(engine::World& world, const engine::ObjectRef& cross_ad) {
+    AdsManager& manager = add_ads_manager(world, cross_ad);
     add_controller<AdmobRewardedVideo>(world);
     add_controller<AdmobRewardedVideo_DoubleCoins>(world);
+    return manager;
 }
 
 }  // namespace commando

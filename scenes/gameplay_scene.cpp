@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdsManager.h"
 #include "gameplay/LevelHandler.h"
 #include "gameplay/Survival_LevelHandler.h"
 #include "gameplay/UI_Custom.h"
@@ -33,13 +34,15 @@ public:
     explicit GameplaySceneBuilder(engine::World& world) : w_(world) {}
 
     void build() {
+        // Before the gameplay UI, so that the banner exists when the UI's first frame shows it.
+        AdsManager& ads = add_gameplay_ads(w_);
         build_reveal_sound();
         build_environments();
         build_player();
         build_canvas();
         build_mission_levels();
         build_survival_level();
-        add_gameplay_ads(w_, ui_->CrossAd);
+        ads.CrossAd = ui_->CrossAd;
     }
 
 private:

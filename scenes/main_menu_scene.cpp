@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdsManager.h"
 #include "menu/GunForwardArrow.h"
 #include "menu/Main_Menu.h"
 #include "menu/gun_table.h"
@@ -249,12 +250,14 @@ void set_links(Main_Menu& menu) {
 }
 
 void build_main_menu(engine::World& world) {
+    // Before the menu, so that the banner exists when the menu's first frame shows it.
+    AdsManager& ads = add_menu_ads(world);
     Main_Menu& menu = world.create_object("Main_Menu").add_component<Main_Menu>();
     // The reveal sound: every reveal step plays it from its start.
     world.create_object("M4_Fire").add_component<engine::AudioSource>("M4_Fire");
     MenuSceneBuilder(world, menu).build();
     set_links(menu);
-    add_menu_ads(world, menu.CrossAd);
+    ads.CrossAd = menu.CrossAd;
     add_purchase_manager(world);
     add_daily_rewards(world, menu);
 }

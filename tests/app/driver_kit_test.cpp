@@ -3,34 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_error.h"
-#include "app/driver_extensions.h"
 #include "app/driver_kit.h"
-#include "app/driver_script.h"
-#include "app/driver_session.h"
-#include "tests/app/probe_scene.h"
+#include "tests/app/driver_game_fixture.h"
 
 namespace {
 
-using commando::driver::DriverExtensions;
 using commando::driver::Outcome;
-using commando::driver::Session;
-using commando::driver::SessionConfig;
-
-DriverExtensions kit_words() {
-    DriverExtensions ext;
-    commando::driver::register_kit_commands(ext);
-    return ext;
-}
+using probe::expect_fail;
 
 // Misuse is found when the line is read, before anything runs.
 TEST(DriverKit, MisuseIsReportedWhenTheLineIsRead) {
-    const DriverExtensions ext = kit_words();
-    struct Case {
-        const char* line;
-        const char* message;
-    };
-    const Case cases[] = {
+    const probe::MisuseCase cases[] = {
         {"kit", "kit: missing kill|hit-dead|damage-player|kill-player|grenade|enter|aim|restart (usage: kit kill N"},
         {"kit fly", "unknown command \"kit fly\""},
         {"kit \"kill\" 1", "unknown command \"kit kill\""},
@@ -57,43 +40,17 @@ TEST(DriverKit, MisuseIsReportedWhenTheLineIsRead) {
         {"expect kit hp full", "expect kit: bad number \"full\" for N"},
         {"expect kit hp 100 200", "expect kit: extra argument \"200\""},
     };
-    for (const Case& c : cases) {
-        try {
-            commando::driver::read_command(c.line, &ext);
-            ADD_FAILURE() << "accepted " << c.line;
-        } catch (const commando::driver::DriverError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.line << "\n  got: " << e.what();
-        }
-    }
+    probe::expect_misuse(probe::words_of<commando::driver::register_kit_commands>(), cases);
 }
 
 // The real game on a fresh store, with the kit's words.
-class DriverKitGame : public ::testing::Test {
+class DriverKitGame : public probe::GameWithWords<commando::driver::register_kit_commands> {
 protected:
-    DriverKitGame() : session_(config()) {}
-
-    SessionConfig config() {
-        SessionConfig c;
-        c.extensions = &ext_;
-        return c;
-    }
-
-    Outcome run(const std::string& line) { return probe::run_line(session_, line); }
-
     void play_level(int level) {
         const Outcome o = probe::run_lines(
             session_, {"frames 1", "call Main_Menu.playLevel " + std::to_string(level), "await scene GamePlay"});
         ASSERT_TRUE(o.is_ok()) << o.message << o.expected << o.got;
     }
-
-    static void expect_fail(const Outcome& o, const std::string& expected, const std::string& got) {
-        EXPECT_EQ(o.kind, Outcome::Kind::Fail) << o.message;
-        EXPECT_EQ(o.expected, expected);
-        EXPECT_EQ(o.got, got);
-    }
-
-    const DriverExtensions ext_ = kit_words();
-    Session session_;
 };
 
 // The menu has no player and no enemies: each command that needs one says so.
