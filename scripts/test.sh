@@ -14,12 +14,12 @@ scripts/setup.sh build-asan -DCOMMANDO_SANITIZE=address,undefined -DCOMMANDO_BEN
 ctest --test-dir build-asan -j "$jobs" --output-on-failure >&2
 
 echo "== TSan: the *Threads* suites ==" >&2
-scripts/setup.sh build-tsan --target commando_tests -DCOMMANDO_SANITIZE=thread -DCOMMANDO_BENCH=OFF
+scripts/setup.sh build-tsan --target commando_thread_tests -DCOMMANDO_SANITIZE=thread -DCOMMANDO_BENCH=OFF
 # Without address randomisation: TSan's fixed memory layout clashes with the
 # high mmap entropy of recent kernels.
 no_aslr=()
 command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null && no_aslr=(setarch "$(uname -m)" -R)
-"${no_aslr[@]}" build-tsan/tests/commando_tests --gtest_filter='*Threads*' --gtest_brief=1 >&2
+"${no_aslr[@]}" build-tsan/tests/commando_thread_tests --gtest_filter='*Threads*' --gtest_brief=1 >&2
 
 echo "== plain build: every test ==" >&2
 scripts/setup.sh build
