@@ -128,8 +128,8 @@ public:
     static const engine::ClassInfo& reflect();
     const engine::ClassInfo* class_info() const override { return &reflect(); }
 
-    // One step of a timed reveal: the wait before it, then the element shown.
-    struct RevealStep {
+    // One step of a result-screen reveal: the wait before it, then the element shown.
+    struct RevealElement {
         double wait_before;
         engine::ObjectRef UI_Custom::*element;
     };
@@ -142,7 +142,7 @@ private:
     engine::Sequence loadingcoruotine();
     engine::Sequence LWShowAnim();
     engine::Sequence LFShowAnim();
-    engine::Sequence Reveal(std::string_view name, std::span<const RevealStep> steps);
+    engine::Sequence Reveal(std::string_view name, std::span<const RevealElement> steps);
 
     void show_environment(int level);
     void offer_weapon_unlock();

@@ -3,6 +3,7 @@
 // the next level, the ways out of the scene and the rewarded offers.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "ads/AdmobRewardedVideo.h"
 #include "ads/AdsManager.h"
@@ -12,7 +13,7 @@
 #include "progress/keys.h"
 #include "progress/reward_codes.h"
 #include "progress/scene_names.h"
-#include "transitions/reveal_step.h"
+#include "transitions/timed_reveal.h"
 
 namespace commando {
 
@@ -40,7 +41,7 @@ constexpr std::array<RewardCard, 8> kRewardCards{{
     {8, keys::health, 2},
 }};
 
-using Step = UI_Custom::RevealStep;
+using Step = UI_Custom::RevealElement;
 constexpr std::array<Step, 10> kLevelCompleteReveal{{
     {0.5, &UI_Custom::LWtitle},
     {1.0, &UI_Custom::star1},
@@ -148,12 +149,11 @@ engine::Sequence UI_Custom::LFShowAnim() { return Reveal("LFShowAnim", kLevelFai
 
 // The last step ends every running instance of the reveal, so a second
 // instance (rating restarts the level-complete one) ends with the first.
-engine::Sequence UI_Custom::Reveal(std::string_view name, std::span<const RevealStep> steps) {
-    for (const RevealStep& step : steps) {
-        co_await engine::wait_seconds(step.wait_before);
-        reveal(world(), this->*step.element);
-    }
-    stop_sequences(name);
+engine::Sequence UI_Custom::Reveal(std::string_view name, std::span<const RevealElement> steps) {
+    std::vector<RevealStep> shown;
+    shown.reserve(steps.size());
+    for (const RevealElement& step : steps) shown.push_back({step.wait_before, this->*step.element});
+    return timed_reveal(world(), std::move(shown), [this, name] { stop_sequences(name); });
 }
 
 // ---- ways out ----------------------------------------------------------------------------------

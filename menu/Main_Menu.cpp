@@ -10,7 +10,7 @@
 #include "menu/gun_displays.h"
 #include "menu/gun_table.h"
 #include "menu/menu_calls.h"
-#include "menu/timed_reveal.h"
+#include "transitions/timed_reveal.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
 

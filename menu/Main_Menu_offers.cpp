@@ -7,7 +7,7 @@
 #include "ads/AdmobRewardedVideo.h"
 #include "menu/Main_Menu.h"
 #include "menu/menu_calls.h"
-#include "menu/timed_reveal.h"
+#include "transitions/timed_reveal.h"
 #include "platform/services/daily_rewards.h"
 #include "platform/services/daily_rewards_calendar.h"
 #include "platform/services/sound.h"
