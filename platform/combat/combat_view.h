@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -20,6 +21,8 @@ struct PlayerView {
     double recoil = 0;           // 0 at rest, 1 right after a shot
     double hurt = 0;             // 0 unhurt, 1 right after a hit (the red edge)
     double hit_points = 0;
+    bool moving = false;         // walking or running this frame (footsteps)
+    std::uint64_t shots_fired = 0;  // counts up with every shot (a sound per weapon slot)
 };
 
 struct ActorView {
@@ -29,6 +32,7 @@ struct ActorView {
     Pose pose = Pose::Idle;
     double pose_seconds = 0;     // game time spent in this pose (for animation)
     bool muzzle_flash = false;
+    std::uint64_t shots_fired = 0;
 };
 
 struct GrenadeView {
@@ -46,6 +50,8 @@ struct CombatView {
     std::vector<ActorView> enemies;      // every enemy active in the hierarchy
     std::vector<GrenadeView> grenades;   // in flight
     std::vector<ExplosionView> explosions;
+    std::uint64_t explosions_total = 0;  // counts up with every explosion
+    std::uint64_t pickups_total = 0;     // counts up with every pick-up taken
 };
 
 CombatView view_of(engine::World& world);
