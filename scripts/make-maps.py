@@ -286,7 +286,10 @@ class Map:
             }],
             "layers": layers,
         }
-        text = json.dumps(doc, indent=1)
+        # The ground as one line per row of the map, so that a diff shows where it changed.
+        doc["layers"][0]["data"] = "@GROUND@"
+        rows = (", ".join(str(t) for t in data[r * self.width:(r + 1) * self.width]) for r in range(self.height))
+        text = json.dumps(doc, indent=1).replace('"@GROUND@"', "[\n" + ",\n".join(rows) + "\n ]")
         (LEVELS_DIR / self.file).write_text(text + "\n")
 
 
