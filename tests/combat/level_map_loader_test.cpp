@@ -71,7 +71,7 @@ Json small_map() {
     };
 }
 
-constexpr MapExpectations kYard{2, "Tank", 0};
+const MapExpectations kYard{2, "Tank", 0};
 
 Json& objects_of(Json& map, const char* layer_name) {
     for (Json& l : map["layers"])
