@@ -123,8 +123,16 @@ class Map:
         return True
 
     # ---- places ---------------------------------------------------------------------------
-    def player(self, x, z, facing=0):
-        self.spawn, self.facing = (x, z), facing
+    def player(self, x, z):
+        self.spawn = (x, z)
+
+    def face_first_pack(self):
+        """The player starts looking at the middle of pack 0 (north on a map without packs)."""
+        if not self.packs:
+            return
+        cx = sum(x for x, _ in self.packs[0]) / 5 - self.spawn[0]
+        cz = sum(z for _, z in self.packs[0]) / 5 - self.spawn[1]
+        self.facing = round(math.degrees(math.atan2(cx, cz)) % 360, 1)
 
     def pack(self, cx, cz, radius):
         """Five posts in the pack's area, beside whatever stands there."""
@@ -227,6 +235,7 @@ class Map:
 
     def write(self):
         self.check()
+        self.face_first_pack()
         ids = iter(range(1, 100000))
         layers = []
 
@@ -316,7 +325,7 @@ def ground_png():
 
 def village():
     m = Map("level01.tmj", "Village", 1, 70, 80, 101)
-    m.player(35, 5, 0)
+    m.player(35, 5)
     huts = [(14, 30), (26, 34), (46, 31), (57, 36), (18, 52), (33, 55), (50, 54), (24, 68), (44, 70), (60, 62)]
     for k, (x, z) in enumerate(huts):
         m.building("Hut", x, z, 6 + k % 3, 5 + (k + 1) % 2, 3.2)
@@ -334,7 +343,7 @@ def village():
 
 def farm():
     m = Map("level02.tmj", "Farm", 1, 80, 90, 102)
-    m.player(12, 6, 20)
+    m.player(12, 6)
     m.building("Barn", 58, 40, 14, 10, 6)
     m.building("Farmhouse", 22, 48, 10, 8, 5)
     m.building("Silo", 70, 60, 5, 5, 9)
@@ -355,7 +364,7 @@ def farm():
 
 def motor_pool():
     m = Map("level03.tmj", "Motor pool", 1, 80, 100, 103)
-    m.player(40, 5, 0)
+    m.player(40, 5)
     m.ring("Yard wall", 8, 20, 72, 92, {"s": ((36, 44),), "w": ((50, 56),), "e": ((60, 66),)})
     for k, x in enumerate((18, 32, 48, 62)):
         m.building("Garage", x, 30, 9, 7, 4.5)
@@ -375,7 +384,7 @@ def motor_pool():
 
 def compound():
     m = Map("level04.tmj", "Compound", 2, 90, 100, 104)
-    m.player(45, 5, 0)
+    m.player(45, 5)
     m.ring("Outer wall", 6, 18, 84, 94, {"s": ((41, 49),), "e": ((50, 56),), "w": ((70, 76),)}, 0.8, 3.5)
     m.ring("Inner wall", 26, 46, 64, 80, {"s": ((42, 48),), "n": ((30, 36),)}, 0.6, 3.0)
     m.building("Guard house", 30, 28, 8, 6, 3.5)
@@ -396,7 +405,7 @@ def compound():
 
 def oasis():
     m = Map("level05.tmj", "Oasis outpost", 2, 80, 80, 105)
-    m.player(8, 8, 45)
+    m.player(8, 8)
     m.water(34, 34, 46, 44)
     for k, (x, z) in enumerate(((24, 30), (56, 28), (22, 56), (58, 54), (40, 62))):
         m.building("Tent", x, z, 5, 4, 2.5)
@@ -414,7 +423,7 @@ def oasis():
 
 def airfield():
     m = Map("level06.tmj", "Airfield", 2, 100, 100, 106)
-    m.player(10, 6, 30)
+    m.player(10, 6)
     for k, x in enumerate((24, 50, 76)):
         m.building("Hangar", x, 30, 16, 12, 8)
     m.building("Control tower", 84, 60, 6, 6, 12)
@@ -435,7 +444,7 @@ def airfield():
 
 def ridge_camp():
     m = Map("level07.tmj", "Ridge camp", 1, 90, 110, 107)
-    m.player(45, 4, 0)
+    m.player(45, 4)
     # Two cliffs across the valley with passes; the camp sits on the ridge above.
     m.drop(0, 34, 30, 38)
     m.drop(38, 34, 64, 38)
@@ -461,7 +470,7 @@ def ridge_camp():
 
 def harbour():
     m = Map("level08.tmj", "Harbour", 1, 100, 90, 108)
-    m.player(8, 8, 45)
+    m.player(8, 8)
     m.water(0, 70, 100, 90)
     m.water(80, 0, 100, 70)
     # Piers out into the water.
@@ -486,7 +495,7 @@ def harbour():
 
 def missile_base():
     m = Map("level09.tmj", "Missile base", 1, 100, 120, 109)
-    m.player(50, 4, 0)
+    m.player(50, 4)
     m.wall("Outer fence", 6, 20, 94, 20, 0.3, 2.5, gaps=((46, 54),))
     m.wall("Inner fence", 6, 60, 94, 60, 0.3, 2.5, gaps=((20, 26), (74, 80)))
     m.ring("Launch pad wall", 34, 92, 66, 114, {"s": ((46, 54),)}, 1.0, 2.0)
@@ -508,7 +517,7 @@ def missile_base():
 
 def checkpoint():
     m = Map("level10.tmj", "Border checkpoint", 2, 80, 120, 110)
-    m.player(40, 4, 0)
+    m.player(40, 4)
     # The road runs north through three barriers; the verges are scrub.
     for z in (30, 58, 86):
         m.wall("Barrier", 10, z, 70, z, 0.6, 1.2, gaps=((34, 46),))
@@ -533,7 +542,7 @@ def checkpoint():
 
 def depot():
     m = Map("level11.tmj", "Supply depot", 2, 100, 100, 111)
-    m.player(6, 50, 90)
+    m.player(6, 50)
     for k, z in enumerate((20, 44, 68)):
         m.building("Warehouse", 40, z, 24, 10, 7)
     for k, z in enumerate((16, 34, 52, 70, 88)):
@@ -554,7 +563,7 @@ def depot():
 
 def quarry():
     m = Map("level12.tmj", "Quarry", 2, 110, 110, 112)
-    m.player(55, 4, 0)
+    m.player(55, 4)
     m.drop(20, 30, 46, 50)  # the quarry pits
     m.drop(64, 30, 90, 50)
     m.drop(30, 64, 80, 74)
@@ -578,7 +587,7 @@ def quarry():
 
 def river_town():
     m = Map("level13.tmj", "River town", 1, 100, 120, 113)
-    m.player(50, 4, 0)
+    m.player(50, 4)
     m.water(0, 56, 100, 64)
     m.cells(GROUND, 22, 56, 28, 64)  # two bridges
     m.cells(GROUND, 70, 56, 78, 64)
@@ -603,7 +612,7 @@ def river_town():
 
 def fortress():
     m = Map("level14.tmj", "Fortress", 1, 120, 120, 114)
-    m.player(60, 4, 0)
+    m.player(60, 4)
     m.ring("Outer rampart", 8, 20, 112, 112, {"s": ((55, 65),), "w": ((60, 66),), "e": ((40, 46),)}, 1.5, 5.0)
     m.ring("Inner rampart", 30, 50, 90, 96, {"s": ((56, 64),), "n": ((40, 46), (74, 80))}, 1.2, 4.5)
     m.building("Keep", 60, 76, 16, 12, 12)
@@ -626,7 +635,7 @@ def fortress():
 
 def arena():
     m = Map("survival.tmj", "Ruined square", 1, 70, 70, 115)
-    m.player(35, 35, 0)
+    m.player(35, 35)
     for x, z in ((20, 20), (50, 20), (20, 50), (50, 50)):
         m.building("Ruin", x, z, 7, 7, 4)
     for x, z, w, d in ((35, 24, 4, 1), (35, 46, 4, 1), (24, 35, 1, 4), (46, 35, 1, 4)):
