@@ -122,6 +122,20 @@ TEST(LevelMapLoader, ReadsTiledPixelsAsWorldMetres) {
     EXPECT_TRUE(map.enemy_spawns.empty());
 }
 
+// The map properties cell_size and origin_x/origin_z scale and move the whole map.
+TEST(LevelMapLoader, CellSizeAndOriginPlaceTheGrid) {
+    Json doc = small_map();
+    doc["properties"].push_back(property("cell_size", "float", 0.5));
+    doc["properties"].push_back(property("origin_x", "float", -10));
+    doc["properties"].push_back(property("origin_z", "float", 4));
+    const combat::LevelMap map = combat::parse_level_map(doc.dump(), "yard.tmj", kYard);
+    EXPECT_EQ(map.player_spawn, (engine::Vec3{-10 + 15 * 0.5, 0, 4 + 4 * 0.5}));
+    EXPECT_DOUBLE_EQ(map.obstacles[0].min_x, -5);
+    EXPECT_DOUBLE_EQ(map.obstacles[0].max_z, 12);
+    EXPECT_FALSE(map.walkable_at(-9.8, 4 + kHeight * 0.5 - 0.2));  // the water cell, now half a metre wide
+    EXPECT_TRUE(map.walkable_at(-9.3, 4 + kHeight * 0.5 - 0.2));
+}
+
 // A gap a body of 0.4 m fits through is a way; a narrower one is a wall.
 TEST(LevelMapLoader, ReachIsWalkedWithABodysWidth) {
     const auto fence_with_gap = [](double gap) {
