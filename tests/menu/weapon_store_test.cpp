@@ -15,7 +15,7 @@ using commando::Main_Menu;
 int shown_display(MenuFixture& f) {
     int found = 0;
     for (int n = 1; n <= 6; ++n)
-        if (f.shown("g" + std::to_string(n))) found = found ? -1 : n;
+        if (f.shown(std::string("g").append(std::to_string(n)))) found = found ? -1 : n;
     return found < 0 ? 0 : found;
 }
 
