@@ -72,6 +72,9 @@ void UI_Custom::show_rewardPanal() {
     engine::show(TopCoinBar);
     engine::show(RewardPanal);
     if (!RewardList.empty()) {
+        // The panel may open again in one level (the vehicle trigger entered
+        // twice): the card shown before goes, so one card shows each time.
+        for (const engine::ObjectRef& shown : RewardList) engine::hide(shown);
         const int card = world().random_int(0, static_cast<int>(RewardList.size()));
         engine::show(RewardList[static_cast<std::size_t>(card)]);
     }
