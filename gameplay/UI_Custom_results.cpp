@@ -11,6 +11,7 @@
 #include "platform/engine/world.h"
 #include "platform/services/sound.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 #include "progress/reward_codes.h"
 #include "progress/scene_names.h"
 #include "transitions/timed_reveal.h"
@@ -142,7 +143,7 @@ void UI_Custom::apply_unlock_rule() {
     if (levelUnlocked_) return;
     if (selectedLevelPrefs > keys::kMissionLevels - 1 || selectedLevelPrefs != unlockedLevelPrefs) return;
     levelUnlocked_ = true;
-    world().store().set_int(keys::Unlock_Level, pref(keys::Unlock_Level, keys::kUnlockLevelDefault) + 1);
+    counters::add(world().store(), keys::Unlock_Level, keys::kUnlockLevelDefault, 1);
 }
 
 // ---- reveals ----------------------------------------------------------------------------------
@@ -163,8 +164,7 @@ engine::Sequence UI_Custom::Reveal(std::string_view name, std::span<const Reveal
 
 void UI_Custom::next() {
     if (selectedLevelPrefs <= keys::kMissionLevels - 1) {
-        world().store().set_int(keys::Selected_Level,
-                                pref(keys::Selected_Level, keys::kSelectedLevelLoadDefault) + 1);
+        counters::add(world().store(), keys::Selected_Level, keys::kSelectedLevelLoadDefault, 1);
         BackForNextLevel = 1;
         BackFromGameplay = 1;
     }

@@ -12,6 +12,7 @@
 #include "menu/menu_calls.h"
 #include "transitions/timed_reveal.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 #include "progress/scene_names.h"
 
 namespace commando {
@@ -313,7 +314,7 @@ void Main_Menu::buyGun_clicked() {
         return;
     }
     prefs.set_int(gun->key, 1);
-    prefs.set_int(keys::coins, prefs.get_int(keys::coins, 0) - gun->price);
+    counters::add(prefs, keys::coins, 0, -gun->price);
     prefs.flush();
     show_available(*this);
 }
