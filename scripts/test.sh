@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: under ASan+UBSan, the threaded tests
-# (suites named *Threads) under TSan, then the plain build, which is the
-# Release build (the optimiser's warnings show there first, and the
-# benchmarks are measured with it). The last line is CTest's own summary of
-# the plain run.
+# (suites named *Threads) under TSan, then the plain build. The last line is
+# CTest's own summary of the plain run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -23,6 +21,8 @@ no_aslr=()
 command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null && no_aslr=(setarch "$(uname -m)" -R)
 "${no_aslr[@]}" build-tsan/tests/commando_thread_tests --gtest_filter='*Threads*' --gtest_brief=1 >&2
 
-echo "== plain build (Release): every test ==" >&2
+echo "== plain build: every test ==" >&2
+# The plain build is the Release build: the optimiser's false warnings
+# (errors here) show at -O3 first, and the benchmarks are measured with it.
 scripts/setup.sh build-release -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build-release -j "$jobs" --output-on-failure
