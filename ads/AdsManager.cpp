@@ -55,11 +55,22 @@ const std::array kOffers{
 
 // ---- lifecycle ----------------------------------------------------------------------
 
-AdsManager::~AdsManager() { detach_from_ads_sdk(*this); }
+AdsManager::~AdsManager() {
+    detach_from_ads_sdk(*this);
+    // The SDK keeps a banner view on screen until it is destroyed: one left
+    // behind by every scene visit would stack up.
+    drop_banner();
+}
 
 void AdsManager::awake() { instance = this; }
 
 void AdsManager::start() { InitAllAds(); }
+
+// Ads removed while this manager lives (bought in this session): its banner
+// goes at once, not at the next scene.
+void AdsManager::update() {
+    if (bannerView && ads_removed()) drop_banner();
+}
 
 services::AdSdk* AdsManager::ads_sdk() const { return world().service<services::AdSdk>(); }
 
@@ -111,10 +122,12 @@ void AdsManager::InitVideoAd() {
 // ---- banner -------------------------------------------------------------------------
 
 void AdsManager::ShowBanner() {
-    if (bannerView) bannerView->show();
+    if (bannerView && !ads_removed()) bannerView->show();
 }
 
-void AdsManager::HideBanner() {
+void AdsManager::HideBanner() { drop_banner(); }
+
+void AdsManager::drop_banner() {
     if (!bannerView) return;
     bannerView->destroy();
     bannerView.reset();
@@ -122,8 +135,17 @@ void AdsManager::HideBanner() {
 
 // ---- full-screen ads: the fallback chain ------------------------------------------
 
+// Neither full-screen kind shows once ads are removed, however they were
+// asked for; rewarded ads the player asks for are not among them.
+bool AdsManager::show_ready_video() {
+    auto* video = video_network();
+    if (ads_removed() || !video || !video->is_ready()) return false;
+    video->show();
+    return true;
+}
+
 bool AdsManager::show_loaded_interstitial() {
-    if (!interstitial || !interstitial->is_loaded()) return false;
+    if (ads_removed() || !interstitial || !interstitial->is_loaded()) return false;
     interstitial->show();
     // The replacement starts loading while this one is still on screen.
     RequestInterstitial();
@@ -131,11 +153,7 @@ bool AdsManager::show_loaded_interstitial() {
 }
 
 void AdsManager::showAds() {
-    if (auto* video = video_network(); video && video->is_ready()) {
-        video->show();
-        return;
-    }
-    if (show_loaded_interstitial()) return;
+    if (show_ready_video() || show_loaded_interstitial()) return;
     engine::show(CrossAd);
 }
 
@@ -146,22 +164,13 @@ void AdsManager::ShowInterstitial() {
 void AdsManager::showAds_AdmobInter() { ShowInterstitial(); }
 
 void AdsManager::ShowVideoAd() {
-    auto* video = video_network();
-    if (video && video->is_ready()) {
-        video->show();
-        InitVideoAd();
-        return;
-    }
+    const bool shown = show_ready_video();
     InitVideoAd();
-    engine::show(CrossAd);
+    if (!shown) engine::show(CrossAd);
 }
 
 void AdsManager::showAds_video() {
-    if (auto* video = video_network(); video && video->is_ready()) {
-        video->show();
-        return;
-    }
-    engine::show(CrossAd);
+    if (!show_ready_video()) engine::show(CrossAd);
 }
 
 // ---- the manager's own rewarded ad ------------------------------------------------------

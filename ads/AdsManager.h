@@ -51,6 +51,7 @@ public:
     ~AdsManager() override;
     void awake() override;
     void start() override;
+    void update() override;
 
     void InitAllAds();
     void ShowBanner();
@@ -110,8 +111,12 @@ private:
 
     void offer_rewarded_video(ResultHandler on_result, const VideoOffer& offer);
     void handle_video_result(const VideoOffer& offer, services::ShowResult result);
+    // Shows the default placement's video if it is ready.
+    bool show_ready_video();
     // Shows the interstitial if one has loaded, then requests the next.
     bool show_loaded_interstitial();
+    // Destroys the banner view, if there is one.
+    void drop_banner();
     bool ads_removed() const;
     services::AdSdk* ads_sdk() const;
     services::VideoNetwork* video_network() const;

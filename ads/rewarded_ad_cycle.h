@@ -56,10 +56,7 @@ public:
         });
     }
     void HandleUserEarnedReward(const services::RewardedAd&, const services::Reward& reward) {
-        hand_off_to_main_thread(owner_->world(), [world = &owner_->world(), line = rewarded_ad_lines::earned(reward)] {
-            Self::grant_earned_reward(*world);
-            world->log().info(line);
-        });
+        grant_on_main_thread(owner_->world(), reward);
     }
 
 protected:
@@ -84,7 +81,13 @@ protected:
         ad.on_ad_failed_to_load.attach(key, [this](const auto& s, const auto& a) { HandleRewardedAdFailedToLoad(s, a); });
         ad.on_ad_opening.attach(key, [this](const auto& s, const auto& a) { HandleRewardedAdOpening(s, a); });
         ad.on_ad_failed_to_show.attach(key, [this](const auto& s, const auto& a) { HandleRewardedAdFailedToShow(s, a); });
-        ad.on_user_earned_reward.attach(key, [this](const auto& s, const auto& a) { HandleUserEarnedReward(s, a); });
+        // Filed under the world, not the controller: a reward earned after the
+        // controller's scene has ended (the ad still on screen) is granted all
+        // the same, once, since an ad pays once per show.
+        engine::World* world = &self.world();
+        ad.on_user_earned_reward.attach(world, [world](const auto&, const auto& reward) {
+            grant_on_main_thread(*world, reward);
+        });
         ad.on_ad_closed.attach(key, [this](const auto& s, const auto& a) { HandleRewardedAdClosed(s, a); });
         ad.load_ad(services::AdRequest::Builder().build());
     }
@@ -96,6 +99,14 @@ protected:
     }
 
 private:
+    // Needs only the store, so it runs whatever has become of the controller.
+    static void grant_on_main_thread(engine::World& world, const services::Reward& reward) {
+        hand_off_to_main_thread(world, [world = &world, line = rewarded_ad_lines::earned(reward)] {
+            Self::grant_earned_reward(*world);
+            world->log().info(line);
+        });
+    }
+
     void log_on_main_thread(std::string line) {
         hand_off_to_main_thread(*owner_, [this, line = std::move(line)] { owner_->world().log().info(line); });
     }

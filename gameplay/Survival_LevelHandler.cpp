@@ -3,6 +3,7 @@
 #include "gameplay/spawn_point.h"
 #include "platform/engine/world.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 
 namespace commando {
 
@@ -15,7 +16,7 @@ void Survival_LevelHandler::start() {
 void Survival_LevelHandler::enemy_killed() {
     --totalEnemies;
     auto& store = world().store();
-    store.set_int(keys::coins, store.get_int(keys::coins) + kCoinsPerKill);
+    counters::add(store, keys::coins, 0, kCoinsPerKill);
     store.flush();
     if (totalEnemies <= 0) totalEnemies = kCountdown;
 }

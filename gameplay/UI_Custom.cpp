@@ -14,6 +14,7 @@
 #include "progress/scene_change.h"
 #include "platform/services/sound.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 #include "progress/scene_names.h"
 
 namespace commando {
@@ -178,7 +179,7 @@ void UI_Custom::skip() {
 void UI_Custom::AddHealth() {
     const int health = pref(keys::health);
     if (health == 0) return;
-    world().store().set_int(keys::health, health - 1);
+    counters::add(world().store(), keys::health, 0, -1);
     if (auto* player = fp.get()) player->heal(kHealPerKit);
 }
 
@@ -228,7 +229,7 @@ void UI_Custom::load_scene(std::string_view scene) { change_scene(world(), scene
 int UI_Custom::pref(std::string_view key, int fallback) { return world().store().get_int(key, fallback); }
 
 void UI_Custom::add_to_pref(std::string_view key, int amount) {
-    world().store().set_int(key, pref(key) + amount);
+    counters::add(world().store(), key, 0, amount);
 }
 
 // ---- reflection ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "platform/engine/world.h"
 #include "platform/services/sound.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 #include "progress/reward_codes.h"
 #include "progress/scene_names.h"
 #include "transitions/timed_reveal.h"
@@ -72,6 +73,9 @@ void UI_Custom::show_rewardPanal() {
     engine::show(TopCoinBar);
     engine::show(RewardPanal);
     if (!RewardList.empty()) {
+        // The panel may open again in one level (the vehicle trigger entered
+        // twice): the card shown before goes, so one card shows each time.
+        for (const engine::ObjectRef& shown : RewardList) engine::hide(shown);
         const int card = world().random_int(0, static_cast<int>(RewardList.size()));
         engine::show(RewardList[static_cast<std::size_t>(card)]);
     }
@@ -139,7 +143,7 @@ void UI_Custom::apply_unlock_rule() {
     if (levelUnlocked_) return;
     if (selectedLevelPrefs > keys::kMissionLevels - 1 || selectedLevelPrefs != unlockedLevelPrefs) return;
     levelUnlocked_ = true;
-    world().store().set_int(keys::Unlock_Level, pref(keys::Unlock_Level, keys::kUnlockLevelDefault) + 1);
+    counters::add(world().store(), keys::Unlock_Level, keys::kUnlockLevelDefault, 1);
 }
 
 // ---- reveals ----------------------------------------------------------------------------------
@@ -160,8 +164,7 @@ engine::Sequence UI_Custom::Reveal(std::string_view name, std::span<const Reveal
 
 void UI_Custom::next() {
     if (selectedLevelPrefs <= keys::kMissionLevels - 1) {
-        world().store().set_int(keys::Selected_Level,
-                                pref(keys::Selected_Level, keys::kSelectedLevelLoadDefault) + 1);
+        counters::add(world().store(), keys::Selected_Level, keys::kSelectedLevelLoadDefault, 1);
         BackForNextLevel = 1;
         BackFromGameplay = 1;
     }

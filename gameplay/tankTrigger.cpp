@@ -3,6 +3,7 @@
 #include "gameplay/UI_Custom.h"
 #include "platform/engine/world.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 
 namespace commando {
 
@@ -24,8 +25,7 @@ void tankTrigger::on_trigger_enter(engine::GameObject& other) {
 int tankTrigger::pick_up(engine::GameObject& pickup, std::string_view key) {
     if (auto* sound = pick_sound.get()) sound->play_from_start();
     auto& store = world().store();
-    const int count = store.get_int(key) + 1;
-    store.set_int(key, count);
+    const int count = counters::add(store, key, 0, 1);
     store.flush();
     world().destroy(pickup);
     return count;

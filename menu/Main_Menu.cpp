@@ -12,6 +12,7 @@
 #include "menu/menu_calls.h"
 #include "transitions/timed_reveal.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 #include "progress/scene_names.h"
 
 namespace commando {
@@ -57,6 +58,8 @@ void Main_Menu::start() {
         start_sequence("LoadingDelay", LoadingDelay());
     }
     world().store().set_int(keys::gun1, 1);
+    // Bought in an earlier session: nothing left to buy.
+    if (world().store().get_int(keys::remove_ads, 0) == 1) engine::hide(removeAdsButton);
     set_text(gun_price, guns::kAvailableText);
     // A pause in the gameplay scene may have left the scale near 0.
     world().set_time_scale(1);
@@ -311,7 +314,7 @@ void Main_Menu::buyGun_clicked() {
         return;
     }
     prefs.set_int(gun->key, 1);
-    prefs.set_int(keys::coins, prefs.get_int(keys::coins, 0) - gun->price);
+    counters::add(prefs, keys::coins, 0, -gun->price);
     prefs.flush();
     show_available(*this);
 }

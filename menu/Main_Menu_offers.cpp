@@ -12,6 +12,7 @@
 #include "platform/services/daily_rewards_calendar.h"
 #include "platform/services/sound.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 #include "progress/reward_codes.h"
 #include "purchases/InAppPurchaseManager.h"
 
@@ -129,7 +130,7 @@ void Main_Menu::DailyRewardClaimed(int day) {
             const services::DailyReward* listed = calendar ? calendar->reward(day) : nullptr;
             amount = listed ? listed->amount : 0;
         }
-        store.set_int(grant.key, store.get_int(grant.key, 0) + amount);
+        counters::add(store, grant.key, 0, amount);
     }
     store.flush();
 }

@@ -6,6 +6,7 @@
 #include "gameplay/UI_Custom.h"
 #include "menu/Main_Menu.h"
 #include "progress/keys.h"
+#include "progress/counters.h"
 #include "transitions/AmmoBullets.h"
 #include "transitions/LevelLoadFade.h"
 #include "transitions/PlayerHealth.h"
@@ -52,7 +53,7 @@ void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
     // Each thrown grenade lowers the stored count with it.
     hooks.grenade_thrown = [&world] {
         auto& store = world.store();
-        store.set_int(keys::grenades, store.get_int(keys::grenades) - 1);
+        counters::add(store, keys::grenades, 0, -1);
         store.flush();
     };
 

@@ -15,6 +15,7 @@
 #include "scenes/money_objects.h"
 #include "scenes/scene_settings.h"
 #include "scenes/scenes.h"
+#include "transitions/Rotator.h"
 
 namespace commando {
 
@@ -116,10 +117,13 @@ private:
         menu_.weapon_panal = &panel;
 
         // Gun 1 is shown when the scene loads; the others wait for the arrows.
+        // Each gun is a model the player turns by dragging it.
         engine::ObjectRef* displays[] = {&menu_.g1, &menu_.g2, &menu_.g3, &menu_.g4, &menu_.g5, &menu_.g6};
         for (const guns::Gun& gun : guns::kGuns) {
             const std::string n = std::to_string(gun.number);
             GameObject& display = ui(&panel, "g" + n, {440, 140, 400, 260}, "Gun " + n);
+            display.add_component<engine::RigidBody>();
+            display.add_component<Rotator>();
             if (gun.number != 1) display.hide();
             *displays[gun.number - 1] = &display;
         }

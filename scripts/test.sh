@@ -22,5 +22,7 @@ command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null && no
 "${no_aslr[@]}" build-tsan/tests/commando_thread_tests --gtest_filter='*Threads*' --gtest_brief=1 >&2
 
 echo "== plain build: every test ==" >&2
-scripts/setup.sh build
-ctest --test-dir build -j "$jobs" --output-on-failure
+# The plain build is the Release build: the optimiser's false warnings
+# (errors here) show at -O3 first, and the benchmarks are measured with it.
+scripts/setup.sh build-release -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir build-release -j "$jobs" --output-on-failure

@@ -96,10 +96,10 @@ void AdSdk::on_frame(engine::World&) {
         auto ad = timer.ad.lock();
         if (!ad) continue;
         switch (timer.what) {
-            case Due::LoadSucceeds: ad->finish_load(std::nullopt, delivery()); break;
-            case Due::LoadFails: ad->raise_failed_to_load(timer.message, delivery()); break;
+            case Due::LoadSucceeds: ad->finish_load(std::nullopt); break;
+            case Due::LoadFails: ad->raise_failed_to_load(timer.message); break;
             case Due::ShowEnds:
-                if (ad->on_screen()) ad->finish_on_its_own(delivery());
+                if (ad->on_screen()) ad->finish_on_its_own();
                 break;
         }
     }

@@ -69,7 +69,6 @@ private:
         std::string message;
     };
 
-    Delivery delivery() const { return auto_mode_ ? Delivery::Async : Delivery::Wait; }
     double now() const { return world_.real_time(); }
 
     template <class Ad>

@@ -21,7 +21,7 @@ AdSdkControl::Outcome AdSdkControl::finish_load(AdKind kind, std::string_view ow
         return std::string(owner) + " has no rewarded ad";
     }
     if (!ad->load_pending()) return "no load of " + describe(kind, owner) + " is pending";
-    ad->finish_load(error, Delivery::Wait);
+    ad->finish_load(error);
     return std::nullopt;
 }
 
@@ -40,21 +40,21 @@ AdSdkControl::Outcome AdSdkControl::rewarded_earn(std::string_view owner, const 
         if (ad->show_failed()) return describe(AdKind::Rewarded, owner) + " failed to show";
         return describe(AdKind::Rewarded, owner) + " has already paid its reward for this show";
     }
-    ad->earn(Reward{type, amount}, Delivery::Wait);
+    ad->earn(Reward{type, amount});
     return std::nullopt;
 }
 
 AdSdkControl::Outcome AdSdkControl::rewarded_closed(std::string_view owner) {
     auto ad = sdk_.last_shown(AdKind::Rewarded, owner);
     if (!ad || !ad->on_screen()) return describe(AdKind::Rewarded, owner) + " is not on screen";
-    ad->close(Delivery::Wait);
+    ad->close();
     return std::nullopt;
 }
 
 AdSdkControl::Outcome AdSdkControl::rewarded_show_failed(std::string_view owner, const std::string& message) {
     auto ad = std::static_pointer_cast<RewardedAd>(sdk_.last_shown(AdKind::Rewarded, owner));
     if (!ad || !ad->on_screen()) return describe(AdKind::Rewarded, owner) + " is not on screen";
-    ad->fail_show(message, Delivery::Wait);
+    ad->fail_show(message);
     return std::nullopt;
 }
 
@@ -77,17 +77,17 @@ AdSdkControl::Outcome on_screen_interstitial(const std::shared_ptr<FullScreenAd>
 
 AdSdkControl::Outcome AdSdkControl::interstitial_opened() {
     return on_screen_interstitial(sdk_.last_shown(AdKind::Interstitial, {}),
-                                  [](const auto& ad) { ad->raise_opening(Delivery::Wait); });
+                                  [](const auto& ad) { ad->raise_opening(); });
 }
 
 AdSdkControl::Outcome AdSdkControl::interstitial_closed() {
     return on_screen_interstitial(sdk_.last_shown(AdKind::Interstitial, {}),
-                                  [](const auto& ad) { ad->close(Delivery::Wait); });
+                                  [](const auto& ad) { ad->close(); });
 }
 
 AdSdkControl::Outcome AdSdkControl::interstitial_left() {
     return on_screen_interstitial(sdk_.last_shown(AdKind::Interstitial, {}),
-                                  [](const auto& ad) { ad->raise_leaving_application(Delivery::Wait); });
+                                  [](const auto& ad) { ad->raise_leaving_application(); });
 }
 
 int AdSdkControl::interstitials_shown() const { return sdk_.interstitials_shown_; }

@@ -11,15 +11,6 @@ AdEventThread::AdEventThread() {
 
 AdEventThread::~AdEventThread() { stop(); }
 
-void AdEventThread::post(std::function<void()> task) {
-    {
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-        queue_.push_back(std::move(task));
-    }
-    wake_.notify_one();
-}
-
 void AdEventThread::run_and_wait(const std::function<void()>& task) {
     if (on_this_thread()) return task();
     std::promise<void> done;

@@ -18,9 +18,6 @@ public:
     AdEventThread(const AdEventThread&) = delete;
     AdEventThread& operator=(const AdEventThread&) = delete;
 
-    // Runs the task later on the thread, after everything queued before it.
-    // Dropped once the thread has stopped: a shut-down SDK raises nothing.
-    void post(std::function<void()> task);
     // Runs the task on the thread and returns once it has run. Runs it in
     // the call when made on the thread itself or after the thread stopped.
     void run_and_wait(const std::function<void()>& task);

@@ -9,10 +9,7 @@ FullScreenAd::FullScreenAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEventThre
                            std::string owner)
     : sdk_(std::move(sdk)), events_(std::move(events)), unit_id_(std::move(unit_id)), owner_(std::move(owner)) {}
 
-void FullScreenAd::deliver(std::function<void()> task, Delivery how) const {
-    if (how == Delivery::Wait) events_->run_and_wait(task);
-    else events_->post(std::move(task));
-}
+void FullScreenAd::deliver(const std::function<void()>& task) const { events_->run_and_wait(task); }
 
 void FullScreenAd::load_ad(const AdRequest& request) {
     if (state_ == AdLoadState::Shown) return;  // a shown ad does not load again
@@ -33,24 +30,24 @@ void FullScreenAd::show() {
     on_screen_ = true;
     auto sdk = sdk_.lock();
     if (sdk) sdk->shown(shared_from_this());
-    raise_opening(sdk ? sdk->delivery() : Delivery::Wait);
+    raise_opening();
 }
 
-void FullScreenAd::finish_load(const std::optional<std::string>& error, Delivery how) {
+void FullScreenAd::finish_load(const std::optional<std::string>& error) {
     if (state_ != AdLoadState::Loading) return;
     if (error) {
         state_ = AdLoadState::Failed;
-        raise_failed_to_load(*error, how);
+        raise_failed_to_load(*error);
     } else {
         state_ = AdLoadState::Loaded;
-        raise_loaded(how);
+        raise_loaded();
     }
 }
 
-void FullScreenAd::close(Delivery how) {
+void FullScreenAd::close() {
     if (!on_screen_) return;
     on_screen_ = false;
-    raise_closed(how);
+    raise_closed();
 }
 
 }  // namespace services

@@ -19,11 +19,6 @@ enum class AdKind { Interstitial, Rewarded };
 // One ad object loads once and shows once.
 enum class AdLoadState { NotRequested, Loading, Loaded, Failed, Shown };
 
-// How an event reaches its handlers: Wait returns once they have run on the
-// event thread (the control face, and everything in manual mode); Async
-// leaves them to run whenever the thread gets to them (automatic mode).
-enum class Delivery { Wait, Async };
-
 // What an interstitial and a rewarded ad share: the unit id, the owner it
 // was created for, the load, the show and the close. The game uses it on the
 // main thread; only its events run on the SDK's event thread.
@@ -54,29 +49,33 @@ protected:
     FullScreenAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEventThread> events, std::string unit_id,
                  std::string owner);
 
-    // Raises one of the ad's own events on the event thread, as `how` says.
+    // Raises one of the ad's own events on the event thread and returns once
+    // its handlers have run there. Automatic mode too: an event the SDK only
+    // queued could reach the game any number of frames later (a frame loop
+    // that outruns the event thread would see no load, reward or close for
+    // as long as it runs), so what the game sees would hang on scheduling.
     template <class Ad, class Args>
-    void raise(AdEvent<Ad, Args> Ad::*event, Args args, Delivery how) {
+    void raise(AdEvent<Ad, Args> Ad::*event, Args args) {
         auto ad = std::static_pointer_cast<Ad>(shared_from_this());
-        deliver([ad, event, args = std::move(args)] { ((*ad).*event).raise(*ad, args); }, how);
+        deliver([ad, event, args = std::move(args)] { ((*ad).*event).raise(*ad, args); });
     }
-    void deliver(std::function<void()> task, Delivery how) const;
+    void deliver(const std::function<void()>& task) const;
 
-    virtual void raise_loaded(Delivery how) = 0;
-    virtual void raise_failed_to_load(const std::string& message, Delivery how) = 0;
-    virtual void raise_opening(Delivery how) = 0;
-    virtual void raise_closed(Delivery how) = 0;
+    virtual void raise_loaded() = 0;
+    virtual void raise_failed_to_load(const std::string& message) = 0;
+    virtual void raise_opening() = 0;
+    virtual void raise_closed() = 0;
     // On the event thread: drops every handler filed under the subscriber.
     virtual void detach_handlers(const void* subscriber) = 0;
     // Automatic mode: what a shown ad does when its time on screen is up.
-    virtual void finish_on_its_own(Delivery how) { close(how); }
+    virtual void finish_on_its_own() { close(); }
 
     // ---- used by the SDK and its control face ----------------------------------
     friend class AdSdk;
     friend class AdSdkControl;
     bool load_pending() const { return state_ == AdLoadState::Loading; }
-    void finish_load(const std::optional<std::string>& error, Delivery how);
-    void close(Delivery how);
+    void finish_load(const std::optional<std::string>& error);
+    void close();
     // Off screen without a close event (a failed show).
     void leave_screen() { on_screen_ = false; }
 

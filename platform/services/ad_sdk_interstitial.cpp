@@ -11,18 +11,18 @@ InterstitialAd::InterstitialAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEvent
       on_ad_closed(events),
       on_ad_leaving_application(events) {}
 
-void InterstitialAd::raise_loaded(Delivery how) { raise(&InterstitialAd::on_ad_loaded, AdEventArgs{}, how); }
+void InterstitialAd::raise_loaded() { raise(&InterstitialAd::on_ad_loaded, AdEventArgs{}); }
 
-void InterstitialAd::raise_failed_to_load(const std::string& message, Delivery how) {
-    raise(&InterstitialAd::on_ad_failed_to_load, AdErrorEventArgs{message}, how);
+void InterstitialAd::raise_failed_to_load(const std::string& message) {
+    raise(&InterstitialAd::on_ad_failed_to_load, AdErrorEventArgs{message});
 }
 
-void InterstitialAd::raise_opening(Delivery how) { raise(&InterstitialAd::on_ad_opening, AdEventArgs{}, how); }
+void InterstitialAd::raise_opening() { raise(&InterstitialAd::on_ad_opening, AdEventArgs{}); }
 
-void InterstitialAd::raise_closed(Delivery how) { raise(&InterstitialAd::on_ad_closed, AdEventArgs{}, how); }
+void InterstitialAd::raise_closed() { raise(&InterstitialAd::on_ad_closed, AdEventArgs{}); }
 
-void InterstitialAd::raise_leaving_application(Delivery how) {
-    raise(&InterstitialAd::on_ad_leaving_application, AdEventArgs{}, how);
+void InterstitialAd::raise_leaving_application() {
+    raise(&InterstitialAd::on_ad_leaving_application, AdEventArgs{});
 }
 
 void InterstitialAd::detach_handlers(const void* subscriber) {

@@ -22,11 +22,11 @@ public:
 
 private:
     friend class AdSdkControl;
-    void raise_loaded(Delivery how) override;
-    void raise_failed_to_load(const std::string& message, Delivery how) override;
-    void raise_opening(Delivery how) override;
-    void raise_closed(Delivery how) override;
-    void raise_leaving_application(Delivery how);
+    void raise_loaded() override;
+    void raise_failed_to_load(const std::string& message) override;
+    void raise_opening() override;
+    void raise_closed() override;
+    void raise_leaving_application();
     void detach_handlers(const void* subscriber) override;
 };
 

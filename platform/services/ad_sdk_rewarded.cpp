@@ -12,32 +12,32 @@ RewardedAd::RewardedAd(std::weak_ptr<AdSdk> sdk, std::shared_ptr<AdEventThread> 
       on_user_earned_reward(events),
       on_ad_closed(events) {}
 
-void RewardedAd::raise_loaded(Delivery how) { raise(&RewardedAd::on_ad_loaded, AdEventArgs{}, how); }
+void RewardedAd::raise_loaded() { raise(&RewardedAd::on_ad_loaded, AdEventArgs{}); }
 
-void RewardedAd::raise_failed_to_load(const std::string& message, Delivery how) {
-    raise(&RewardedAd::on_ad_failed_to_load, AdErrorEventArgs{message}, how);
+void RewardedAd::raise_failed_to_load(const std::string& message) {
+    raise(&RewardedAd::on_ad_failed_to_load, AdErrorEventArgs{message});
 }
 
-void RewardedAd::raise_opening(Delivery how) { raise(&RewardedAd::on_ad_opening, AdEventArgs{}, how); }
+void RewardedAd::raise_opening() { raise(&RewardedAd::on_ad_opening, AdEventArgs{}); }
 
-void RewardedAd::raise_closed(Delivery how) { raise(&RewardedAd::on_ad_closed, AdEventArgs{}, how); }
+void RewardedAd::raise_closed() { raise(&RewardedAd::on_ad_closed, AdEventArgs{}); }
 
-void RewardedAd::earn(const Reward& reward, Delivery how) {
+void RewardedAd::earn(const Reward& reward) {
     if (!can_earn()) return;
     earned_ = true;
-    raise(&RewardedAd::on_user_earned_reward, reward, how);
+    raise(&RewardedAd::on_user_earned_reward, reward);
 }
 
-void RewardedAd::fail_show(const std::string& message, Delivery how) {
+void RewardedAd::fail_show(const std::string& message) {
     if (!on_screen()) return;
     show_failed_ = true;
     leave_screen();
-    raise(&RewardedAd::on_ad_failed_to_show, AdErrorEventArgs{message}, how);
+    raise(&RewardedAd::on_ad_failed_to_show, AdErrorEventArgs{message});
 }
 
-void RewardedAd::finish_on_its_own(Delivery how) {
-    earn(kAutoReward, how);
-    close(how);
+void RewardedAd::finish_on_its_own() {
+    earn(kAutoReward);
+    close();
 }
 
 void RewardedAd::detach_handlers(const void* subscriber) {

@@ -29,17 +29,17 @@ public:
 
 private:
     friend class AdSdkControl;
-    void raise_loaded(Delivery how) override;
-    void raise_failed_to_load(const std::string& message, Delivery how) override;
-    void raise_opening(Delivery how) override;
-    void raise_closed(Delivery how) override;
+    void raise_loaded() override;
+    void raise_failed_to_load(const std::string& message) override;
+    void raise_opening() override;
+    void raise_closed() override;
     void detach_handlers(const void* subscriber) override;
-    void finish_on_its_own(Delivery how) override;
+    void finish_on_its_own() override;
 
     // ---- control: events of the ad on screen -------------------------------
     bool can_earn() const { return load_state() == AdLoadState::Shown && !earned_ && !show_failed_; }
-    void earn(const Reward& reward, Delivery how);
-    void fail_show(const std::string& message, Delivery how);
+    void earn(const Reward& reward);
+    void fail_show(const std::string& message);
 
     bool earned_ = false;
     bool show_failed_ = false;

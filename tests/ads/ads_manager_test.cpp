@@ -56,34 +56,51 @@ TEST(AdsManager, StartRequestsEveryAdUnlessAdsAreRemoved) {
     }
 }
 
-TEST(AdsManager, RemovedAdsStillShowAReadyVideo) {
-    AdsWorld w;
-    w.store().set_int(commando::keys::remove_ads, 1);
-    w.frame();
-    ASSERT_FALSE(w.videos().set_ready("default", true));
-    w.call_manager("showAds");
-    EXPECT_EQ(w.videos().shown("default"), 1);
-    EXPECT_FALSE(w.cross_ad().active_self());
+// Once "remove_ads" is 1, also when it comes while the manager lives (bought
+// in this session): the banner goes at once, and no interstitial or video
+// the player did not ask for shows, whichever way it is asked for; the
+// rewarded ones the player asks for still play.
+TEST(AdsManager, RemovedAdsShowOnlyTheRewardedAdsThePlayerAsksFor) {
+    for (const char* op : {"showAds", "ShowInterstitial", "showAds_AdmobInter", "ShowVideoAd", "showAds_video"}) {
+        SCOPED_TRACE(op);
+        AdsWorld w;
+        w.frame();
+        w.call_manager("ShowBanner");
+        ASSERT_FALSE(w.ads().interstitial_loaded());
+        ASSERT_FALSE(w.ads().rewarded_loaded("AdsManager"));
+        ASSERT_FALSE(w.videos().set_ready("default", true));
+        ASSERT_FALSE(w.videos().set_ready("rewardedVideo", true));
+        w.frame();
+        ASSERT_EQ(w.ads().banner_state(), BannerState::Shown);
+
+        w.store().set_int(commando::keys::remove_ads, 1);
+        w.frame();
+        EXPECT_EQ(w.ads().banner_state(), BannerState::None);
+        w.call_manager("ShowBanner");
+        EXPECT_EQ(w.ads().banner_state(), BannerState::None);
+        w.call_manager(op);
+        EXPECT_EQ(w.ads().interstitials_shown(), 0);
+        EXPECT_EQ(w.videos().shown("default"), 0);
+        EXPECT_TRUE(w.cross_ad().active_self());
+
+        w.call_manager("Get100_coins");
+        EXPECT_EQ(w.videos().shown("rewardedVideo"), 1);
+        w.call_manager("ShowAdmob_RewardedAd");
+        EXPECT_EQ(w.ads().rewarded_shown("AdsManager"), 1);
+    }
 }
 
-TEST(AdsManager, RemovingAdsWhileAManagerLivesWaitsForTheNextScene) {
+// The SDK keeps a banner view until it is destroyed: each scene's banner
+// goes with its manager, so scene visits never stack them.
+TEST(AdsManager, BannerGoesWithItsManager) {
     AdsWorld w;
-    w.frame();
-    ASSERT_FALSE(w.ads().interstitial_loaded());
-    w.frame();
-    w.store().set_int(commando::keys::remove_ads, 1);
-
-    w.call_manager("showAds");
-    EXPECT_EQ(w.ads().interstitials_shown(), 1);
-    EXPECT_EQ(w.ads().interstitial_state(), AdLoadState::Loading) << "the replacement is still requested";
-    const int views = w.ads().banner_views();
-
-    w.world().load_scene("Ads");
-    w.frame();  // the next scene's manager is built...
-    w.frame();  // ...and starts
-    EXPECT_EQ(w.ads().rewarded_state("AdsManager"), std::nullopt);
-    EXPECT_EQ(w.ads().banner_views(), views) << "no new banner";
-    EXPECT_EQ(w.videos().initializations(), 1);
+    for (int visit = 1; visit <= 5; ++visit) {
+        SCOPED_TRACE(visit);
+        w.frame();
+        w.frame();
+        EXPECT_EQ(w.ads().banner_views(), 1);
+        w.world().load_scene("Ads");
+    }
 }
 
 // Which full-screen ad each operation puts up, for every combination of a

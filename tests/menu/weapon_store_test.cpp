@@ -15,7 +15,7 @@ using commando::Main_Menu;
 int shown_display(MenuFixture& f) {
     int found = 0;
     for (int n = 1; n <= 6; ++n)
-        if (f.shown("g" + std::to_string(n))) found = found ? -1 : n;
+        if (f.shown(std::string("g").append(std::to_string(n)))) found = found ? -1 : n;
     return found < 0 ? 0 : found;
 }
 
@@ -38,6 +38,28 @@ TEST_F(WeaponPanelTest, OpensOnGunOneReadyToSelect) {
     expect_panel(1, "AVAILABLE", false, true);
     EXPECT_FALSE(clickable("prevBtn"));
     EXPECT_TRUE(clickable("nextBtn"));
+}
+
+// The gun on show is a model the player turns: dragging it twists its rigid
+// body about the vertical axis every physics step, from the next one on, and
+// every gun of the panel is built so.
+TEST_F(WeaponPanelTest, DraggingTheGunOnShowTurnsIt) {
+    for (int gun = 1; gun <= 6; ++gun) {
+        SCOPED_TRACE(gun);
+        engine::GameObject* display = object(std::string("@g").append(std::to_string(gun)));
+        ASSERT_NE(display, nullptr);
+        auto* body = display->get_component<engine::RigidBody>();
+        ASSERT_NE(body, nullptr);
+        frames(1);
+        EXPECT_EQ(body->torque_calls, 0) << "untouched";
+        world->input().begin_drag(*display);
+        frames(2);
+        EXPECT_GT(body->torque_calls, 0);
+        EXPECT_LT(body->accumulated_torque.y, 0);
+        world->input().end_drag();
+        frames(1);
+        if (gun < 6) click("nextBtn");
+    }
 }
 
 struct DisplayCase {

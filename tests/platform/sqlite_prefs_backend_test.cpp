@@ -142,7 +142,7 @@ std::int32_t run_and_kill_flusher(const fs::path& file, std::int32_t rounds) {
         if (!opening.backend) ::_exit(2);
         PrefsStore store(std::move(opening.backend));
         for (std::int32_t gen = 1;; ++gen) {
-            for (int k = 0; k < 30; ++k) store.set_int("k" + std::to_string(k), gen);
+            for (int k = 0; k < 30; ++k) store.set_int(std::string("k").append(std::to_string(k)), gen);
             store.set_string("gen", std::to_string(gen));
             if (!store.flush()) ::_exit(3);
             store.set_int("k0", -gen);
@@ -171,7 +171,7 @@ TEST_F(SqlitePrefs, KilledProcessKeepsExactlyItsLastFlush) {
         auto store = open_store();
         const std::int32_t gen = store->get_int("k0");
         EXPECT_GE(gen, reported);
-        for (int k = 0; k < 30; ++k) EXPECT_EQ(store->get_int("k" + std::to_string(k)), gen) << "k" << k;
+        for (int k = 0; k < 30; ++k) EXPECT_EQ(store->get_int(std::string("k").append(std::to_string(k))), gen) << "k" << k;
         EXPECT_EQ(store->get_string("gen"), std::to_string(gen));
     }
 }

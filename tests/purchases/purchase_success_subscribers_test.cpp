@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -12,7 +13,8 @@ using commando::onPurchaseSucessFull;
 using commando::PurchaseSuccessSubscribers;
 
 struct Target : engine::Object {
-    std::vector<std::string>* calls = nullptr;
+    Target(std::vector<std::string>& log, std::string label) : calls(&log), name(std::move(label)) {}
+    std::vector<std::string>* calls;
     std::string name;
     void first() { calls->push_back(name + ".first"); }
     void second() { calls->push_back(name + ".second"); }
@@ -20,10 +22,7 @@ struct Target : engine::Object {
 
 TEST(PurchaseSuccessSubscribers, RaisesInSubscriptionOrderAndRemovesByTargetAndMethod) {
     std::vector<std::string> calls;
-    Target a, b;
-    a.calls = b.calls = &calls;
-    a.name = "a";
-    b.name = "b";
+    Target a(calls, "a"), b(calls, "b");
     PurchaseSuccessSubscribers list;
     list.add({b, &Target::first});
     list.add({a, &Target::first});
@@ -44,13 +43,9 @@ TEST(PurchaseSuccessSubscribers, RaisesInSubscriptionOrderAndRemovesByTargetAndM
 TEST(PurchaseSuccessSubscribers, TargetThatIsGoneIsNeitherCalledNorCounted) {
     std::vector<std::string> calls;
     PurchaseSuccessSubscribers list;
-    Target kept;
-    kept.calls = &calls;
-    kept.name = "kept";
+    Target kept(calls, "kept");
     {
-        Target gone;
-        gone.calls = &calls;
-        gone.name = "gone";
+        Target gone(calls, "gone");
         list.add({gone, &Target::first});
         list.add({kept, &Target::first});
     }
@@ -61,9 +56,7 @@ TEST(PurchaseSuccessSubscribers, TargetThatIsGoneIsNeitherCalledNorCounted) {
 
 TEST(PurchaseSuccessSubscribers, SubscribingTwiceNeedsTwoRemovals) {
     std::vector<std::string> calls;
-    Target a;
-    a.calls = &calls;
-    a.name = "a";
+    Target a(calls, "a");
     PurchaseSuccessSubscribers list;
     list.add({a, &Target::first});
     list.add({a, &Target::first});

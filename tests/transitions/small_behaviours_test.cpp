@@ -158,8 +158,8 @@ TEST_F(HudCounters, ShowTheKitsDisplaysAtMostOneFrameLate) {
 }
 
 TEST(HudCounterReset, ANewLaunchPutsBothChannelsBackToNull) {
-    PlayerHealth::HealthCounter = "42";
-    AmmoBullets::BulletCounter = "7";
+    PlayerHealth::HealthCounter.emplace("42");
+    AmmoBullets::BulletCounter.emplace("7");
     Device device;
     auto world = launch(device, LaunchOptions{});
     EXPECT_FALSE(PlayerHealth::HealthCounter.has_value());
