@@ -180,7 +180,9 @@ struct Examined {
     std::string busy;
 };
 
-Examined examine(const fs::path& path) {
+const char* vfs_name(const std::string& vfs) { return vfs.empty() ? nullptr : vfs.c_str(); }
+
+Examined examine(const fs::path& path, const std::string& vfs) {
     Examined ex;
     auto fail = [&](int rc, std::string why) {
         (is_busy(rc) ? ex.busy : ex.unreadable) = std::move(why);
@@ -188,7 +190,7 @@ Examined examine(const fs::path& path) {
     };
     if (fs::is_directory(path)) return fail(SQLITE_CANTOPEN, "it is a directory");
     if (::access(path.c_str(), R_OK | W_OK) != 0) return fail(SQLITE_CANTOPEN, "cannot read and write it: " + errno_text(errno));
-    int rc = sqlite3_open_v2(path.c_str(), &ex.conn.db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &ex.conn.db, SQLITE_OPEN_READWRITE, vfs_name(vfs));
     if (rc != SQLITE_OK) return fail(rc, "cannot open it: " + ex.conn.message());
     sqlite3_busy_timeout(ex.conn.db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(ex.conn.db, 1);
@@ -216,14 +218,14 @@ Examined examine(const fs::path& path) {
 
 // Builds an empty store beside the final path and renames it into place, so
 // that a crash half-way leaves no half-made file under the store's name.
-std::string create_fresh(const fs::path& path) {
+std::string create_fresh(const fs::path& path, const std::string& vfs) {
     const fs::path tmp = with_suffix(path, ".new");
     std::error_code ec;
     fs::remove(tmp, ec);  // our own leftover from an interrupted creation: never held data
     fs::remove(with_suffix(tmp, "-journal"), ec);
     {
         Connection conn;
-        if (sqlite3_open_v2(tmp.c_str(), &conn.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(tmp.c_str(), &conn.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs_name(vfs)) != SQLITE_OK)
             return "cannot create " + tmp.string() + ": " + conn.message();
         const std::string script = std::string("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;") +
                                    kSchema + "PRAGMA application_id=" +
@@ -248,7 +250,7 @@ std::string create_fresh(const fs::path& path) {
 
 }  // namespace
 
-SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path) {
+SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePrefsOptions& options) {
     SqlitePrefsOpening out;
     const std::string where = "preferences store " + path.string();
     std::error_code ec;
@@ -284,7 +286,7 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path) {
     };
 
     if (path_exists(path)) {
-        Examined ex = examine(path);
+        Examined ex = examine(path, options.vfs);
         if (!ex.busy.empty()) return give_up(where + " is locked by another program: " + ex.busy);
         if (ex.unreadable.empty())
             return SqlitePrefsOpening{std::unique_ptr<SqlitePrefsBackend>(new SqlitePrefsBackend(path, ex.conn.release(), lock_fd)),
@@ -310,8 +312,8 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path) {
         }
     }
 
-    if (std::string why = create_fresh(path); !why.empty()) return give_up(where + ": " + why);
-    Examined ex = examine(path);
+    if (std::string why = create_fresh(path, options.vfs); !why.empty()) return give_up(where + ": " + why);
+    Examined ex = examine(path, options.vfs);
     if (!ex.busy.empty() || !ex.unreadable.empty())
         return give_up(where + ": the fresh store cannot be opened: " + ex.busy + ex.unreadable);
     out.backend.reset(new SqlitePrefsBackend(path, ex.conn.release(), lock_fd));

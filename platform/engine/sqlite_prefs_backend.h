@@ -26,6 +26,12 @@ struct SqlitePrefsOpening {
     std::vector<std::string> moved_aside;
 };
 
+struct SqlitePrefsOptions {
+    // The SQLite VFS every file is opened through; empty: the default one.
+    // Tests name a VFS that injects faults.
+    std::string vfs;
+};
+
 // Durable preferences in one SQLite file. The file is ours when its header
 // carries our application id and schema version; anything else found at the
 // path is never written to: it is moved aside and a fresh store is made.
@@ -42,7 +48,7 @@ public:
     static constexpr std::int32_t kApplicationId = 0x434d4e44;  // "CMND"
     static constexpr int kSchemaVersion = 1;
 
-    static SqlitePrefsOpening open(const std::filesystem::path& path);
+    static SqlitePrefsOpening open(const std::filesystem::path& path, const SqlitePrefsOptions& options = {});
 
     ~SqlitePrefsBackend() override;
     SqlitePrefsBackend(const SqlitePrefsBackend&) = delete;
