@@ -23,7 +23,7 @@ struct OpenedStore {
 OpenedStore open_store(Device& device) {
     if (!device.prefs_path)
         return {std::make_unique<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs)), {}};
-    engine::SqlitePrefsOpening opening = engine::SqlitePrefsBackend::open(*device.prefs_path);
+    engine::SqlitePrefsOpening opening = engine::SqlitePrefsBackend::open(*device.prefs_path, {device.prefs_vfs});
     if (!opening.backend) throw StoreOpenError(opening.error);
     return {std::make_unique<engine::PrefsStore>(std::move(opening.backend)), std::move(opening.moved_aside)};
 }

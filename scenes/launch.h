@@ -22,6 +22,9 @@ struct Device {
     // Set: the player's SQLite store at that path. Empty: memory_prefs, so
     // that scenarios and tests never touch a player's saves.
     std::optional<std::filesystem::path> prefs_path;
+    // The SQLite VFS the store file is opened through; empty: the default.
+    // Tests name a fault-injecting one.
+    std::string prefs_vfs;
     std::shared_ptr<engine::MemoryPrefsStorage> memory_prefs = std::make_shared<engine::MemoryPrefsStorage>();
     // The store's record of this player's purchases (its servers, really).
     std::shared_ptr<services::PurchaseRecord> purchases = std::make_shared<services::PurchaseRecord>();
