@@ -129,7 +129,12 @@ TEST_F(SqlitePrefs, ReopenedStoreSeesExactlyWhatWasFlushed) {
 }
 
 TEST_F(SqlitePrefs, StoreIsMarkedAsOursInWalModeWithFullSync) {
-    open_store();
+    {
+        auto store = open_store();
+        store->set_int("coins", 1);
+        ASSERT_TRUE(store->flush());
+        EXPECT_FALSE(fs::exists(file.string() + "-shm")) << "in exclusive mode the WAL index needs no file, so no room on disk";
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     auto pragma = [&](const char* sql) {
