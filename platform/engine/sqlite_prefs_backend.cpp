@@ -205,6 +205,50 @@ Connection open_for_writing(const fs::path& path, const std::string& vfs, std::s
     return conn;
 }
 
+std::string left_alone(const std::string& where, const std::string& why) {
+    return where + ": " + why + "; the file is left as it is";
+}
+
+// What became of a file at the store's path that we hold locked.
+struct Judged {
+    Connection conn;    // the file is ours and open for writing
+    std::string error;  // it cannot be used now: the line to give up with
+    std::string moved;  // it was proven not to be a store and set aside: the line saying so
+};
+
+Judged judge_locked(const fs::path& path, const std::string& where, const std::string& vfs) {
+    Judged out;
+    const StoreExamination exam = examine_store_file(path, vfs);
+    if (exam.verdict == StoreExamination::Verdict::Undecided) {
+        out.error = left_alone(where, exam.reason);
+    } else if (exam.verdict == StoreExamination::Verdict::Ours) {
+        std::string why;
+        out.conn = open_for_writing(path, vfs, why);
+        if (!out.conn.db) out.error = left_alone(where, why);
+    } else if (std::string why; const auto aside = move_aside(path, "unreadable", why)) {
+        out.moved = where + " is not a readable store (" + exam.reason + "); moved it" + moved_companions(*aside) +
+                    " to " + aside->string() + " and started a fresh store";
+    } else {
+        out.error = where + " is not a readable store (" + exam.reason + ") and " + why;
+    }
+    return out;
+}
+
+// Journal files without their database must not be replayed into a new
+// one. Empty on success, else the line to give up with.
+std::string move_orphans_aside(const fs::path& path, const std::string& where, std::vector<std::string>& lines) {
+    for (const char* c : kCompanions) {
+        const fs::path orphan = with_suffix(path, c);
+        if (!path_exists(orphan)) continue;
+        std::string why;
+        const auto aside = move_aside(orphan, "orphaned", why);
+        if (!aside) return where + ": the orphaned " + orphan.string() + " " + why;
+        lines.push_back(where + " is missing but " + orphan.string() + " was there; moved it to " + aside->string() +
+                        " and started a fresh store");
+    }
+    return {};
+}
+
 }  // namespace
 
 SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePrefsOptions& options) {
@@ -212,10 +256,12 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
     const std::string where = "preferences store " + path.string();
     auto give_up = [&](const std::string& why) {
         out.error = sqlite_prefs::one_line(why);
-        out.backend.reset();
         return std::move(out);
     };
-    auto left_alone = [&](const std::string& why) { return give_up(where + ": " + why + "; the file is left as it is"); };
+    auto opened = [&](Connection conn, StoreFileLock lock) {
+        out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(lock)));
+        return std::move(out);
+    };
     std::error_code ec;
     const fs::path dir = path.parent_path();
     if (!dir.empty() && !fs::is_directory(dir)) {
@@ -230,37 +276,17 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
         int err = 0;
         switch (lock.lock(path, err)) {
             case StoreFileLock::Result::Busy: return give_up(where + " is already in use by another process");
-            case StoreFileLock::Result::Failed: return left_alone("cannot open it: " + errno_text(err));
+            case StoreFileLock::Result::Failed: return give_up(left_alone(where, "cannot open it: " + errno_text(err)));
             case StoreFileLock::Result::Changed: continue;
             case StoreFileLock::Result::Locked: {
-                const StoreExamination exam = examine_store_file(path, options.vfs);
-                if (exam.verdict == StoreExamination::Verdict::Undecided) return left_alone(exam.reason);
-                if (exam.verdict == StoreExamination::Verdict::Ours) {
-                    std::string why;
-                    Connection conn = open_for_writing(path, options.vfs, why);
-                    if (!conn.db) return left_alone(why);
-                    out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(lock)));
-                    return out;
-                }
-                std::string why;
-                const auto aside = move_aside(path, "unreadable", why);
-                if (!aside) return give_up(where + " is not a readable store (" + exam.reason + ") and " + why);
-                out.moved_aside.push_back(where + " is not a readable store (" + exam.reason + "); moved it" +
-                                          moved_companions(*aside) + " to " + aside->string() +
-                                          " and started a fresh store");
-                break;
+                Judged judged = judge_locked(path, where, options.vfs);
+                if (!judged.error.empty()) return give_up(judged.error);
+                if (judged.conn.db) return opened(std::move(judged.conn), std::move(lock));
+                out.moved_aside.push_back(std::move(judged.moved));
+                break;  // the old file stays locked until the fresh one is
             }
             case StoreFileLock::Result::Missing:
-                // Journal files without their database must not be replayed into a new one.
-                for (const char* c : kCompanions) {
-                    const fs::path orphan = with_suffix(path, c);
-                    if (!path_exists(orphan)) continue;
-                    std::string why;
-                    const auto aside = move_aside(orphan, "orphaned", why);
-                    if (!aside) return give_up(where + ": the orphaned " + orphan.string() + " " + why);
-                    out.moved_aside.push_back(where + " is missing but " + orphan.string() + " was there; moved it to " +
-                                              aside->string() + " and started a fresh store");
-                }
+                if (const std::string why = move_orphans_aside(path, where, out.moved_aside); !why.empty()) return give_up(why);
                 break;
         }
         Fresh fresh = create_fresh(path, options.vfs);
@@ -269,8 +295,7 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
         std::string why;
         Connection conn = open_for_writing(path, options.vfs, why);
         if (!conn.db) return give_up(where + ": the fresh store cannot be opened: " + why);
-        out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(fresh.lock)));
-        return out;
+        return opened(std::move(conn), std::move(fresh.lock));
     }
     return give_up(where + " keeps changing while it is opened; is another program replacing it?");
 }
