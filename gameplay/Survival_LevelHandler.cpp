@@ -17,7 +17,7 @@ void Survival_LevelHandler::enemy_killed() {
     --totalEnemies;
     auto& store = world().store();
     counters::add(store, keys::coins, 0, kCoinsPerKill);
-    store.flush();
+    store.save();
     if (totalEnemies <= 0) totalEnemies = kCountdown;
 }
 

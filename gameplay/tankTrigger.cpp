@@ -26,7 +26,7 @@ int tankTrigger::pick_up(engine::GameObject& pickup, std::string_view key) {
     if (auto* sound = pick_sound.get()) sound->play_from_start();
     auto& store = world().store();
     const int count = counters::add(store, key, 0, 1);
-    store.flush();
+    store.save();
     world().destroy(pickup);
     return count;
 }

@@ -315,7 +315,7 @@ void Main_Menu::buyGun_clicked() {
     }
     prefs.set_int(gun->key, 1);
     counters::add(prefs, keys::coins, 0, -gun->price);
-    prefs.flush();
+    prefs.save();
     show_available(*this);
 }
 

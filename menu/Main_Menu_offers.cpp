@@ -132,7 +132,7 @@ void Main_Menu::DailyRewardClaimed(int day) {
         }
         counters::add(store, grant.key, 0, amount);
     }
-    store.flush();
+    store.save();
 }
 
 // ---- in-app purchases ------------------------------------------------------------------
@@ -149,17 +149,17 @@ void Main_Menu::InAppPurchaseManager_PurchaseSucessFull() {
     if (bought(*manager, kRemoveAdsProduct)) {
         engine::hide(removeAdsButton);
         store.set_int(keys::remove_ads, 1);
-        store.flush();
+        store.save();
     }
     if (bought(*manager, kUnlockLevelsProduct)) {
         store.set_int(keys::Unlock_Level, keys::kMissionLevels);
-        store.flush();
+        store.save();
         initialize_LSS();
         engine::hide(unlockAllLevels);
     }
     if (bought(*manager, kUnlockWeaponsProduct)) {
         for (int gun = 2; gun <= 6; ++gun) store.set_int(keys::gun_key(gun), 1);
-        store.flush();
+        store.save();
         engine::hide(unlockAllWeapon);
     }
 }

@@ -54,7 +54,7 @@ void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
     hooks.grenade_thrown = [&world] {
         auto& store = world.store();
         counters::add(store, keys::grenades, 0, -1);
-        store.flush();
+        store.save();
     };
 
     hooks.health_text = [](const std::string& text) { PlayerHealth::HealthCounter = text; };

@@ -22,6 +22,9 @@ struct Device {
     // Set: the player's SQLite store at that path. Empty: memory_prefs, so
     // that scenarios and tests never touch a player's saves.
     std::optional<std::filesystem::path> prefs_path;
+    // The SQLite VFS the store file is opened through; empty: the default.
+    // Tests name a fault-injecting one.
+    std::string prefs_vfs;
     std::shared_ptr<engine::MemoryPrefsStorage> memory_prefs = std::make_shared<engine::MemoryPrefsStorage>();
     // The store's record of this player's purchases (its servers, really).
     std::shared_ptr<services::PurchaseRecord> purchases = std::make_shared<services::PurchaseRecord>();
@@ -46,8 +49,9 @@ struct LaunchOptions {
 // ~/.local/share/commando/prefs.sqlite3.
 std::filesystem::path default_prefs_path();
 
-// The device's store file cannot be used at all: another process holds it,
-// or its folder cannot be written. what() is one line naming the file.
+// The device's store file cannot be used now: another process holds it, or
+// a disk, space or permission error stopped the open. The file is left as it
+// is. what() is one line naming the file and the reason.
 class StoreOpenError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -56,14 +60,15 @@ public:
 // A fresh launch: every cross-scene flag and static of the game back at its
 // start value, the store opened from the device, the services attached, the
 // scenes registered and the start scene "Main_Menu" loaded (objects created
-// and awake, no frame run yet). An unreadable store file is moved aside with
-// one error line (on the world's log and standard error) and the launch goes
-// on with a fresh store; a store that cannot be used at all throws
+// and awake, no frame run yet). A file proven not to be a store is moved
+// aside with one error line (on the world's log and standard error) and the
+// launch goes on with a fresh store; a store that cannot be used now throws
 // StoreOpenError before anything else happens.
 std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& options);
 
-// An orderly exit: the store flushes (a refused flush is logged as an error).
-// The world may be dropped afterwards.
+// An orderly exit: the store flushes what is still pending, also what
+// earlier failed saves kept; a refused flush is reported as one error line
+// (log and standard error). The world may be dropped afterwards.
 void exit_orderly(engine::World& world);
 
 }  // namespace commando
