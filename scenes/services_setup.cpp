@@ -6,6 +6,7 @@
 #include "platform/services/purchasing.h"
 #include "platform/services/sound.h"
 #include "platform/services/video_network.h"
+#include "progress/daily_claim_record.h"
 #include "scenes/combat_wiring.h"
 
 namespace commando {
@@ -18,7 +19,9 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
     world.add_service(std::make_shared<services::PurchasingService>(
         world, device.purchases,
         options.store_auto ? services::PurchasingService::Mode::Automatic : services::PurchasingService::Mode::Manual));
-    world.add_service(std::make_shared<services::DailyRewardsService>(world, device.daily_rewards));
+    // The calendar's record of claims is saved with the grants they pay.
+    world.add_service(std::make_shared<services::DailyRewardsService>(
+        world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store()))));
     attach_combat_kit(world);
 }
 
