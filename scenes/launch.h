@@ -25,6 +25,8 @@ struct Device {
     std::optional<std::filesystem::path> prefs_path;
     std::shared_ptr<engine::MemoryPrefsStorage> memory_prefs = std::make_shared<engine::MemoryPrefsStorage>();
     // The store's record of this player's purchases (its servers, really).
+    // Beside a store file it is also kept in "<prefs_path>.store-ledger",
+    // read afresh at every launch.
     std::shared_ptr<services::PurchaseRecord> purchases = std::make_shared<services::PurchaseRecord>();
 };
 

@@ -1,4 +1,7 @@
 // What the menu does with the three in-app purchases.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,38 @@ TEST_F(OffersTest, PurchaseWhoseGrantCannotBeSavedStaysPendingUntilItIs) {
         EXPECT_EQ(store().pending_count(), 0u);
         EXPECT_EQ(log->count(not_saved), c.recovery == Recovery::CrashThenRelaunch ? 0 : 1);
     }
+}
+
+TEST_F(OffersTest, ChargedPurchaseOutlivesTheProcessBesideAStoreFile) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("offers_ledger_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto new_process = [&] {
+        device = {};  // nothing of the last process is left but its files
+        device.prefs_path = dir / "prefs.sqlite3";
+        launch();
+        start_with_store();
+    };
+    new_process();
+    click(menu().unlockAllWeapon);
+    store().answer_purchase();  // charged; the game is killed before it hears of it
+
+    new_process();
+    for (const auto& key : gun_keys()) EXPECT_EQ(durable(key), 1) << key;
+    EXPECT_EQ(store().pending_count(), 0u);
+
+    new_process();
+    EXPECT_EQ(store().pending_count(), 0u) << "completed for good";
+    click(menu().unlockAllWeapon);
+    frames(1);
+    EXPECT_EQ(log->count("OnPurchaseFailed: FAIL. Product: '" + std::string(commando::settings::kProducts[2].id) +
+                         "', PurchaseFailureReason: DuplicateTransaction"),
+              1)
+        << "the store still knows it is owned";
+    log.reset();
+    world.reset();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(OffersTest, PurchaseWhileTheMenuIsDisabledIsGrantedWhenItIsBack) {
