@@ -32,8 +32,12 @@ void load_purchase_ledger(Device& device, std::vector<std::string>& log_lines) {
 }
 
 OpenedStore open_store(Device& device) {
-    if (!device.prefs_path)
-        return {std::make_unique<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs)), {}};
+    if (!device.prefs_path) {
+        std::unique_ptr<engine::PrefsBackend> backend = device.make_prefs_backend
+                                                            ? device.make_prefs_backend()
+                                                            : std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs);
+        return {std::make_unique<engine::PrefsStore>(std::move(backend)), {}};
+    }
     engine::SqlitePrefsOpening opening = engine::SqlitePrefsBackend::open(*device.prefs_path);
     if (!opening.backend) throw StoreOpenError(opening.error);
     OpenedStore opened{std::make_unique<engine::PrefsStore>(std::move(opening.backend)), std::move(opening.moved_aside)};

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -24,6 +25,9 @@ struct Device {
     // that scenarios and tests never touch a player's saves.
     std::optional<std::filesystem::path> prefs_path;
     std::shared_ptr<engine::MemoryPrefsStorage> memory_prefs = std::make_shared<engine::MemoryPrefsStorage>();
+    // Without a prefs_path, when set: makes each launch's backend in place of
+    // the one over memory_prefs (tests that watch or fail commits).
+    std::function<std::unique_ptr<engine::PrefsBackend>()> make_prefs_backend;
     // The store's record of this player's purchases (its servers, really).
     // Beside a store file it is also kept in "<prefs_path>.store-ledger",
     // read afresh at every launch.
