@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
             case Mode::Help: break;
         }
     } catch (const commando::StoreOpenError& e) {
-        // Another process holds the store, or its folder cannot be written:
-        // refuse rather than share or lose the player's progress.
+        // Another process holds the store, or a disk or permission error
+        // stopped it: refuse rather than share or lose the player's progress.
         std::cerr << "commando: " << e.what() << "\n";
         return 2;
     }

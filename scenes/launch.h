@@ -51,8 +51,9 @@ struct LaunchOptions {
 // ~/.local/share/commando/prefs.sqlite3.
 std::filesystem::path default_prefs_path();
 
-// The device's store file cannot be used at all: another process holds it,
-// or its folder cannot be written. what() is one line naming the file.
+// The device's store file cannot be used now: another process holds it, or
+// a disk, space or permission error stopped the open. The file is left as it
+// is. what() is one line naming the file and the reason.
 class StoreOpenError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -61,9 +62,9 @@ public:
 // A fresh launch: every cross-scene flag and static of the game back at its
 // start value, the store opened from the device, the services attached, the
 // scenes registered and the start scene "Main_Menu" loaded (objects created
-// and awake, no frame run yet). An unreadable store file is moved aside with
-// one error line (on the world's log and standard error) and the launch goes
-// on with a fresh store; a store that cannot be used at all throws
+// and awake, no frame run yet). A file proven not to be a store is moved
+// aside with one error line (on the world's log and standard error) and the
+// launch goes on with a fresh store; a store that cannot be used now throws
 // StoreOpenError before anything else happens.
 std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& options);
 

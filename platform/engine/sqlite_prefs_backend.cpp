@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,37 +14,26 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/engine/sqlite_prefs_detail.h"
+#include "platform/engine/sqlite_prefs_examination.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
+using sqlite_prefs::Connection;
+using sqlite_prefs::kCompanions;
+using sqlite_prefs::with_suffix;
 
 namespace {
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE prefs(
-    key TEXT PRIMARY KEY NOT NULL,
-    int_value INTEGER CHECK (int_value BETWEEN -2147483648 AND 2147483647),
-    text_value TEXT,
-    CHECK ((int_value IS NULL) <> (text_value IS NULL))
-) STRICT, WITHOUT ROWID;
-)sql";
 
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, int_value, text_value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET int_value = excluded.int_value, text_value = excluded.text_value";
 
-// The files SQLite keeps beside a database; they travel with it when it is moved.
-constexpr const char* kCompanions[] = {"-wal", "-journal", "-shm"};
-
-constexpr int kBusyTimeoutMs = 2000;
+// How often a file that changes under us while we lock it is tried again.
+constexpr int kLockAttempts = 5;
 
 std::string errno_text(int err) { return std::strerror(err); }
-
-fs::path with_suffix(const fs::path& p, std::string_view suffix) {
-    fs::path out = p;
-    out += std::string(suffix);
-    return out;
-}
 
 bool path_exists(const fs::path& p) {
     std::error_code ec;
@@ -66,8 +54,7 @@ bool rename_no_replace(const fs::path& from, const fs::path& to, int& err) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     err = errno;
     if (err != EINVAL && err != ENOSYS) return false;
-    // The file system cannot promise it; we hold the store's lock, so a
-    // check followed by a plain rename is safe against our own processes.
+    // The file system cannot promise it: a check followed by a plain rename.
     if (path_exists(to)) {
         err = EEXIST;
         return false;
@@ -84,258 +71,225 @@ void sync_directory(const fs::path& dir) {
     ::close(fd);
 }
 
-// Moves `file` (and its companions) to "<file>.<label>-<UTC stamp>[-n]".
-// Returns the new path, or nullopt with errno in `err`.
-std::optional<fs::path> move_aside(const fs::path& file, std::string_view label, int& err) {
+// Moves `file` and its companions, each as it is, to
+// "<file>.<label>-<UTC stamp>[-n]" (the companions keep their suffix).
+// Returns the new path, or nullopt with one line in `why`.
+std::optional<fs::path> move_aside(const fs::path& file, std::string_view label, std::string& why) {
     const std::string base = file.string() + "." + std::string(label) + "-" + utc_stamp();
     for (int n = 1; n < 1000; ++n) {
         const fs::path target = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
         bool clash = false;
         for (const char* c : kCompanions) clash = clash || path_exists(with_suffix(target, c));
         if (clash) continue;
+        int err = 0;
         if (!rename_no_replace(file, target, err)) {
             if (err == EEXIST) continue;
+            why = "cannot be moved aside: " + errno_text(err);
             return std::nullopt;
         }
+        // A journal left beside a fresh store would be replayed into it.
         for (const char* c : kCompanions) {
-            int ignored = 0;
-            if (path_exists(with_suffix(file, c))) rename_no_replace(with_suffix(file, c), with_suffix(target, c), ignored);
+            if (!path_exists(with_suffix(file, c))) continue;
+            if (!rename_no_replace(with_suffix(file, c), with_suffix(target, c), err)) {
+                why = "was moved to " + target.string() + " but its " + c + " cannot follow: " + errno_text(err);
+                return std::nullopt;
+            }
         }
         sync_directory(file.parent_path());
         return target;
     }
-    err = EEXIST;
+    why = "cannot be moved aside: every name for it is taken";
     return std::nullopt;
 }
 
-// Owns a connection until it is handed to the backend.
-struct Connection {
-    sqlite3* db = nullptr;
-    Connection() = default;
-    Connection(Connection&& o) noexcept : db(o.release()) {}
-    Connection& operator=(Connection&& o) noexcept {
-        if (this != &o) {
-            close();
-            db = o.release();
-        }
-        return *this;
-    }
-    ~Connection() { close(); }
-    void close() {
-        if (db) sqlite3_close_v2(db);
-        db = nullptr;
-    }
-    sqlite3* release() { return std::exchange(db, nullptr); }
-    std::string message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
-};
-
-bool is_busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
-
-// Runs a statement that yields at most one row and returns its first column as text.
-int query_text(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        out = text ? text : "";
-        rc = SQLITE_OK;
-    } else if (rc == SQLITE_DONE) {
-        out.clear();
-        rc = SQLITE_OK;
-    }
-    sqlite3_finalize(st);
-    return rc;
+std::string moved_companions(const fs::path& target) {
+    std::string list;
+    for (const char* c : kCompanions)
+        if (path_exists(with_suffix(target, c))) list += std::string(list.empty() ? " with its " : ", ") + c;
+    return list;
 }
 
-int read_all(sqlite3* db, PrefMap& out) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, int_value, text_value FROM prefs", -1, &st, nullptr);
-    if (rc != SQLITE_OK) return rc;
-    PrefMap values;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
-                        static_cast<std::size_t>(sqlite3_column_bytes(st, 0)));
-        if (sqlite3_column_type(st, 1) != SQLITE_NULL) {
-            values.insert_or_assign(std::move(key), static_cast<std::int32_t>(sqlite3_column_int64(st, 1)));
-        } else {
-            std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)),
-                             static_cast<std::size_t>(sqlite3_column_bytes(st, 2)));
-            values.insert_or_assign(std::move(key), std::move(text));
-        }
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return rc;
-    out = std::move(values);
-    return SQLITE_OK;
-}
-
-// The result of looking at an existing file: a usable connection, a reason
-// why the file is not a readable store, or a reason why it cannot be judged
-// now (busy: another program holds it; the file is left alone).
-struct Examined {
-    Connection conn;
-    std::string unreadable;
-    std::string busy;
+// The result of making a fresh store: held locked from before it has its
+// name, or a race lost to another process that made one first.
+struct Fresh {
+    StoreFileLock lock;
+    bool raced = false;
+    std::string error;
 };
 
-Examined examine(const fs::path& path) {
-    Examined ex;
-    auto fail = [&](int rc, std::string why) {
-        (is_busy(rc) ? ex.busy : ex.unreadable) = std::move(why);
-        return std::move(ex);
+// Builds an empty store under a private temp name, locked from the start,
+// and renames it into place, so that a crash half-way leaves no half-made
+// file under the store's name and no other process can take it first.
+Fresh create_fresh(const fs::path& path, const std::string& vfs) {
+    Fresh out;
+    std::string tmp_name = path.string() + ".new-XXXXXX";
+    const int fd = ::mkostemp(tmp_name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        out.error = "cannot create a file beside it: " + errno_text(errno);
+        return out;
+    }
+    const fs::path tmp = tmp_name;
+    int err = 0;
+    const bool locked = out.lock.adopt(fd, err) == StoreFileLock::Result::Locked;
+    auto discard = [&](std::string why) {
+        std::error_code ec;
+        for (const char* c : kCompanions) fs::remove(with_suffix(tmp, c), ec);
+        fs::remove(tmp, ec);
+        out.lock.release();
+        out.error = std::move(why);
+        return std::move(out);
     };
-    if (fs::is_directory(path)) return fail(SQLITE_CANTOPEN, "it is a directory");
-    if (::access(path.c_str(), R_OK | W_OK) != 0) return fail(SQLITE_CANTOPEN, "cannot read and write it: " + errno_text(errno));
-    int rc = sqlite3_open_v2(path.c_str(), &ex.conn.db, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot open it: " + ex.conn.message());
-    sqlite3_busy_timeout(ex.conn.db, kBusyTimeoutMs);
-    sqlite3_extended_result_codes(ex.conn.db, 1);
-    if (sqlite3_db_readonly(ex.conn.db, "main") == 1) return fail(SQLITE_READONLY, "it is read-only");
-
-    std::string text;
-    if ((rc = query_text(ex.conn.db, "PRAGMA application_id", text)) != SQLITE_OK)
-        return fail(rc, ex.conn.message());
-    if (std::strtoll(text.c_str(), nullptr, 10) != SqlitePrefsBackend::kApplicationId)
-        return fail(SQLITE_NOTADB, "it is not a preferences store of this game (application_id " + text + ")");
-    if ((rc = query_text(ex.conn.db, "PRAGMA user_version", text)) != SQLITE_OK) return fail(rc, ex.conn.message());
-    if (text != std::to_string(SqlitePrefsBackend::kSchemaVersion))
-        return fail(SQLITE_NOTADB, "it has schema version " + text + ", this program reads version " +
-                                       std::to_string(SqlitePrefsBackend::kSchemaVersion));
-    if ((rc = query_text(ex.conn.db, "PRAGMA quick_check", text)) != SQLITE_OK) return fail(rc, ex.conn.message());
-    if (text != "ok") return fail(SQLITE_CORRUPT, "it is damaged: " + text);
-    PrefMap values;
-    if ((rc = read_all(ex.conn.db, values)) != SQLITE_OK) return fail(rc, ex.conn.message());
-    if ((rc = query_text(ex.conn.db, "PRAGMA journal_mode=WAL", text)) != SQLITE_OK) return fail(rc, ex.conn.message());
-    if (text != "wal") return fail(SQLITE_CANTOPEN, "cannot switch it to WAL mode (journal_mode " + text + ")");
-    if ((rc = sqlite3_exec(ex.conn.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return fail(rc, ex.conn.message());
-    return ex;
-}
-
-// Builds an empty store beside the final path and renames it into place, so
-// that a crash half-way leaves no half-made file under the store's name.
-std::string create_fresh(const fs::path& path) {
-    const fs::path tmp = with_suffix(path, ".new");
-    std::error_code ec;
-    fs::remove(tmp, ec);  // our own leftover from an interrupted creation: never held data
-    fs::remove(with_suffix(tmp, "-journal"), ec);
+    if (!locked) return discard("cannot lock " + tmp.string() + ": " + errno_text(err));
     {
         Connection conn;
-        if (sqlite3_open_v2(tmp.c_str(), &conn.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            return "cannot create " + tmp.string() + ": " + conn.message();
+        if (sqlite3_open_v2(tmp.c_str(), &conn.db, SQLITE_OPEN_READWRITE, vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK)
+            return discard("cannot create " + tmp.string() + ": " + conn.message());
         const std::string script = std::string("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; BEGIN;") +
-                                   kSchema + "PRAGMA application_id=" +
+                                   sqlite_prefs::kTableSql + "; PRAGMA application_id=" +
                                    std::to_string(SqlitePrefsBackend::kApplicationId) +
                                    "; PRAGMA user_version=" + std::to_string(SqlitePrefsBackend::kSchemaVersion) +
                                    "; COMMIT; PRAGMA journal_mode=WAL;";
-        if (sqlite3_exec(conn.db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            const std::string why = conn.message();
-            conn.close();
-            fs::remove(tmp, ec);
-            return "cannot create " + tmp.string() + ": " + why;
-        }
+        if (sqlite3_exec(conn.db, script.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            return discard("cannot create " + tmp.string() + ": " + conn.message());
     }
-    int err = 0;
     if (!rename_no_replace(tmp, path, err)) {
-        fs::remove(tmp, ec);
-        return "cannot rename " + tmp.string() + " to " + path.string() + ": " + errno_text(err);
+        out.raced = err == EEXIST;
+        return discard("cannot rename " + tmp.string() + " to " + path.string() + ": " + errno_text(err));
     }
     sync_directory(path.parent_path());
-    return {};
+    return out;
+}
+
+// Opens a store already judged ours, for writing, and takes SQLite's own
+// exclusive lock on it. Empty `why` on success.
+Connection open_for_writing(const fs::path& path, const std::string& vfs, std::string& why) {
+    Connection conn;
+    // SQLite keeps its -wal beside the file: without a writable folder it
+    // could only report a read-only database, which would be misleading.
+    const fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+        why = "cannot write in its folder " + dir.string() + ": " + errno_text(errno);
+        return conn;
+    }
+    auto fail = [&](const std::string& what) {
+        why = what + ": " + conn.message();
+        conn.close();
+        return std::move(conn);
+    };
+    if (sqlite3_open_v2(path.c_str(), &conn.db, SQLITE_OPEN_READWRITE, vfs.empty() ? nullptr : vfs.c_str()) != SQLITE_OK)
+        return fail("cannot open it");
+    sqlite3_busy_timeout(conn.db, sqlite_prefs::kBusyTimeoutMs);
+    sqlite3_extended_result_codes(conn.db, 1);
+    if (sqlite3_db_readonly(conn.db, "main") == 1) {
+        why = "it is read-only: this user cannot write to it";
+        conn.close();
+        return conn;
+    }
+    // Exclusive before the first access: SQLite then keeps the WAL index in
+    // its own memory (no -shm to create) and never lets the file go.
+    if (sqlite3_exec(conn.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot lock it");
+    std::string mode;
+    if (sqlite_prefs::query_text(conn.db, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK) return fail("cannot read it");
+    if (mode != "wal") {
+        why = "cannot switch it to WAL mode (journal_mode " + mode + ")";
+        conn.close();
+        return conn;
+    }
+    if (sqlite3_exec(conn.db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return fail("cannot set it up");
+    PrefMap values;
+    if (sqlite_prefs::read_all(conn.db, values) != SQLITE_OK) return fail("cannot read it");
+    return conn;
 }
 
 }  // namespace
 
-SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path) {
+SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePrefsOptions& options) {
     SqlitePrefsOpening out;
     const std::string where = "preferences store " + path.string();
+    auto give_up = [&](const std::string& why) {
+        out.error = sqlite_prefs::one_line(why);
+        out.backend.reset();
+        return std::move(out);
+    };
+    auto left_alone = [&](const std::string& why) { return give_up(where + ": " + why + "; the file is left as it is"); };
     std::error_code ec;
     const fs::path dir = path.parent_path();
     if (!dir.empty() && !fs::is_directory(dir)) {
         fs::create_directories(dir, ec);
-        if (ec) {
-            out.error = where + ": cannot create the directory " + dir.string() + ": " + ec.message();
-            return out;
-        }
+        if (ec) return give_up(where + ": cannot create the directory " + dir.string() + ": " + ec.message());
     }
 
     // Lock before looking at the file: two processes must never both judge,
     // move aside or create it.
-    const fs::path lock_path = with_suffix(path, ".lock");
-    const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_fd < 0) {
-        out.error = where + ": cannot open its lock file " + lock_path.string() + ": " + errno_text(errno);
-        return out;
-    }
-    if (::flock(lock_fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(lock_fd);
-        out.error = err == EWOULDBLOCK
-                        ? where + " is already in use by another process (it holds " + lock_path.string() + ")"
-                        : where + ": cannot lock " + lock_path.string() + ": " + errno_text(err);
-        return out;
-    }
-    auto give_up = [&](std::string why) {
-        ::close(lock_fd);
-        out.error = std::move(why);
-        return std::move(out);
-    };
-
-    if (path_exists(path)) {
-        Examined ex = examine(path);
-        if (!ex.busy.empty()) return give_up(where + " is locked by another program: " + ex.busy);
-        if (ex.unreadable.empty())
-            return SqlitePrefsOpening{std::unique_ptr<SqlitePrefsBackend>(new SqlitePrefsBackend(path, ex.conn.release(), lock_fd)),
-                                      {}, std::move(out.moved_aside)};
-        ex.conn.close();
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        StoreFileLock lock;
         int err = 0;
-        const auto aside = move_aside(path, "unreadable", err);
-        if (!aside)
-            return give_up(where + " is not a readable store (" + ex.unreadable + ") and cannot be moved aside: " +
-                           errno_text(err));
-        out.moved_aside.push_back(where + " is not a readable store (" + ex.unreadable + "); moved it to " +
-                                  aside->string() + " and started a fresh store");
-    } else {
-        // Journal files without their database must not be replayed into a new one.
-        for (const char* c : kCompanions) {
-            const fs::path orphan = with_suffix(path, c);
-            if (!path_exists(orphan)) continue;
-            int err = 0;
-            const auto aside = move_aside(orphan, "orphaned", err);
-            if (!aside) return give_up(where + ": cannot move the orphaned " + orphan.string() + " aside: " + errno_text(err));
-            out.moved_aside.push_back(where + " is missing but " + orphan.string() + " was there; moved it to " +
-                                      aside->string() + " and started a fresh store");
+        switch (lock.lock(path, err)) {
+            case StoreFileLock::Result::Busy: return give_up(where + " is already in use by another process");
+            case StoreFileLock::Result::Failed: return left_alone("cannot open it: " + errno_text(err));
+            case StoreFileLock::Result::Changed: continue;
+            case StoreFileLock::Result::Locked: {
+                const StoreExamination exam = examine_store_file(path, options.vfs);
+                if (exam.verdict == StoreExamination::Verdict::Undecided) return left_alone(exam.reason);
+                if (exam.verdict == StoreExamination::Verdict::Ours) {
+                    std::string why;
+                    Connection conn = open_for_writing(path, options.vfs, why);
+                    if (!conn.db) return left_alone(why);
+                    out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(lock)));
+                    return out;
+                }
+                std::string why;
+                const auto aside = move_aside(path, "unreadable", why);
+                if (!aside) return give_up(where + " is not a readable store (" + exam.reason + ") and " + why);
+                out.moved_aside.push_back(where + " is not a readable store (" + exam.reason + "); moved it" +
+                                          moved_companions(*aside) + " to " + aside->string() +
+                                          " and started a fresh store");
+                break;
+            }
+            case StoreFileLock::Result::Missing:
+                // Journal files without their database must not be replayed into a new one.
+                for (const char* c : kCompanions) {
+                    const fs::path orphan = with_suffix(path, c);
+                    if (!path_exists(orphan)) continue;
+                    std::string why;
+                    const auto aside = move_aside(orphan, "orphaned", why);
+                    if (!aside) return give_up(where + ": the orphaned " + orphan.string() + " " + why);
+                    out.moved_aside.push_back(where + " is missing but " + orphan.string() + " was there; moved it to " +
+                                              aside->string() + " and started a fresh store");
+                }
+                break;
         }
+        Fresh fresh = create_fresh(path, options.vfs);
+        if (fresh.raced) continue;  // another process made it first: its lock decides
+        if (!fresh.error.empty()) return give_up(where + ": " + fresh.error);
+        std::string why;
+        Connection conn = open_for_writing(path, options.vfs, why);
+        if (!conn.db) return give_up(where + ": the fresh store cannot be opened: " + why);
+        out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(fresh.lock)));
+        return out;
     }
-
-    if (std::string why = create_fresh(path); !why.empty()) return give_up(where + ": " + why);
-    Examined ex = examine(path);
-    if (!ex.busy.empty() || !ex.unreadable.empty())
-        return give_up(where + ": the fresh store cannot be opened: " + ex.busy + ex.unreadable);
-    out.backend.reset(new SqlitePrefsBackend(path, ex.conn.release(), lock_fd));
-    return out;
+    return give_up(where + " keeps changing while it is opened; is another program replacing it?");
 }
 
-SqlitePrefsBackend::SqlitePrefsBackend(fs::path path, sqlite3* db, int lock_fd)
-    : path_(std::move(path)), db_(db), lock_fd_(lock_fd) {}
+SqlitePrefsBackend::SqlitePrefsBackend(fs::path path, sqlite3* db, StoreFileLock lock)
+    : path_(std::move(path)), db_(db), lock_(std::move(lock)) {}
 
 SqlitePrefsBackend::~SqlitePrefsBackend() {
     sqlite3_finalize(upsert_);
     sqlite3_close_v2(db_);
-    ::close(lock_fd_);  // releases the flock; the lock file itself stays
 }
 
 PrefMap SqlitePrefsBackend::load() {
     PrefMap values;
-    if (read_all(db_, values) != SQLITE_OK) last_error_ = sqlite3_errmsg(db_);
+    if (sqlite_prefs::read_all(db_, values) != SQLITE_OK) last_error_ = sqlite3_errmsg(db_);
     return values;
 }
 
 bool SqlitePrefsBackend::commit(const PrefMap& changes) {
     auto fail = [&] {
-        last_error_ = path_.string() + ": " + sqlite3_errmsg(db_);
+        last_error_ = sqlite_prefs::one_line(path_.string() + ": " + sqlite3_errmsg(db_));
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
         return false;
     };

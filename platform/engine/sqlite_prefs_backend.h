@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/prefs_store.h"
+#include "platform/engine/store_file_lock.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,24 +18,37 @@ namespace engine {
 class SqlitePrefsBackend;
 
 // What opening a store file came to. Either a backend, or one line saying
-// why the file cannot be used at all (another process holds it, its folder
-// cannot be written). moved_aside holds one error line for every unreadable
-// file that was moved out of the way; the backend then starts fresh.
+// why the file cannot be used now (another process holds it, a disk or
+// permission error); the file is then left exactly as it was. moved_aside
+// holds one error line for every file that was proven not to be a store of
+// this game and moved out of the way; the backend then starts fresh.
 struct SqlitePrefsOpening {
     std::unique_ptr<SqlitePrefsBackend> backend;
     std::string error;
     std::vector<std::string> moved_aside;
 };
 
+struct SqlitePrefsOptions {
+    // The SQLite VFS every file is opened through; empty: the default one.
+    // Tests name a VFS that injects faults.
+    std::string vfs;
+};
+
 // Durable preferences in one SQLite file. The file is ours when its header
-// carries our application id and schema version; anything else found at the
-// path is never written to: it is moved aside and a fresh store is made.
+// carries our application id and schema version and its one table is the
+// store's table; a file proven to be anything else is never written to: it
+// is moved aside (with its -wal and -shm, as they were) and a fresh store is
+// made. A file that cannot be judged is left alone.
 //
 // Invariants:
-// - One process at a time: an exclusive flock on "<file>.lock" is held from
-//   open to destruction, before the file is even looked at.
+// - One process at a time: an exclusive flock on the store file itself is
+//   taken before the file is even looked at and held until destruction, and
+//   SQLite holds the file in its exclusive locking mode besides.
+// - The examination never writes: nothing is checkpointed, replayed or
+//   deleted before the file is known to be ours.
 // - A commit is one transaction in WAL mode with synchronous=FULL: when it
-//   returns true the whole batch survives a crash; when false, none of it.
+//   returns true the whole batch survives a crash; when false, none of it
+//   is reported durable (it may still have reached the disk).
 // - Ints and strings are separate columns of a STRICT table, so a value
 //   never changes type on the way through.
 class SqlitePrefsBackend final : public PrefsBackend {
@@ -42,7 +56,7 @@ public:
     static constexpr std::int32_t kApplicationId = 0x434d4e44;  // "CMND"
     static constexpr int kSchemaVersion = 1;
 
-    static SqlitePrefsOpening open(const std::filesystem::path& path);
+    static SqlitePrefsOpening open(const std::filesystem::path& path, const SqlitePrefsOptions& options = {});
 
     ~SqlitePrefsBackend() override;
     SqlitePrefsBackend(const SqlitePrefsBackend&) = delete;
@@ -55,11 +69,11 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    SqlitePrefsBackend(std::filesystem::path path, sqlite3* db, int lock_fd);
+    SqlitePrefsBackend(std::filesystem::path path, sqlite3* db, StoreFileLock lock);
 
     std::filesystem::path path_;
     sqlite3* db_;
-    int lock_fd_;
+    StoreFileLock lock_;  // released after db_ is closed
     sqlite3_stmt* upsert_ = nullptr;
     std::string last_error_;
 };

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <map>
 #include <functional>
 #include <random>
 
@@ -55,6 +57,33 @@ void make_big_store(const fs::path& file) {
     PrefsStore store(std::move(opening.backend));
     for (int i = 0; i < 300; ++i) store.set_string("key" + std::to_string(i), std::string(200, 'a' + i % 26));
     ASSERT_TRUE(store.flush());
+}
+
+void exec_sql(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+// What a crash leaves: `sql` committed to the -wal, never checkpointed, and
+// the -shm beside it.
+void commit_without_checkpoint(const fs::path& file, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+}
+
+// Overwrites the cell pointers of one page in the middle of the file, the
+// kind of damage quick_check reports in several lines.
+void damage_a_page(const fs::path& file) {
+    std::string bytes = read_file(file);
+    ASSERT_GT(bytes.size(), 4096u * 6);
+    bytes.replace(4096 * 4 + 8, 4, "\xff\xff\xff\xff");
+    write_file(file, bytes);
 }
 
 // Another program's database: a table of its own, an application id of its own.
@@ -248,30 +277,76 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"newer_schema",
                 [](const fs::path& f) { make_foreign_database(f, SqlitePrefsBackend::kApplicationId, 2); },
                 "schema version 2"},
+        BadFile{"damaged_page",
+                [](const fs::path& f) {
+                    make_big_store(f);
+                    damage_a_page(f);
+                },
+                "damaged: *** in database main *** "},
+        // Our header over a table of another shape: 99999999999 must never read as a wrapped int.
+        BadFile{"foreign_table_shape",
+                [](const fs::path& f) {
+                    exec_sql(f, "CREATE TABLE prefs(key TEXT, int_value INTEGER, text_value TEXT);"
+                                "INSERT INTO prefs VALUES('coins', 99999999999, NULL);"
+                                "PRAGMA application_id=" + std::to_string(SqlitePrefsBackend::kApplicationId) +
+                                    "; PRAGMA user_version=" + std::to_string(SqlitePrefsBackend::kSchemaVersion));
+                },
+                "its prefs table is not the store's"},
+        BadFile{"store_with_a_trigger",
+                [](const fs::path& f) {
+                    make_big_store(f);
+                    exec_sql(f, "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
+                },
+                "it holds more than the store's table (trigger t)"},
         BadFile{"directory", [](const fs::path& f) { fs::create_directory(f); }, "directory"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 
+TEST_F(SqlitePrefs, ADamagedStoreGoesAsideWithItsWalAndShmByteForByte) {
+    make_big_store(file);
+    commit_without_checkpoint(file, "UPDATE prefs SET text_value = 'late' WHERE key = 'key99'");
+    damage_a_page(file);
+    const std::string main = read_file(file), wal = read_file(file.string() + "-wal"), shm = read_file(file.string() + "-shm");
+
+    auto opening = SqlitePrefsBackend::open(file);
+    ASSERT_TRUE(opening.backend) << opening.error;
+    ASSERT_EQ(opening.moved_aside.size(), 1u);
+    const auto aside = entries_starting("prefs.sqlite3.unreadable-");
+    ASSERT_EQ(aside.size(), 3u) << "the file, its -wal and its -shm";
+    const std::string target = std::min_element(aside.begin(), aside.end())->string();
+    EXPECT_EQ(read_file(target), main) << "nothing checkpointed into it";
+    EXPECT_EQ(read_file(target + "-wal"), wal);
+    EXPECT_EQ(read_file(target + "-shm"), shm);
+    EXPECT_THAT(opening.moved_aside[0], HasSubstr("moved it with its -wal, -shm to " + target));
+    EXPECT_EQ(opening.moved_aside[0].find('\n'), std::string::npos);
+}
+
 // What an open by an ordinary user makes of a file: root reads and writes any
 // file whatever its mode, so as root the open runs in a child that has
-// dropped to the unprivileged uid 65534 (the temp folder handed to it).
+// dropped to the unprivileged uid 65534 (the folder and its files handed to it).
 struct UserOpen {
     bool opened = false;
-    std::string moved_aside;  // the one line, if any
-    std::string skip;         // why it could not be tried
+    std::string line;  // the error, else the first moved-aside line
+    std::string skip;  // why it could not be tried
 };
+
+std::string first_line(const engine::SqlitePrefsOpening& opening) {
+    if (!opening.backend) return opening.error;
+    return opening.moved_aside.empty() ? std::string() : opening.moved_aside[0];
+}
 
 UserOpen open_as_ordinary_user(const fs::path& file) {
     UserOpen out;
     if (::geteuid() != 0) {
         auto opening = SqlitePrefsBackend::open(file);
         out.opened = opening.backend != nullptr;
-        if (!opening.moved_aside.empty()) out.moved_aside = opening.moved_aside[0];
+        out.line = first_line(opening);
         return out;
     }
     constexpr uid_t kNobody = 65534;
-    const fs::path lock = fs::path(file.string() + ".lock");
-    if (::chown(file.parent_path().c_str(), kNobody, kNobody) != 0 ||
-        (fs::exists(lock) && ::chown(lock.c_str(), kNobody, kNobody) != 0)) {
+    bool handed = ::chown(file.parent_path().c_str(), kNobody, kNobody) == 0;
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+        handed = handed && ::lchown(e.path().c_str(), kNobody, kNobody) == 0;
+    if (!handed) {
         out.skip = "cannot hand the temp folder to uid 65534";
         return out;
     }
@@ -282,15 +357,14 @@ UserOpen open_as_ordinary_user(const fs::path& file) {
         ::close(pipe_fds[0]);
         if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(3);
         auto opening = SqlitePrefsBackend::open(file);
-        const std::string line = !opening.backend ? opening.error
-                                 : opening.moved_aside.empty() ? std::string() : opening.moved_aside[0];
+        const std::string line = first_line(opening);
         if (::write(pipe_fds[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) ::_exit(4);
         ::_exit(opening.backend ? 0 : 1);
     }
     ::close(pipe_fds[1]);
     char buf[4096];
     ssize_t n;
-    while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) out.moved_aside.append(buf, static_cast<std::size_t>(n));
+    while ((n = ::read(pipe_fds[0], buf, sizeof buf)) > 0) out.line.append(buf, static_cast<std::size_t>(n));
     ::close(pipe_fds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -299,22 +373,61 @@ UserOpen open_as_ordinary_user(const fs::path& file) {
     return out;
 }
 
-TEST_F(SqlitePrefs, UnreadableBecauseOfItsPermissions) {
-    open_store()->set_int("coins", 5);
-    const std::string original = read_file(file);
-    ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-    const UserOpen result = open_as_ordinary_user(file);
-    if (!result.skip.empty()) GTEST_SKIP() << "running as root and " << result.skip;
-    EXPECT_TRUE(result.opened) << result.moved_aside;
-    EXPECT_THAT(result.moved_aside, HasSubstr("Permission denied"));
-    const auto aside = entries_starting("prefs.sqlite3.unreadable-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_THAT(result.moved_aside, HasSubstr(file.string() + " "));
-    EXPECT_THAT(result.moved_aside, HasSubstr(aside[0].string()));
-    EXPECT_EQ(fs::status(aside[0]).permissions(), fs::perms::none) << "moved as it was, mode and all";
-    ASSERT_EQ(::chmod(aside[0].c_str(), 0600), 0);
-    EXPECT_EQ(read_file(aside[0]), original);
-    EXPECT_TRUE(fs::exists(file)) << "a fresh store took its place";
+// Every file in a folder with its bytes.
+std::map<std::string, std::string> folder_contents(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out[e.path().filename().string()] = read_file(e.path());
+    return out;
+}
+
+// A healthy store that this user may not read or write is no proof of
+// damage: it stays as it is, the open names the file and the reason, and
+// once the permission is mended the store opens with everything in it.
+TEST(SqlitePrefsPermissions, LeaveTheStoreAsItIsUntilTheyAreMended) {
+    struct Case {
+        const char* name;
+        fs::perms file_mode;
+        fs::perms dir_mode;
+        const char* reason;
+    };
+    const auto rw = fs::perms::owner_read | fs::perms::owner_write;
+    const auto all = fs::perms::owner_all;
+    const auto r_x = fs::perms::owner_read | fs::perms::owner_exec;
+    const auto r = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const Case cases[] = {
+        {"unreadable file", fs::perms::none, all, "cannot open it: Permission denied"},
+        {"read-only file", r, all, "it is read-only"},
+        {"unwritable folder", rw, r_x, "cannot write in its folder"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir dir;
+        const fs::path file = dir / "prefs.sqlite3";
+        {
+            auto opening = SqlitePrefsBackend::open(file);
+            ASSERT_TRUE(opening.backend) << opening.error;
+            PrefsStore store(std::move(opening.backend));
+            store.set_int("coins", 5);
+            ASSERT_TRUE(store.flush());
+        }
+        const auto before = folder_contents(dir.path());
+        fs::permissions(file, c.file_mode);
+        fs::permissions(dir.path(), c.dir_mode);
+        const UserOpen refused = open_as_ordinary_user(file);
+        if (!refused.skip.empty()) GTEST_SKIP() << "running as root and " << refused.skip;
+        EXPECT_FALSE(refused.opened) << c.name << ": " << refused.line;
+        EXPECT_THAT(refused.line, HasSubstr("preferences store " + file.string() + ": "));
+        EXPECT_THAT(refused.line, HasSubstr(c.reason)) << c.name;
+        EXPECT_THAT(refused.line, HasSubstr("the file is left as it is"));
+        EXPECT_EQ(refused.line.find('\n'), std::string::npos);
+
+        fs::permissions(dir.path(), all);
+        fs::permissions(file, rw);
+        EXPECT_EQ(folder_contents(dir.path()), before) << c.name << ": nothing moved, made or changed";
+        EXPECT_TRUE(open_as_ordinary_user(file).opened) << c.name;
+        auto opening = SqlitePrefsBackend::open(file);
+        ASSERT_TRUE(opening.backend) << opening.error;
+        EXPECT_EQ(PrefsStore(std::move(opening.backend)).get_int("coins"), 5) << c.name;
+    }
 }
 
 TEST_F(SqlitePrefs, JournalWithoutItsDatabaseIsMovedAsideNotReplayed) {
@@ -340,6 +453,27 @@ TEST_F(SqlitePrefs, SecondOpenerIsRefusedUntilTheFirstCloses) {
     EXPECT_THAT(second.error, HasSubstr(file.string() + " is already in use by another process"));
     EXPECT_THAT(entries_starting("prefs.sqlite3.unreadable-"), testing::IsEmpty());
 
+    first.reset();
+    EXPECT_EQ(open_store()->get_int("coins"), 42);
+}
+
+// The lock is the store file's own: no file beside it can be removed to get
+// past it, and SQLite's exclusive lock keeps other programs from writing too.
+TEST_F(SqlitePrefs, NoFileBesideTheStoreCanBeRemovedToLetASecondCopyIn) {
+    auto first = open_store();
+    first->set_int("coins", 42);
+    ASSERT_TRUE(first->flush());
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        if (e.path() != file && e.path().string() != file.string() + "-wal") fs::remove(e.path());
+
+    auto second = SqlitePrefsBackend::open(file);
+    EXPECT_FALSE(second.backend);
+    EXPECT_THAT(second.error, HasSubstr(file.string() + " is already in use by another process"));
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+    sqlite3_close(other);
     first.reset();
     EXPECT_EQ(open_store()->get_int("coins"), 42);
 }

@@ -1,0 +1,163 @@
+#include "platform/engine/sqlite_prefs_examination.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/engine/sqlite_prefs_backend.h"
+#include "platform/engine/sqlite_prefs_detail.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+using sqlite_prefs::Connection;
+using sqlite_prefs::one_line;
+using sqlite_prefs::with_suffix;
+using Verdict = StoreExamination::Verdict;
+
+namespace {
+
+StoreExamination verdict(Verdict v, std::string reason) { return {v, one_line(reason)}; }
+
+// Only what SQLite found in the bytes is proof; every other failure is about
+// the disk, the permissions or another program, and may pass.
+StoreExamination failed(int rc, const std::string& why) {
+    const int primary = rc & 0xff;
+    return verdict(primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? Verdict::NotOurs : Verdict::Undecided, why);
+}
+
+bool has_content(const fs::path& p) {
+    std::error_code ec;
+    const auto size = fs::file_size(p, ec);
+    return !ec && size > 0;
+}
+
+// A file: URI that opens `path` read-only and immutable: no lock, no -shm,
+// no journal replayed, nothing written.
+std::string immutable_uri(const fs::path& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           std::strchr("/._-~", c) != nullptr;
+        if (plain) {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri + "?mode=ro&immutable=1";
+}
+
+// A copy of a store file and its journals in a private temp folder, removed
+// with it.
+class Snapshot {
+public:
+    Snapshot() = default;
+    ~Snapshot() {
+        std::error_code ec;
+        if (!dir_.empty()) fs::remove_all(dir_, ec);
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+    // Empty on success, else why the copy could not be made.
+    std::string take(const fs::path& file) {
+        std::string pattern = (fs::temp_directory_path() / "commando-examine-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) return "cannot make a temp folder to examine it in: " + std::string(std::strerror(errno));
+        dir_ = pattern;
+        std::error_code ec;
+        fs::copy_file(file, main(), ec);
+        for (const char* journal : {"-wal", "-journal"})
+            if (!ec && fs::exists(with_suffix(file, journal))) fs::copy_file(with_suffix(file, journal), with_suffix(main(), journal), ec);
+        return ec ? "cannot copy it to examine it: " + ec.message() : std::string();
+    }
+    fs::path main() const { return dir_ / "store"; }
+
+private:
+    fs::path dir_;
+};
+
+// The schema holds our table and nothing else.
+StoreExamination check_schema(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return failed(rc, "cannot read its schema: " + std::string(sqlite3_errmsg(db)));
+    std::vector<std::string> others;
+    bool table_is_ours = false, has_table = false;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto text = [&](int c) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+            return std::string(t ? t : "");
+        };
+        if (text(0) == "table" && text(1) == "prefs") {
+            has_table = true;
+            table_is_ours = one_line(text(2)) == one_line(sqlite_prefs::kTableSql);
+        } else {
+            others.push_back(text(0) + " " + text(1));
+        }
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return failed(rc, "cannot read its schema: " + std::string(sqlite3_errmsg(db)));
+    if (!has_table) return verdict(Verdict::NotOurs, "it has no prefs table");
+    if (!table_is_ours) return verdict(Verdict::NotOurs, "its prefs table is not the store's (another definition)");
+    if (!others.empty()) return verdict(Verdict::NotOurs, "it holds more than the store's table (" + others.front() + ")");
+    return verdict(Verdict::Ours, {});
+}
+
+// Every check on an open connection, cheapest first.
+StoreExamination judge(const Connection& conn) {
+    sqlite3* db = conn.db;
+    std::string text;
+    if (const int rc = sqlite_prefs::query_text(db, "PRAGMA application_id", text); rc != SQLITE_OK) return failed(rc, conn.message());
+    if (std::strtoll(text.c_str(), nullptr, 10) != SqlitePrefsBackend::kApplicationId)
+        return verdict(Verdict::NotOurs, "it is not a preferences store of this game (application_id " + text + ")");
+    if (const int rc = sqlite_prefs::query_text(db, "PRAGMA user_version", text); rc != SQLITE_OK) return failed(rc, conn.message());
+    if (text != std::to_string(SqlitePrefsBackend::kSchemaVersion))
+        return verdict(Verdict::NotOurs, "it has schema version " + text + ", this program reads version " +
+                                             std::to_string(SqlitePrefsBackend::kSchemaVersion));
+    if (StoreExamination schema = check_schema(db); schema.verdict != Verdict::Ours) return schema;
+    if (const int rc = sqlite_prefs::query_text(db, "PRAGMA quick_check", text); rc != SQLITE_OK) return failed(rc, conn.message());
+    if (text != "ok") return verdict(Verdict::NotOurs, "it is damaged: " + text);
+    PrefMap values;
+    if (const int rc = sqlite_prefs::read_all(db, values); rc != SQLITE_OK)
+        return failed(rc, rc == SQLITE_CORRUPT ? "it holds a row its table forbids" : conn.message());
+    return verdict(Verdict::Ours, {});
+}
+
+StoreExamination open_and_judge(const std::string& name, int flags, bool exclusive, const std::string& vfs) {
+    Connection conn;
+    const int rc = sqlite3_open_v2(name.c_str(), &conn.db, flags, vfs.empty() ? nullptr : vfs.c_str());
+    if (rc != SQLITE_OK) return failed(rc, "cannot open it: " + conn.message());
+    sqlite3_extended_result_codes(conn.db, 1);
+    // A copy is read with its journals in the connection's own memory (no
+    // -shm) and never checkpointed: it is thrown away.
+    if (exclusive) {
+        sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (const int x = sqlite3_exec(conn.db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr); x != SQLITE_OK)
+            return failed(x, conn.message());
+    }
+    return judge(conn);
+}
+
+}  // namespace
+
+StoreExamination examine_store_file(const fs::path& path, const std::string& vfs) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return verdict(Verdict::Undecided, "cannot look at it: " + std::string(std::strerror(errno)));
+    if (S_ISDIR(st.st_mode)) return verdict(Verdict::NotOurs, "it is a directory");
+    if (!S_ISREG(st.st_mode)) return verdict(Verdict::NotOurs, "it is not a regular file");
+    if (!has_content(with_suffix(path, "-wal")) && !has_content(with_suffix(path, "-journal")))
+        return open_and_judge(immutable_uri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, vfs);
+    Snapshot snapshot;
+    if (std::string why = snapshot.take(path); !why.empty()) return verdict(Verdict::Undecided, why);
+    return open_and_judge(snapshot.main().string(), SQLITE_OPEN_READWRITE, true, vfs);
+}
+
+}  // namespace engine
