@@ -9,28 +9,10 @@
 
 #include "scenes/scene_settings.h"
 #include "tests/menu_offers/offers_fixture.h"
+#include "tests/purchases/watched_backend.h"
 
 namespace offers_test {
 namespace {
-
-// Memory storage whose commits the test watches, before and after each.
-class WatchedBackend : public engine::PrefsBackend {
-public:
-    using Watch = std::function<void(const engine::PrefMap& changes, bool committed)>;
-    WatchedBackend(std::shared_ptr<engine::MemoryPrefsStorage> storage, Watch watch)
-        : inner_(std::move(storage)), watch_(std::move(watch)) {}
-    engine::PrefMap load() override { return inner_.load(); }
-    bool commit(const engine::PrefMap& changes) override {
-        watch_(changes, false);
-        const bool ok = inner_.commit(changes);
-        if (ok) watch_(changes, true);
-        return ok;
-    }
-
-private:
-    engine::MemoryPrefsBackend inner_;
-    Watch watch_;
-};
 
 enum Step { BeforeGrant, AfterGrantBeforeFlush, AfterFlushBeforeComplete, AfterComplete, kSteps };
 
@@ -50,7 +32,7 @@ protected:
 
     void watch_commits(std::function<void(bool committed)> on_grant_commit) {
         device.make_prefs_backend = [this, on_grant_commit] {
-            return std::make_unique<WatchedBackend>(device.memory_prefs,
+            return std::make_unique<WatchedBackend>(std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs),
                                                     [this, on_grant_commit](const engine::PrefMap& changes, bool done) {
                                                         if (!changes.contains("gun2")) return;
                                                         if (done) ++grant_commits;
