@@ -147,8 +147,7 @@ TEST_F(OffersTest, ChargedPurchaseOutlivesTheProcessBesideAStoreFile) {
     EXPECT_EQ(store().pending_count(), 0u) << "completed for good";
     click(menu().unlockAllWeapon);
     frames(1);
-    EXPECT_EQ(log->count("OnPurchaseFailed: FAIL. Product: '" + std::string(commando::settings::kProducts[2].id) +
-                         "', PurchaseFailureReason: DuplicateTransaction"),
+    EXPECT_EQ(log->count(purchase_failed_line(commando::settings::kProducts[2].id, "DuplicateTransaction")),
               1)
         << "the store still knows it is owned";
     log.reset();

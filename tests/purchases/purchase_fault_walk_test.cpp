@@ -6,6 +6,7 @@
 // commit whole) and delivers what is pending once.
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
