@@ -40,7 +40,7 @@ void grant_missing_gun(engine::PrefsStore& store) {
         const std::string_view key = keys::gun_key(gun);
         if (store.get_int(key, 0) == 1) continue;
         store.set_int(key, 1);
-        store.flush();
+        store.save();
         return;
     }
 }
@@ -58,7 +58,7 @@ void AdmobRewardedVideo::grant_earned_reward(engine::World& world) {
             grant_missing_gun(store);
         } else {
             apply_grant(store, entry.grant);
-            store.flush();
+            store.save();
         }
         // Cleared after the flush; the next flush persists it.
         store.set_string(keys::AdString, "");

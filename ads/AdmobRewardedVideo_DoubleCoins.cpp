@@ -12,7 +12,7 @@ std::string AdmobRewardedVideo_DoubleCoins::rewarded_ad_unit_id() const {
 
 void AdmobRewardedVideo_DoubleCoins::grant_earned_reward(engine::World& world) {
     apply_grant(world.store(), {keys::coins, 0, 200});
-    world.store().flush();
+    world.store().save();
 }
 
 ENGINE_REGISTER_CLASS(AdmobRewardedVideo_DoubleCoins)

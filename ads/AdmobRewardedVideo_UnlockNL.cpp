@@ -14,7 +14,7 @@ std::string AdmobRewardedVideo_UnlockNL::rewarded_ad_unit_id() const {
 
 void AdmobRewardedVideo_UnlockNL::grant_earned_reward(engine::World& world) {
     apply_grant(world.store(), {keys::Unlock_Level, keys::kUnlockLevelDefault, 1});
-    world.store().flush();
+    world.store().save();
     // The menu's level list follows at once when a menu is up.
     if (Main_Menu* menu = Main_Menu::instance.get()) menu->initialize_LSS();
 }

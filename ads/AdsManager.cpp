@@ -37,7 +37,7 @@ struct AdsManager::VideoOffer {
     void finish(engine::World& world) const {
         world.log().info(finished_line);
         for (const PrefGrant& g : grants) apply_grant(world.store(), g);
-        world.store().flush();
+        world.store().save();
     }
 };
 
@@ -170,7 +170,7 @@ void AdsManager::ShowAdmob_RewardedAd() { show_rewarded_ad(); }
 
 void AdsManager::grant_earned_reward(engine::World& world) {
     apply_grant(world.store(), kPoints200);
-    world.store().flush();
+    world.store().save();
 }
 
 // ---- rewarded-video offers ------------------------------------------------------------

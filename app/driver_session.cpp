@@ -62,7 +62,7 @@ void Session::crash_app() {
 }
 
 void Session::exit() {
-    if (exited_) return;
+    if (exited_ || !world_) return;
     exited_ = true;
     commando::exit_orderly(*world_);
 }

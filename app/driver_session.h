@@ -52,8 +52,11 @@ public:
     std::uint64_t frames_for_seconds(double seconds) const;
 
     // Orderly exit (the store flushes), then a fresh launch on the same device.
+    // A launch that finds no usable store throws StoreOpenError and leaves
+    // the session without a world: the run must end.
     void restart_app();
-    // The process dies: nothing is flushed; then a fresh launch on the same device.
+    // The process dies: nothing is flushed; then a fresh launch on the same
+    // device (throwing as restart_app does).
     void crash_app();
     // Orderly exit at the end of a session; the session is not used afterwards.
     void exit();

@@ -6,6 +6,7 @@
 #include "app/driver_error.h"
 #include "app/driver_extensions.h"
 #include "platform/engine/reflection.h"
+#include "scenes/launch.h"
 
 namespace commando::driver {
 
@@ -76,6 +77,10 @@ Outcome execute(Session& session, const Statement& statement) {
         return Outcome::error(e.what());
     } catch (const engine::ReflectionError& e) {
         return Outcome::error(e.what());
+    } catch (const StoreOpenError&) {
+        // A relaunch found no usable store: there is no game to go on with,
+        // so the run ends with the store's error (status 2).
+        throw;
     } catch (const std::exception& e) {
         return Outcome::error(std::string("the game raised an exception: ") + e.what());
     }

@@ -65,7 +65,8 @@ void BM_SqliteFlushOneChangedKeyOf30(benchmark::State& state) {
         }
         engine::PrefsStore store(std::move(opening.backend));
         fill(store);
-        store.flush();
+        // A skip before the loop runs no iteration; the folder is still removed.
+        if (!store.flush()) state.SkipWithError("the first flush failed");
         std::int32_t coins = 0;
         for (auto _ : state) {
             store.set_int(commando::keys::coins, ++coins);

@@ -16,7 +16,7 @@ void Survival_LevelHandler::enemy_killed() {
     --totalEnemies;
     auto& store = world().store();
     store.set_int(keys::coins, store.get_int(keys::coins) + kCoinsPerKill);
-    store.flush();
+    store.save();
     if (totalEnemies <= 0) totalEnemies = kCountdown;
 }
 

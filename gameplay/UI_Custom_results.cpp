@@ -82,7 +82,7 @@ void UI_Custom::RewardCollect_clicked(int reward_no) {
     for (const auto& card : kRewardCards) {
         if (card.reward_no != reward_no) continue;
         add_to_pref(card.key, card.amount);
-        world().store().flush();
+        world().store().save();
         engine::hide(RewardPanal);
         show_levelComplete();
         return;
@@ -93,7 +93,7 @@ void UI_Custom::show_levelComplete() {
     engine::show(TopCoinBar);
     if (auto* text = levelwin_coins.get()) text->text = std::string(kPointsEarned) + std::to_string(pref(keys::coins));
     add_to_pref(keys::coins, kLevelCompleteCoins);
-    world().store().flush();
+    world().store().save();
     start_sequence("LWShowAnim", LWShowAnim());
     if (pref(keys::Rated) != 0 || selectedLevelPrefs % kRatePromptEvery != 0) {
         engine::show(LevelComplete);

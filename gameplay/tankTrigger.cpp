@@ -26,7 +26,7 @@ int tankTrigger::pick_up(engine::GameObject& pickup, std::string_view key) {
     auto& store = world().store();
     const int count = store.get_int(key) + 1;
     store.set_int(key, count);
-    store.flush();
+    store.save();
     world().destroy(pickup);
     return count;
 }

@@ -312,7 +312,7 @@ void Main_Menu::buyGun_clicked() {
     }
     prefs.set_int(gun->key, 1);
     prefs.set_int(keys::coins, prefs.get_int(keys::coins, 0) - gun->price);
-    prefs.flush();
+    prefs.save();
     show_available(*this);
 }
 

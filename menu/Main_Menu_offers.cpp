@@ -135,10 +135,9 @@ void Main_Menu::DailyRewardClaimed(int day) {
     }
     // The claim is saved in the same flush as what it pays, so that no
     // relaunch can pay the day again and no crash can keep a claim unpaid.
+    // A failed save is reported and both stay pending for the next one.
     if (calendar) write_daily_claim_record(store, calendar->record());
-    if (!store.flush())
-        world().log().error("Daily reward of day " + std::to_string(day) +
-                            " not saved yet: " + store.flush_error() + "; it is kept for the next flush");
+    store.save();
 }
 
 // ---- in-app purchases ------------------------------------------------------------------

@@ -154,9 +154,9 @@ void InAppPurchaseManager::GrantPending() {
 bool InAppPurchaseManager::SaveGrant(const std::string& productId) {
     engine::PrefsStore& store = world().store();
     if (store.pending_changes() == 0 || store.flush()) return true;
-    // Said once per purchase; the retries that follow are silent.
+    // Said once per purchase, on the log and to the player; the retries that follow are silent.
     if (std::find(unsaved_.begin(), unsaved_.end(), productId) == unsaved_.end()) {
-        world().log().error(format(kGrantNotSaved, productId, store.flush_error()));
+        store.report(format(kGrantNotSaved, productId, store.flush_error()));
         unsaved_.push_back(productId);
     }
     next_save_attempt_ = world().real_time() + kSaveRetrySeconds;

@@ -53,7 +53,7 @@ void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
     hooks.grenade_thrown = [&world] {
         auto& store = world.store();
         store.set_int(keys::grenades, store.get_int(keys::grenades) - 1);
-        store.flush();
+        store.save();
     };
 
     hooks.health_text = [](const std::string& text) { PlayerHealth::HealthCounter = text; };

@@ -67,10 +67,13 @@ std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& optio
     auto world = std::make_unique<engine::World>(std::move(config));
     if (options.log_sink) world->log().add_sink(options.log_sink);
     if (options.log_to_stderr) world->log().add_sink(engine::stderr_log_sink());
-    for (const std::string& line : opened.moved_aside) {
-        world->log().error(line);
-        if (!options.log_to_stderr) std::fprintf(stderr, "%s\n", line.c_str());
-    }
+    // The store's troubles reach the player in every mode: the log, and
+    // standard error unless the log already goes there.
+    world->store().set_reporter([&log = world->log(), to_stderr = !options.log_to_stderr](std::string_view line) {
+        log.error(line);
+        if (to_stderr) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    });
+    for (const std::string& line : opened.moved_aside) world->store().report(line);
     attach_services(*world, device, options);
     register_scenes(*world);
     world->load_scene_now(scene_names::kStartScene);
@@ -78,7 +81,10 @@ std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& optio
 }
 
 void exit_orderly(engine::World& world) {
-    if (!world.store().flush()) world.log().error("The preferences store could not be flushed: " + world.store().flush_error());
+    engine::PrefsStore& store = world.store();
+    if (store.flush()) return;
+    store.report("Progress could not be saved at exit (" + store.flush_error() + "); " +
+                 std::to_string(store.pending_changes()) + " unsaved changes are lost");
 }
 
 }  // namespace commando

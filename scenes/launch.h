@@ -68,8 +68,9 @@ public:
 // StoreOpenError before anything else happens.
 std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& options);
 
-// An orderly exit: the store flushes (a refused flush is logged as an error).
-// The world may be dropped afterwards.
+// An orderly exit: the store flushes what is still pending, also what
+// earlier failed saves kept; a refused flush is reported as one error line
+// (log and standard error). The world may be dropped afterwards.
 void exit_orderly(engine::World& world);
 
 }  // namespace commando

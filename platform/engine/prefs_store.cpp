@@ -1,5 +1,7 @@
 #include "platform/engine/prefs_store.h"
 
+#include <cstdio>
+
 namespace engine {
 
 PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : backend_(std::move(backend)) {
@@ -49,11 +51,27 @@ bool PrefsStore::flush() {
     if (dirty_.empty()) return true;
     if (!backend_->commit(dirty_)) {
         last_flush_failed_ = true;
+        ++failed_flushes_;
         return false;
     }
     for (auto& [k, v] : dirty_) durable_.insert_or_assign(k, v);
     dirty_.clear();
+    reported_error_.clear();
     return true;
+}
+
+void PrefsStore::save() {
+    if (flush()) return;
+    // A full disk fails every save until it has room again: one line says so.
+    std::string why = flush_error();
+    if (why == reported_error_) return;
+    report("Progress could not be saved (" + why + "); the changes are kept and saved with the next save");
+    reported_error_ = std::move(why);
+}
+
+void PrefsStore::report(std::string_view line) const {
+    if (reporter_) reporter_(line);
+    else std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 std::string PrefsStore::flush_error() const {

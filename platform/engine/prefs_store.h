@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,8 +30,17 @@ public:
 // The player preferences store: reads are an in-memory lookup that allocates
 // nothing; writes are visible at once; flush() makes every change since the
 // last flush durable atomically. Nothing else flushes.
+//
+// A flush that fails keeps its changes pending: every later flush tries
+// them again with its own, so nothing written is dropped while the program
+// runs. Callers that answer for durability (a purchase completed, a reward
+// paid) check flush(); callers that only want their changes kept call save().
 class PrefsStore {
 public:
+    // Hears one line about a failed save. Without one the line goes to
+    // standard error: a failed save is never silent.
+    using Reporter = std::function<void(std::string_view line)>;
+
     explicit PrefsStore(std::unique_ptr<PrefsBackend> backend);
     ~PrefsStore();  // no flush: an orderly exit calls flush() itself
     PrefsStore(const PrefsStore&) = delete;
@@ -43,10 +53,22 @@ public:
     bool has_key(std::string_view key) const;
     const PrefValue* find(std::string_view key) const;
 
-    // Returns false when the backend refused; the changes stay pending.
-    bool flush();
-    // Why the last refused flush was refused (empty when it was not).
+    // True when every change so far is durable; false when the backend
+    // refused (the changes stay pending for the next flush).
+    [[nodiscard]] bool flush();
+    // flush() for a caller that only wants its changes kept: a failure is
+    // reported (one line, once for a run of failures with the same reason)
+    // and the changes stay pending for the next flush or save.
+    void save();
+
+    // Why the latest flush failed; empty once a flush has succeeded since.
+    // With failed_flushes(), what a window shows as a saving problem.
     std::string flush_error() const;
+    std::uint64_t failed_flushes() const { return failed_flushes_; }
+
+    void set_reporter(Reporter reporter) { reporter_ = std::move(reporter); }
+    // Hands one line to the reporter.
+    void report(std::string_view line) const;
 
     // What would survive a crash now: the state of the last successful flush.
     const PrefValue* find_durable(std::string_view key) const;
@@ -62,7 +84,10 @@ private:
     PrefMap durable_;
     PrefMap dirty_;
     std::uint64_t flush_count_ = 0;
+    std::uint64_t failed_flushes_ = 0;
     bool last_flush_failed_ = false;
+    std::string reported_error_;  // the reason save() last reported, until a flush succeeds
+    Reporter reporter_;
 };
 
 // Durable storage held in memory by its owner, so that it outlives a store

@@ -173,6 +173,8 @@ Connection open_for_writing(const fs::path& path, const std::string& vfs, std::s
     }
     auto fail = [&](const std::string& what) {
         why = what + ": " + conn.message();
+        // Closing would checkpoint the -wal into the file: leave both as found.
+        sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         conn.close();
         return std::move(conn);
     };

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/sqlite_prefs_backend.h"
@@ -111,6 +112,30 @@ StoreExamination check_schema(sqlite3* db) {
     return verdict(Verdict::Ours, {});
 }
 
+// quick_check reports a page it could not read as one of its findings, not
+// as a failure: such a finding is about the disk, not proof of damage.
+StoreExamination quick_check(const Connection& conn) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(conn.db, "PRAGMA quick_check", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return failed(rc, conn.message());
+    std::vector<std::string> findings;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        findings.emplace_back(t ? t : "");
+    }
+    sqlite3_finalize(st);
+    // Damage may also stop the check itself after its first findings.
+    if (rc != SQLITE_DONE && (findings.empty() || (rc & 0xff) != SQLITE_CORRUPT)) return failed(rc, conn.message());
+    if (findings.size() == 1 && findings[0] == "ok") return verdict(Verdict::Ours, {});
+    static constexpr std::string_view kCode = "error code=";
+    for (const std::string& f : findings)
+        if (const std::size_t at = f.find(kCode); at != std::string::npos) {
+            const int code = std::atoi(f.c_str() + at + kCode.size());
+            if ((code & 0xff) != SQLITE_CORRUPT) return verdict(Verdict::Undecided, "cannot read it: " + f);
+        }
+    return verdict(Verdict::NotOurs, "it is damaged: " + (findings.empty() ? std::string("no findings") : findings[0]));
+}
+
 // Every check on an open connection, cheapest first.
 StoreExamination judge(const Connection& conn) {
     sqlite3* db = conn.db;
@@ -123,8 +148,7 @@ StoreExamination judge(const Connection& conn) {
         return verdict(Verdict::NotOurs, "it has schema version " + text + ", this program reads version " +
                                              std::to_string(SqlitePrefsBackend::kSchemaVersion));
     if (StoreExamination schema = check_schema(db); schema.verdict != Verdict::Ours) return schema;
-    if (const int rc = sqlite_prefs::query_text(db, "PRAGMA quick_check", text); rc != SQLITE_OK) return failed(rc, conn.message());
-    if (text != "ok") return verdict(Verdict::NotOurs, "it is damaged: " + text);
+    if (StoreExamination check = quick_check(conn); check.verdict != Verdict::Ours) return check;
     PrefMap values;
     if (const int rc = sqlite_prefs::read_all(db, values); rc != SQLITE_OK)
         return failed(rc, rc == SQLITE_CORRUPT ? "it holds a row its table forbids" : conn.message());

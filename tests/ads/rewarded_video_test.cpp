@@ -75,7 +75,7 @@ TEST(AdmobRewardedVideo, GrantByRewardCode) {
         Rewarded w;
         for (const auto& [key, value] : c.before) w.store().set_int(key, value);
         w.store().set_string(keys::AdString, c.code);
-        w.store().flush();
+        ASSERT_TRUE(w.store().flush());
         const auto flushes = w.store().flush_count();
 
         w.earn(kGeneral);
@@ -98,7 +98,7 @@ TEST(AdmobRewardedVideo, GunPackWithEveryGunOwnedOnlyClearsTheCode) {
     Rewarded w;
     for (int gun = 1; gun <= 6; ++gun) w.store().set_int(keys::gun_key(gun), 1);
     w.store().set_string(keys::AdString, "Get1Gun");
-    w.store().flush();
+    ASSERT_TRUE(w.store().flush());
     const auto before = w.store().values();
     const auto flushes = w.store().flush_count();
     w.earn(kGeneral);

@@ -23,7 +23,7 @@ void DriverProbe::press() {
 }
 
 void DriverProbe::pick(int k) { picked = k; }
-void DriverProbe::save() { world().store().flush(); }
+void DriverProbe::save() { world().store().save(); }
 void DriverProbe::open_page() { world().open_url("https://example.org/a"); }
 void DriverProbe::leave() { world().request_quit(); }
 

@@ -155,7 +155,7 @@ TEST_F(HudDialogs, AddHealthSpendsAKitOnlyWhenThereIsOne) {
     EXPECT_EQ(pref("health"), 0);
 
     set_prefs({{"health", 2}});
-    world().store().flush();
+    ASSERT_TRUE(world().store().flush());
     ui().AddHealth();
     EXPECT_EQ(player().hit_points(), hurt + 50);
     EXPECT_EQ(pref("health"), 1);

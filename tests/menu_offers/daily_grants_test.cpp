@@ -91,7 +91,7 @@ TEST_F(OffersTest, PlayerOpensTheCalendarAndClaimsToday) {
 
 TEST_F(OffersTest, ClaimAndItsGrantAreSavedTogether) {
     const std::string not_saved =
-        "Daily reward of day 1 not saved yet: the backend refused the commit; it is kept for the next flush";
+        "Progress could not be saved (the backend refused the commit); the changes are kept and saved with the next save";
     struct Case {
         const char* what;
         bool disk_full;   // the claim's flush fails

@@ -422,7 +422,7 @@ TEST(SqlitePrefsPermissions, LeaveTheStoreAsItIsUntilTheyAreMended) {
 
         fs::permissions(dir.path(), all);
         fs::permissions(file, rw);
-        EXPECT_EQ(folder_contents(dir.path()), before) << c.name << ": nothing moved, made or changed";
+        EXPECT_TRUE(folder_contents(dir.path()) == before) << c.name << ": nothing moved, made or changed";
         EXPECT_TRUE(open_as_ordinary_user(file).opened) << c.name;
         auto opening = SqlitePrefsBackend::open(file);
         ASSERT_TRUE(opening.backend) << opening.error;

@@ -155,6 +155,49 @@ TEST_F(LaunchedStore, UnreadableFileIsMovedAsideLoggedAndTheGameGoesOn) {
     EXPECT_THAT(errors(), testing::IsEmpty());
 }
 
+// During play a failed save is seen (one line on the log and standard error
+// for a run of failures), its changes stay pending, and the next save or the
+// exit saves them.
+TEST_F(LaunchedStore, AFailedSaveIsReportedOnceAndItsChangesAreSavedLater) {
+    commando::Device memory;
+    const auto& disk = memory.memory_prefs;
+    disk->refuse_commits = true;
+    testing::internal::CaptureStderr();
+    auto world = commando::launch(memory, options());
+    engine::PrefsStore& store = world->store();
+    store.set_int(commando::keys::coins, 10);
+    store.save();
+    store.set_int(commando::keys::coins, 20);
+    store.save();
+    const std::string stderr_text = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(errors().size(), 1u) << "a disk that stays full says so once";
+    EXPECT_THAT(errors()[0], HasSubstr("Progress could not be saved (the backend refused the commit)"));
+    EXPECT_EQ(stderr_text, errors()[0] + "\n");
+    EXPECT_EQ(store.failed_flushes(), 2u);
+    EXPECT_EQ(store.flush_error(), "the backend refused the commit");
+
+    disk->refuse_commits = false;
+    store.set_int(commando::keys::grenades, 3);
+    store.save();
+    EXPECT_EQ(disk->committed.at("coins"), engine::PrefValue(20)) << "the kept change went with the next save";
+    EXPECT_EQ(disk->committed.at("grenades"), engine::PrefValue(3));
+    EXPECT_EQ(store.flush_error(), "");
+
+    testing::internal::CaptureStderr();
+    disk->refuse_commits = true;
+    store.set_int(commando::keys::coins, 30);
+    store.save();
+    EXPECT_EQ(errors().size(), 2u) << "a new failure after a success is reported again";
+    disk->refuse_commits = false;
+    commando::exit_orderly(*world);
+    EXPECT_EQ(disk->committed.at("coins"), engine::PrefValue(30)) << "the exit saves what is still pending";
+    store.set_int(commando::keys::coins, 40);
+    disk->refuse_commits = true;
+    commando::exit_orderly(*world);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("could not be saved at exit"));
+    EXPECT_THAT(errors().back(), HasSubstr("1 unsaved changes are lost"));
+}
+
 TEST_F(LaunchedStore, SecondLaunchOnTheSameFileIsRefusedWithAnError) {
     auto first = commando::launch(device, options());
     commando::Device same = device;
