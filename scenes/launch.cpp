@@ -38,7 +38,7 @@ OpenedStore open_store(Device& device) {
                                                             : std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs);
         return {std::make_unique<engine::PrefsStore>(std::move(backend)), {}};
     }
-    engine::SqlitePrefsOpening opening = engine::SqlitePrefsBackend::open(*device.prefs_path);
+    engine::SqlitePrefsOpening opening = engine::SqlitePrefsBackend::open(*device.prefs_path, {device.prefs_vfs});
     if (!opening.backend) throw StoreOpenError(opening.error);
     OpenedStore opened{std::make_unique<engine::PrefsStore>(std::move(opening.backend)), std::move(opening.moved_aside)};
     load_purchase_ledger(device, opened.moved_aside);

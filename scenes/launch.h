@@ -24,6 +24,9 @@ struct Device {
     // Set: the player's SQLite store at that path. Empty: memory_prefs, so
     // that scenarios and tests never touch a player's saves.
     std::optional<std::filesystem::path> prefs_path;
+    // The SQLite VFS the store file is opened through; empty: the default.
+    // Tests name a fault-injecting one.
+    std::string prefs_vfs;
     std::shared_ptr<engine::MemoryPrefsStorage> memory_prefs = std::make_shared<engine::MemoryPrefsStorage>();
     // Without a prefs_path, when set: makes each launch's backend in place of
     // the one over memory_prefs (tests that watch or fail commits).

@@ -17,7 +17,9 @@ using PrefMap = std::map<std::string, PrefValue, std::less<>>;
 
 // Where flushed preferences live. load() returns what the last successful
 // commit made durable; commit() writes a batch of upserts in one atomic step
-// and returns false (changing nothing) when it cannot.
+// and returns true only once the whole batch is durable. False means it is
+// not known to be: the batch is then all there or none of it (a commit whose
+// last sync failed may still be found at the next load).
 class PrefsBackend {
 public:
     virtual ~PrefsBackend() = default;

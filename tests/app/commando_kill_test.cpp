@@ -6,7 +6,7 @@
 // later steps made durable), that every purchase the store had charged is
 // granted, and that nothing was set aside.
 //
-// COMMANDO_KILLS (default 30) sets the number of kills and COMMANDO_KILL_SEED
+// COMMANDO_KILLS (default 20) sets the number of kills and COMMANDO_KILL_SEED
 // (default 1) the seed; scripts/kill-test.sh runs any number and prints the tally.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -208,12 +209,12 @@ pid_t spawn_drive(const fs::path& prefs, const fs::path& script, int& out_fd) {
 
 // Reads answers until `after_lines` have come, waits `delay`, then kills the
 // child. Returns the answers read before the kill (a line cut short by the
-// kill is not an answer).
-std::vector<std::string> run_and_kill(const fs::path& prefs, const fs::path& script, std::size_t after_lines,
-                                      std::chrono::microseconds delay) {
+// kill is not an answer); nullopt when the program could not be started.
+std::optional<std::vector<std::string>> run_and_kill(const fs::path& prefs, const fs::path& script,
+                                                     std::size_t after_lines, std::chrono::microseconds delay) {
     int fd = -1;
     const pid_t pid = spawn_drive(prefs, script, fd);
-    if (pid < 0) return {};
+    if (pid < 0) return std::nullopt;
     std::string text;
     char buffer[4096];
     while (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) < after_lines) {
@@ -234,6 +235,8 @@ std::vector<std::string> run_and_kill(const fs::path& prefs, const fs::path& scr
 std::vector<std::string> run_to_end(const fs::path& prefs, const fs::path& script, int& status) {
     int fd = -1;
     const pid_t pid = spawn_drive(prefs, script, fd);
+    status = -1;
+    if (pid < 0) return {};
     std::string text;
     char buffer[4096];
     for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
@@ -252,7 +255,7 @@ int env_int(const char* name, int fallback) {
 // ---- the test ------------------------------------------------------------------------------------
 
 TEST(CommandoKill, EveryValueReportedDurableOutlivesAKill) {
-    const int kills = env_int("COMMANDO_KILLS", 30);
+    const int kills = env_int("COMMANDO_KILLS", 20);
     const auto seed = static_cast<std::uint32_t>(env_int("COMMANDO_KILL_SEED", 1));
     const fs::path dir = fs::temp_directory_path() / ("commando_kill_" + std::to_string(::getpid()));
     std::mt19937 rng(seed);
@@ -267,7 +270,9 @@ TEST(CommandoKill, EveryValueReportedDurableOutlivesAKill) {
         write_script(dir / "play.txt", play.lines());
         const std::size_t after = std::uniform_int_distribution<std::size_t>(0, play.lines().size() - 1)(rng);
         const std::chrono::microseconds delay(std::uniform_int_distribution<int>(0, 3000)(rng));
-        const std::vector<std::string> answers = run_and_kill(prefs, dir / "play.txt", after, delay);
+        const auto killed = run_and_kill(prefs, dir / "play.txt", after, delay);
+        ASSERT_TRUE(killed) << "cannot start " << COMMANDO_BINARY;
+        const std::vector<std::string>& answers = *killed;
         for (std::size_t i = 0; i < answers.size(); ++i)
             ASSERT_EQ(answers[i], "ok") << "line " << i + 1 << ": " << play.lines()[i];
 

@@ -6,6 +6,7 @@
 #include "platform/engine/sqlite_prefs_backend.h"
 #include "progress/keys.h"
 #include "scenes/launch.h"
+#include "tests/platform/fault_vfs.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
@@ -210,6 +211,16 @@ TEST_F(LaunchedStore, SecondLaunchOnTheSameFileIsRefusedWithAnError) {
     }
     first.reset();
     EXPECT_NO_THROW(commando::launch(device, options()));
+}
+
+TEST_F(LaunchedStore, OpensTheStoreThroughTheDevicesVfs) {
+    testing_support::FaultVfs vfs;
+    device.prefs_vfs = testing_support::FaultVfs::kName;
+    vfs.fail(testing_support::FaultOp::Open, 1, SQLITE_CANTOPEN, testing_support::Persist::FromThenOn);
+    EXPECT_THROW(commando::launch(device, options()), commando::StoreOpenError);
+    vfs.reset();
+    EXPECT_NO_THROW(commando::launch(device, options()));
+    EXPECT_GT(vfs.calls(testing_support::FaultOp::Open), 0);
 }
 
 TEST_F(LaunchedStore, AMemoryDeviceTouchesNoFileAndTheDefaultPathFollowsXdg) {
