@@ -2,6 +2,7 @@
 // three in-app purchases with their results, and the outside links.
 #include <array>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "ads/AdmobRewardedVideo.h"
@@ -11,6 +12,7 @@
 #include "platform/services/daily_rewards.h"
 #include "platform/services/daily_rewards_calendar.h"
 #include "platform/services/sound.h"
+#include "progress/daily_claim_record.h"
 #include "progress/keys.h"
 #include "progress/counters.h"
 #include "progress/reward_codes.h"
@@ -120,18 +122,22 @@ void Main_Menu::dailyRewards() {
 void Main_Menu::DailyRewardClaimed(int day) {
     if (day < 1 || day > static_cast<int>(kDailyGrants.size())) return;
     const DailyGrant& grant = kDailyGrants[static_cast<std::size_t>(day - 1)];
+    const auto* calendar = world().service<services::DailyRewardsService>();
     engine::PrefsStore& store = world().store();
     if (grant.kind == DailyGrant::Kind::Own) {
         store.set_int(grant.key, 1);
     } else {
         int amount = grant.amount;
         if (grant.kind == DailyGrant::Kind::AddListedAmount) {
-            const auto* calendar = world().service<services::DailyRewardsService>();
             const services::DailyReward* listed = calendar ? calendar->reward(day) : nullptr;
             amount = listed ? listed->amount : 0;
         }
         counters::add(store, grant.key, 0, amount);
     }
+    // The claim is saved in the same flush as what it pays, so that no
+    // relaunch can pay the day again and no crash can keep a claim unpaid.
+    // A failed save is reported and both stay pending for the next one.
+    if (calendar) write_daily_claim_record(store, calendar->record());
     store.save();
 }
 
@@ -145,21 +151,19 @@ void Main_Menu::InAppPurchaseManager_PurchaseSucessFull() {
     const InAppPurchaseManager* manager = InAppPurchaseManager::inAppManager.get();
     if (!manager) return;
     engine::PrefsStore& store = world().store();
-    // A paid entitlement is flushed at once: it must outlast a crash.
+    // No flush here: the purchase manager saves the grant and completes the
+    // purchase with the store only once the save has succeeded.
     if (bought(*manager, kRemoveAdsProduct)) {
         engine::hide(removeAdsButton);
         store.set_int(keys::remove_ads, 1);
-        store.save();
     }
     if (bought(*manager, kUnlockLevelsProduct)) {
         store.set_int(keys::Unlock_Level, keys::kMissionLevels);
-        store.save();
         initialize_LSS();
         engine::hide(unlockAllLevels);
     }
     if (bought(*manager, kUnlockWeaponsProduct)) {
         for (int gun = 2; gun <= 6; ++gun) store.set_int(keys::gun_key(gun), 1);
-        store.save();
         engine::hide(unlockAllWeapon);
     }
 }

@@ -29,6 +29,12 @@ inline constexpr std::string_view Levels_Unlockd2 = "Levels_Unlockd2";
 inline constexpr std::string_view Unlock_Level_IceMode = "Unlock_Level_IceMode";
 inline constexpr std::string_view Selected_Level_IceMode = "Selected_Level_IceMode";
 
+// Ours, beside the game's data: the daily-rewards calendar's record of the
+// last claim (its date as days since 1970-01-01 UTC, and its day counter),
+// saved in the same flush as the grant that the claim pays.
+inline constexpr std::string_view DailyRewards_LastClaimDate = "DailyRewards_LastClaimDate";
+inline constexpr std::string_view DailyRewards_LastClaimedDay = "DailyRewards_LastClaimedDay";
+
 // The ownership key of gun 1 to 6; empty for any other number.
 constexpr std::string_view gun_key(int gun) {
     switch (gun) {

@@ -1,5 +1,6 @@
 #include "purchases/InAppPurchaseManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/world.h"
@@ -20,6 +21,8 @@ constexpr std::string_view kRestoreStarted = "RestorePurchases started ...";
 constexpr std::string_view kRestoreContinuing = "RestorePurchases continuing: ";
 constexpr std::string_view kRestoreNoMore = ". If no further messages, no purchases available to restore.";
 constexpr std::string_view kRestoreUnsupported = "RestorePurchases FAIL. Not supported on this platform. Current = ";
+constexpr std::string_view kGrantNotSaved =
+    "ProcessPurchase: PENDING. Product: '{0}', its grant could not be saved: {1}";
 
 // The pattern with {0} (and {1}) replaced.
 std::string format(std::string_view pattern, std::string_view a, std::string_view b = {}) {
@@ -57,6 +60,7 @@ void InAppPurchaseManager::start() {
 
 void InAppPurchaseManager::update() {
     if (!ungranted_.empty()) GrantPending();
+    if (!unsaved_.empty()) CompleteSaved();
 }
 
 // ---- the notification -------------------------------------------------------------
@@ -134,7 +138,7 @@ services::ProcessingResult InAppPurchaseManager::ProcessPurchase(const services:
         return services::ProcessingResult::Pending;
     }
     PurchaseSucessFull.raise();
-    return services::ProcessingResult::Complete;
+    return SaveGrant(*buyingID) ? services::ProcessingResult::Complete : services::ProcessingResult::Pending;
 }
 
 void InAppPurchaseManager::GrantPending() {
@@ -143,9 +147,38 @@ void InAppPurchaseManager::GrantPending() {
     for (const std::string& id : due) {
         buyingID = id;
         PurchaseSucessFull.raise();
-        if (services::Product* product = m_StoreController->products().with_id(id))
-            m_StoreController->confirm_pending_purchase(*product);
+        if (SaveGrant(id)) Complete(id);
     }
+}
+
+bool InAppPurchaseManager::SaveGrant(const std::string& productId) {
+    engine::PrefsStore& store = world().store();
+    if (store.pending_changes() == 0 || store.flush()) return true;
+    // Said once per purchase, on the log and to the player; the retries that follow are silent.
+    if (std::find(unsaved_.begin(), unsaved_.end(), productId) == unsaved_.end()) {
+        store.report(format(kGrantNotSaved, productId, store.flush_error()));
+        unsaved_.push_back(productId);
+    }
+    next_save_attempt_ = world().real_time() + kSaveRetrySeconds;
+    return false;
+}
+
+void InAppPurchaseManager::CompleteSaved() {
+    if (!IsInitialized()) return;
+    engine::PrefsStore& store = world().store();
+    // Nothing left to write means a later flush made the grants durable.
+    bool saved = store.pending_changes() == 0;
+    if (!saved && world().real_time() >= next_save_attempt_) {
+        next_save_attempt_ = world().real_time() + kSaveRetrySeconds;
+        saved = store.flush();
+    }
+    if (!saved) return;
+    for (const std::string& id : std::exchange(unsaved_, {})) Complete(id);
+}
+
+void InAppPurchaseManager::Complete(const std::string& productId) {
+    if (services::Product* product = m_StoreController->products().with_id(productId))
+        m_StoreController->confirm_pending_purchase(*product);
 }
 
 void InAppPurchaseManager::OnPurchaseFailed(services::Product& product, services::PurchaseFailureReason reason) {

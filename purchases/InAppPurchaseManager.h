@@ -25,6 +25,14 @@ namespace commando {
 // the store, so it is neither granted nor lost: it is granted in the first
 // frame that finds a subscriber (or after the store delivers it again at
 // the next initialisation), and only then completed.
+//
+// A purchase is completed with the store only once its grant is durable:
+// after the subscribers have run, the manager flushes the preferences
+// store. When that flush fails, one error line names the product and the
+// reason, and the purchase stays pending with the store; it is completed at
+// the first later flush that succeeds (its own retry, every
+// kSaveRetrySeconds, or anyone else's), or, should the game end first,
+// delivered and granted again at the next launch.
 class InAppPurchaseManager : public engine::Behaviour, public services::StoreListener {
 public:
     // A store product as the scene lists it.
@@ -49,6 +57,8 @@ public:
     };
 
     static constexpr std::string_view kCurrentInAppsHeading = "** Enter your InApps Here **";
+    // Real seconds between the manager's own attempts to save an unsaved grant.
+    static constexpr double kSaveRetrySeconds = 1.0;
 
     // In the order the menu addresses them: remove ads, unlock all levels,
     // unlock all weapons; later entries are registered but nothing buys them.
@@ -87,8 +97,14 @@ private:
     void BuyProductID(const std::string& productId);
     static bool IsInitialized();
     // Grants the purchases left pending for want of a subscriber, then
-    // completes them with the store.
+    // completes those whose grant was saved.
     void GrantPending();
+    // Makes the grant of that product durable; false (one error line, the
+    // product kept for CompleteSaved) when the flush fails.
+    bool SaveGrant(const std::string& productId);
+    // Completes the purchases whose grant could not be saved, once it is.
+    void CompleteSaved();
+    void Complete(const std::string& productId);
 
     static inline engine::Ref<services::StoreController> m_StoreController;
     static inline engine::Ref<services::ExtensionProvider> m_StoreExtensionProvider;
@@ -96,6 +112,9 @@ private:
 
     // Products delivered while nothing was subscribed, oldest first.
     std::vector<std::string> ungranted_;
+    // Granted, but the grant is not yet durable: pending with the store.
+    std::vector<std::string> unsaved_;
+    double next_save_attempt_ = 0;  // real time
 };
 
 }  // namespace commando

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine/sqlite_prefs_backend.h"
+#include "platform/services/purchasing_ledger_file.h"
 #include "progress/cross_scene_flags.h"
 #include "progress/scene_names.h"
 #include "scenes/scenes.h"
@@ -17,15 +18,31 @@ constexpr const char* kPrefsFileName = "prefs.sqlite3";
 
 struct OpenedStore {
     std::unique_ptr<engine::PrefsStore> store;
-    std::vector<std::string> moved_aside;  // error lines to log once the world exists
+    std::vector<std::string> moved_aside;  // error lines to log once the world exists (store and ledger)
 };
 
+// The purchasing stand-in's ledger beside the store file, read once the
+// store's lock is held, so that no other copy of the game is writing it.
+void load_purchase_ledger(Device& device, std::vector<std::string>& log_lines) {
+    const services::PurchaseLedgerFile ledger(services::PurchaseLedgerFile::beside(*device.prefs_path));
+    services::PurchaseLedgerFile::Loaded loaded = ledger.load();
+    if (loaded.error) throw StoreOpenError(*loaded.error);
+    log_lines.insert(log_lines.end(), loaded.moved_aside.begin(), loaded.moved_aside.end());
+    device.purchases = std::make_shared<services::PurchaseRecord>(std::move(loaded.record));
+}
+
 OpenedStore open_store(Device& device) {
-    if (!device.prefs_path)
-        return {std::make_unique<engine::PrefsStore>(std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs)), {}};
+    if (!device.prefs_path) {
+        std::unique_ptr<engine::PrefsBackend> backend = device.make_prefs_backend
+                                                            ? device.make_prefs_backend()
+                                                            : std::make_unique<engine::MemoryPrefsBackend>(device.memory_prefs);
+        return {std::make_unique<engine::PrefsStore>(std::move(backend)), {}};
+    }
     engine::SqlitePrefsOpening opening = engine::SqlitePrefsBackend::open(*device.prefs_path, {device.prefs_vfs});
     if (!opening.backend) throw StoreOpenError(opening.error);
-    return {std::make_unique<engine::PrefsStore>(std::move(opening.backend)), std::move(opening.moved_aside)};
+    OpenedStore opened{std::make_unique<engine::PrefsStore>(std::move(opening.backend)), std::move(opening.moved_aside)};
+    load_purchase_ledger(device, opened.moved_aside);
+    return opened;
 }
 
 void register_scenes(engine::World& world) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -9,7 +10,6 @@
 
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/world.h"
-#include "platform/services/daily_rewards_record.h"
 #include "platform/services/purchasing_record.h"
 
 namespace commando {
@@ -17,7 +17,9 @@ namespace commando {
 // What outlives one launch of the program on this machine: the preferences
 // file (or, for tests and scenarios, storage held in memory), and the records
 // that the platform services keep outside the game, as their real
-// counterparts keep them on a server or in their own files.
+// counterparts keep them on a server or in their own files. (The
+// daily-rewards calendar's claims live in the preferences, saved with the
+// grants they pay.)
 struct Device {
     // Set: the player's SQLite store at that path. Empty: memory_prefs, so
     // that scenarios and tests never touch a player's saves.
@@ -26,10 +28,13 @@ struct Device {
     // Tests name a fault-injecting one.
     std::string prefs_vfs;
     std::shared_ptr<engine::MemoryPrefsStorage> memory_prefs = std::make_shared<engine::MemoryPrefsStorage>();
+    // Without a prefs_path, when set: makes each launch's backend in place of
+    // the one over memory_prefs (tests that watch or fail commits).
+    std::function<std::unique_ptr<engine::PrefsBackend>()> make_prefs_backend;
     // The store's record of this player's purchases (its servers, really).
+    // Beside a store file it is also kept in "<prefs_path>.store-ledger",
+    // read afresh at every launch.
     std::shared_ptr<services::PurchaseRecord> purchases = std::make_shared<services::PurchaseRecord>();
-    // The daily-rewards calendar's claim date and day counter.
-    std::shared_ptr<services::DailyRewardsRecord> daily_rewards = std::make_shared<services::DailyRewardsRecord>();
 };
 
 struct LaunchOptions {

@@ -6,6 +6,7 @@
 #include "platform/services/purchasing.h"
 #include "platform/services/sound.h"
 #include "platform/services/video_network.h"
+#include "progress/daily_claim_record.h"
 #include "scenes/combat_wiring.h"
 
 namespace commando {
@@ -15,10 +16,16 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
     world.add_service(std::make_shared<services::SoundService>());
     world.add_service(std::make_shared<services::AdSdk>(world, options.ads_auto));
     world.add_service(std::make_shared<services::VideoNetwork>(world, options.ads_auto));
-    world.add_service(std::make_shared<services::PurchasingService>(
+    auto& purchasing = world.add_service(std::make_shared<services::PurchasingService>(
         world, device.purchases,
         options.store_auto ? services::PurchasingService::Mode::Automatic : services::PurchasingService::Mode::Manual));
-    world.add_service(std::make_shared<services::DailyRewardsService>(world, device.daily_rewards));
+    // Beside a store file, the store's record outlives the process in a file of its own.
+    if (device.prefs_path)
+        purchasing.keep_ledger(std::make_shared<services::PurchaseLedgerFile>(
+            services::PurchaseLedgerFile::beside(*device.prefs_path)));
+    // The calendar's record of claims is saved with the grants they pay.
+    world.add_service(std::make_shared<services::DailyRewardsService>(
+        world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store()))));
     attach_combat_kit(world);
 }
 

@@ -127,9 +127,16 @@ PurchasingService::Refusal PurchasingService::answer_purchase() {
     const std::string id = *std::exchange(in_progress_, std::nullopt);
     const Product* product = products_.with_id(id);
     // Paid for from here on: on the record before the game hears of it.
+    const PurchaseRecord before = *record_;
     const std::string transaction = new_transaction_id();
     record_->unfinished.push_back({id, transaction});
     if (product && product->definition.type == ProductType::NonConsumable) record_->owned.insert(id);
+    if (!save_record()) {
+        // Not charged: a record the store cannot keep would lose the purchase.
+        *record_ = before;
+        report_failure(id, PurchaseFailureReason::PurchasingUnavailable);
+        return std::nullopt;
+    }
     report([this, transaction](StoreListener& l) { deliver(l, transaction); });
     return std::nullopt;
 }
@@ -152,13 +159,23 @@ void PurchasingService::deliver(StoreListener& listener, const std::string& tran
 }
 
 void PurchasingService::finish(const std::string& transaction_id) {
-    std::erase_if(record_->unfinished, [&](const auto& t) { return t.transaction_id == transaction_id; });
+    if (std::erase_if(record_->unfinished, [&](const auto& t) { return t.transaction_id == transaction_id; }) > 0)
+        save_record();
 }
 
 void PurchasingService::confirm(const Product& product) {
     auto it = std::find_if(record_->unfinished.begin(), record_->unfinished.end(),
                            [&](const auto& t) { return t.product_id == product.definition.id; });
-    if (it != record_->unfinished.end()) record_->unfinished.erase(it);
+    if (it == record_->unfinished.end()) return;
+    record_->unfinished.erase(it);
+    save_record();
+}
+
+bool PurchasingService::save_record() {
+    if (!ledger_) return true;
+    const std::optional<std::string> error = ledger_->save(*record_);
+    if (error) world_.log().error("The store's purchase ledger could not be saved: " + *error);
+    return !error;
 }
 
 void PurchasingService::restore(std::function<void(bool)> on_done) {
@@ -176,8 +193,10 @@ void PurchasingService::restore(std::function<void(bool)> on_done) {
             if (unfinished || !product) continue;
             const std::string transaction = new_transaction_id();
             product->transaction_id = transaction;
-            if (l.ProcessPurchase(PurchaseEvent{*product}) == ProcessingResult::Pending)
+            if (l.ProcessPurchase(PurchaseEvent{*product}) == ProcessingResult::Pending) {
                 record_->unfinished.push_back({id, transaction});
+                save_record();
+            }
         }
         if (on_done) on_done(true);
     });

@@ -10,6 +10,7 @@
 
 #include "platform/engine/world.h"
 #include "platform/services/purchasing_catalogue.h"
+#include "platform/services/purchasing_ledger_file.h"
 #include "platform/services/purchasing_listener.h"
 #include "platform/services/purchasing_reasons.h"
 #include "platform/services/purchasing_record.h"
@@ -84,6 +85,13 @@ public:
 
     PurchasingService(engine::World& world, std::shared_ptr<PurchaseRecord> record, Mode mode = Mode::Manual);
 
+    // Keeps the record in that file as well, saved at every change. A charge
+    // that cannot be saved there is refused (PurchasingUnavailable) before
+    // the game hears of it; any other save that fails is logged as an error,
+    // and the file then still holds the purchase as unfinished, so that it is
+    // delivered again rather than lost.
+    void keep_ledger(std::shared_ptr<const PurchaseLedgerFile> ledger) { ledger_ = std::move(ledger); }
+
     // ---- the game's face ------------------------------------------------------
     const PurchasingModule& standard_module() const { return module_; }
     // Returns at once; OnInitialized or OnInitializeFailed follows in a frame.
@@ -132,9 +140,12 @@ private:
     void deliver(StoreListener& listener, const std::string& transaction_id);
     void finish(const std::string& transaction_id);
     std::string new_transaction_id();
+    // Saves the record to the ledger file, if there is one; false (logged) on failure.
+    bool save_record();
 
     engine::World& world_;
     std::shared_ptr<PurchaseRecord> record_;
+    std::shared_ptr<const PurchaseLedgerFile> ledger_;
     Mode mode_;
     State state_ = State::Uninitialized;
     PurchasingModule module_;

@@ -33,11 +33,14 @@ TEST_P(DailyGrantTest, ClaimGrantsWhatTheCalendarShows) {
         return;
     }
     EXPECT_EQ(durable(c.key), c.after);
+    EXPECT_EQ(durable("DailyRewards_LastClaimedDay"), c.day) << "saved with the grant";
     engine::PrefMap others = world->store().values();
-    others.erase(c.key);
     engine::PrefMap others_before = before;
-    others_before.erase(c.key);
-    EXPECT_EQ(others, others_before) << "only the day's key changes";
+    for (const char* key : {c.key, "DailyRewards_LastClaimDate", "DailyRewards_LastClaimedDay"}) {
+        others.erase(key);
+        others_before.erase(key);
+    }
+    EXPECT_EQ(others, others_before) << "only the day's key and the claim record change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, DailyGrantTest,
@@ -84,6 +87,43 @@ TEST_F(OffersTest, PlayerOpensTheCalendarAndClaimsToday) {
     EXPECT_FALSE(clickable(cal->claim_button));
     cal->Claim();
     EXPECT_EQ(durable("coins"), 100);
+}
+
+TEST_F(OffersTest, ClaimAndItsGrantAreSavedTogether) {
+    const std::string not_saved =
+        "Progress could not be saved (the backend refused the commit); the changes are kept and saved with the next save";
+    struct Case {
+        const char* what;
+        bool disk_full;   // the claim's flush fails
+        int coins_after;  // after the relaunch and a second claim attempt
+        bool claimable;   // after the relaunch, the same day
+    };
+    const Case cases[] = {
+        {"saved: a new process the same day cannot claim again", false, 100, false},
+        {"not saved, then the game died: neither the claim nor the coins", true, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device = {};
+        launch();
+        frames(1);
+        device.memory_prefs->refuse_commits = c.disk_full;
+        auto* cal = world->find("Daily Rewards Landscape")->get_component<services::DailyRewardsCalendar>();
+        cal->Claim();
+        EXPECT_EQ(pref("coins"), 100);
+        EXPECT_EQ(log->count(not_saved), c.disk_full ? 1 : 0);
+
+        // Only the preferences outlive the process.
+        commando::Device next;
+        next.memory_prefs = device.memory_prefs;
+        next.memory_prefs->refuse_commits = false;
+        device = std::move(next);
+        launch();
+        frames(1);
+        EXPECT_EQ(calendar().can_claim_today(), c.claimable);
+        world->find("Daily Rewards Landscape")->get_component<services::DailyRewardsCalendar>()->Claim();
+        EXPECT_EQ(durable("coins"), c.coins_after);
+    }
 }
 
 TEST_F(OffersTest, DailyRewardsWithoutTheCalendarOnlySounds) {

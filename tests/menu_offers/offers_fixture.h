@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "menu/Main_Menu.h"
@@ -68,6 +69,14 @@ protected:
         return button && button->clickable;
     }
     static bool shown(const engine::ObjectRef& ref) { return ref && ref->active_self(); }
+
+    // The purchase manager's line for a refused purchase. (Built by append:
+    // GCC 12 at -O3 sees a false overflow in a chain of + on strings.)
+    static std::string purchase_failed_line(std::string_view product, std::string_view reason) {
+        std::string line = "OnPurchaseFailed: FAIL. Product: '";
+        line.append(product).append("', PurchaseFailureReason: ").append(reason);
+        return line;
+    }
 
     int pref(std::string_view key, int fallback = 0) { return world->store().get_int(key, fallback); }
     // What would survive a crash now.

@@ -1,4 +1,7 @@
 // What the menu does with the three in-app purchases.
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,83 @@ TEST_F(OffersTest, CrashAroundThePurchaseLosesNothing) {
     }
 }
 
+TEST_F(OffersTest, PurchaseWhoseGrantCannotBeSavedStaysPendingUntilItIs) {
+    const std::string weapons(commando::settings::kProducts[2].id);
+    const std::string not_saved = "ProcessPurchase: PENDING. Product: '" + weapons +
+                                  "', its grant could not be saved: the backend refused the commit";
+    enum class Recovery { OwnRetry, AnotherFlush, CrashThenRelaunch };
+    struct Case {
+        const char* what;
+        Recovery recovery;
+    };
+    const Case cases[] = {
+        {"the disk has room again at the manager's next try", Recovery::OwnRetry},
+        {"another save succeeds first", Recovery::AnotherFlush},
+        {"the game dies while the disk is full", Recovery::CrashThenRelaunch},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device = {};
+        launch();
+        start_with_store();
+        device.memory_prefs->refuse_commits = true;  // a full disk
+        click(menu().unlockAllWeapon);
+        store().answer_purchase();
+        frames(120);  // two seconds of silent retries
+        EXPECT_EQ(log->count(not_saved), 1);
+        EXPECT_EQ(durable("gun2"), std::nullopt);
+        EXPECT_EQ(store().pending_count(), 1u) << "not completed while the grant is unsaved";
+        EXPECT_EQ(pref("gun2"), 1) << "granted for this session all the same";
+
+        device.memory_prefs->refuse_commits = false;
+        switch (c.recovery) {
+            case Recovery::OwnRetry: frames(60); break;
+            case Recovery::AnotherFlush:
+                ASSERT_TRUE(world->store().flush());
+                frames(1);
+                break;
+            case Recovery::CrashThenRelaunch:
+                crash();
+                start_with_store();
+                break;
+        }
+        for (const auto& key : gun_keys()) EXPECT_EQ(durable(key), 1) << key;
+        EXPECT_EQ(store().pending_count(), 0u);
+        EXPECT_EQ(log->count(not_saved), c.recovery == Recovery::CrashThenRelaunch ? 0 : 1);
+    }
+}
+
+TEST_F(OffersTest, ChargedPurchaseOutlivesTheProcessBesideAStoreFile) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("offers_ledger_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto new_process = [&] {
+        device = {};  // nothing of the last process is left but its files
+        device.prefs_path = dir / "prefs.sqlite3";
+        launch();
+        start_with_store();
+    };
+    new_process();
+    click(menu().unlockAllWeapon);
+    store().answer_purchase();  // charged; the game is killed before it hears of it
+
+    new_process();
+    for (const auto& key : gun_keys()) EXPECT_EQ(durable(key), 1) << key;
+    EXPECT_EQ(store().pending_count(), 0u);
+
+    new_process();
+    EXPECT_EQ(store().pending_count(), 0u) << "completed for good";
+    click(menu().unlockAllWeapon);
+    frames(1);
+    EXPECT_EQ(log->count(purchase_failed_line(commando::settings::kProducts[2].id, "DuplicateTransaction")),
+              1)
+        << "the store still knows it is owned";
+    log.reset();
+    world.reset();
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(OffersTest, PurchaseWhileTheMenuIsDisabledIsGrantedWhenItIsBack) {
     start_with_store();
     click(menu().unlockAllLevels);
@@ -95,12 +175,12 @@ TEST_F(OffersTest, ProductOutsideTheThreeChangesNothing) {
     manager().currentInApps.push_back(
         {"Coin pack", coins_pack, commando::InAppPurchaseManager::InAppHandler::InAppTypes::Consumable});
     start_with_store();
-    const auto flushes = world->store().flush_count();
+    const engine::PrefMap before = world->store().values();
     manager().BuyProduct(coins_pack);
     store().answer_purchase();
     frames(1);
     EXPECT_EQ(manager().getBuyingId(), coins_pack);
-    EXPECT_EQ(world->store().flush_count(), flushes);
+    EXPECT_EQ(world->store().values(), before);
     EXPECT_TRUE(shown(menu().removeAdsButton));
     EXPECT_TRUE(shown(menu().unlockAllLevels));
     EXPECT_TRUE(shown(menu().unlockAllWeapon));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/engine/log.h"
+
 #include <string>
 #include <vector>
 
@@ -243,6 +245,26 @@ TEST(PurchasingReasons, NamesRoundTrip) {
         EXPECT_EQ(services::initialization_failure_named(services::name(r)), r);
     EXPECT_EQ(services::purchase_failure_named("usercancelled"), std::nullopt);
     EXPECT_EQ(services::initialization_failure_named(""), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchasingServiceTest, ChargeTheLedgerCannotKeepIsRefused) {
+    initialized();
+    store->keep_ledger(std::make_shared<services::PurchaseLedgerFile>("/nonexistent-folder/prefs.sqlite3.store-ledger"));
+    engine::MemoryLogSink log(world->log());
+    buy("once");
+    ASSERT_FALSE(store->answer_purchase());
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"failed once PurchasingUnavailable"});
+    EXPECT_TRUE(record->unfinished.empty());
+    EXPECT_TRUE(record->owned.empty()) << "not charged";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
+    EXPECT_TRUE(log.lines()[0].text.starts_with("The store's purchase ledger could not be saved: cannot create"))
+        << log.lines()[0].text;
 }
 
 }  // namespace
