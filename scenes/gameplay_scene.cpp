@@ -27,6 +27,9 @@ namespace {
 using engine::GameObject;
 using engine::Rect;
 
+// How near the player must come to a vehicle objective to plant the bomb.
+constexpr double kObjectiveReach = 3;
+
 // Builds the scene top to bottom; each panel has its own function, and the
 // UI helpers give every UI object its rectangle and caption on the canvas.
 class GameplaySceneBuilder {
@@ -352,7 +355,9 @@ private:
     void build_vehicle_group(GameObject& root, std::string_view group_name, const LevelData& data) {
         GameObject& group = w_.create_object(std::string(group_name), &root);
         const engine::Vec3 at{data.enemies_at.x, data.enemies_at.y, data.enemies_at.z + 15.0 * data.packs};
-        trigger_volume(group, std::string(data.vehicle), tankTrigger::kVehicleTag, at).hide();
+        GameObject& objective = trigger_volume(group, std::string(data.vehicle), tankTrigger::kVehicleTag, at);
+        objective.get_component<engine::TriggerVolume>()->radius = kObjectiveReach;
+        objective.hide();
     }
 
     void build_survival_level() {
@@ -366,7 +371,9 @@ private:
             point.position = data.wave_spawns[k];
             waves.Enemies.emplace_back(&point);
         }
-        waves.enemyTemplate = [](engine::World& world) -> GameObject& { return combat::build_enemy(world, "Enemy"); };
+        waves.enemyTemplate = [](engine::World& world) -> GameObject& {
+            return combat::build_hunting_enemy(world, "Enemy");
+        };
         // The waves are the LevelHandler's, so this behaviour's first enemy
         // group is an empty placeholder.
         auto& survival = root.add_component<Survival_LevelHandler>();
