@@ -22,13 +22,17 @@ constexpr double kInReach = 0.7;       // of the gun's range: where it starts sh
 constexpr double kReactionLow = 0.25, kReactionHigh = 0.45;
 constexpr double kBurstLow = 0.35, kBurstHigh = 0.6;
 constexpr double kGapLow = 0.15, kGapHigh = 0.3;
-constexpr double kAimErrorBase = 0.2, kAimErrorPerMetre = 0.012;  // metres off, per metre away
+constexpr double kAimErrorBase = 0.12, kAimErrorPerMetre = 0.008;  // metres off, per metre away
 constexpr double kAimRedraw = 0.6;
 constexpr double kLostSight = 0.7;
 constexpr double kHurt = 45;                // takes cover below this many hit points
 constexpr double kHealBelow = 65;
 constexpr double kCoverReach = 10, kCoverStep = 1.5;
 constexpr double kCoverSeconds = 5, kCoverRest = 1.2;
+// Once out of cover it fights on for a while before hiding again.
+constexpr double kCoverEvery = 12;
+// Hurt with no kit to heal, it fetches a pick-up this near.
+constexpr double kFetchReach = 30;
 constexpr double kGrenadeEvery = 5;
 constexpr double kGroupRadius = 5;
 constexpr int kGroupSize = 3;
@@ -208,7 +212,11 @@ engine::Sequence AutoPlayer::Exploring() {
             if (gun.fires() && gun.magazine < gun.ballistics.magazine_size / 2 && !me->reloading()) press(actions::kReload);
             const GameHooks& hooks = kit()->hooks;
             if (me->hit_points() < kHealBelow && hooks.health_kits && hooks.health_kits() > 0) press(actions::kHeal);
-            if (const Enemy* next = nearest_enemy(false)) {
+            const bool kit_left = hooks.health_kits && hooks.health_kits() > 0;
+            const engine::GameObject* pickup = nearest_volume();
+            if (me->hit_points() < kHealBelow && !kit_left && pickup && flat(pickup->position, me->feet()) < kFetchReach) {
+                walk_to(pickup->position);
+            } else if (const Enemy* next = nearest_enemy(false)) {
                 walk_to(next->feet());
             } else {
                 enter(Collecting());
@@ -237,7 +245,7 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
             if (Enemy* next = nearest_enemy(true)) target = engine::Ref<Enemy>(next), e = next;
             else break;
         }
-        if (me->hit_points() < kHurt && in_danger() && cover_spot()) {
+        if (me->hit_points() < kHurt && now - covered_at_ > kCoverEvery && in_danger() && cover_spot()) {
             enter(TakingCover());
             co_return;
         }
@@ -285,6 +293,7 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
 }
 
 engine::Sequence AutoPlayer::TakingCover() {
+    covered_at_ = world().game_time();
     fire_ = false;
     look_point_.reset();
     if (const auto spot = cover_spot()) walk_to(*spot);

@@ -64,6 +64,7 @@ private:
     std::vector<engine::Vec3> route_;
     std::optional<engine::Vec3> goal_;
     double planned_at_ = -1;
+    double covered_at_ = -1e9;
     // Where to look: a point, or along the route when empty.
     std::optional<engine::Vec3> look_point_;
     bool fire_ = false;

@@ -212,9 +212,10 @@ void FirstPersonPlayer::work_weapon(double dt) {
     const bool trigger = world().input().key_held(actions::kFire) || pending_pulls_ > 0;
     if (!trigger || cooldown_ > 0) return;
     if (w.magazine <= 0) {
-        // An empty gun reloads by itself; with nothing left, the pulls click.
+        // An empty gun reloads by itself; a gun with nothing left is put
+        // away for the sidearm, whose spares never run out.
         reload();
-        if (!reloading()) pending_pulls_ = 0;
+        if (!reloading()) select_weapon_slot(kDefaultWeaponSlot);
         return;
     }
     fire_once();

@@ -44,14 +44,14 @@ struct Weapon {
 inline std::array<Weapon, 8> default_weapon_list() {
     //                        damage  rps  mag  spread range reload pellets
     return {{
-        {"Sidearm", AmmoShown::Magazine, 12, 0, {20, 4, 12, 1.5, 50, 1.2, 1}},
+        {"Sidearm", AmmoShown::Magazine, 12, 0, {26, 4, 12, 1.0, 60, 1.2, 1}},
         {"Grenade", AmmoShown::GrenadesInHand, 0, 0, {}},
-        {"Carbine", AmmoShown::MagazineAndReserve, 30, 120, {25, 10, 30, 1.2, 80, 1.8, 1}},
+        {"Carbine", AmmoShown::MagazineAndReserve, 30, 120, {34, 9, 30, 0.8, 80, 1.8, 1}},
         {"Marksman Rifle", AmmoShown::MagazineAndReserve, 20, 80, {60, 3, 20, 0.3, 150, 2.4, 1}},
-        {"Battle Rifle", AmmoShown::MagazineAndReserve, 25, 100, {38, 7, 25, 1.0, 110, 2.2, 1}},
+        {"Battle Rifle", AmmoShown::MagazineAndReserve, 25, 100, {45, 7, 25, 0.7, 110, 2.2, 1}},
         {"Shotgun", AmmoShown::MagazineAndReserve, 8, 40, {14, 1.5, 8, 5, 30, 2.8, 8}},
-        {"Assault Rifle", AmmoShown::MagazineAndReserve, 30, 150, {30, 11, 30, 1.4, 90, 2.0, 1}},
-        {"Light Machine Gun", AmmoShown::MagazineAndReserve, 100, 200, {28, 13, 100, 2.2, 100, 4.5, 1}},
+        {"Assault Rifle", AmmoShown::MagazineAndReserve, 30, 150, {36, 10, 30, 0.9, 90, 2.0, 1}},
+        {"Light Machine Gun", AmmoShown::MagazineAndReserve, 100, 200, {34, 12, 100, 1.5, 100, 4.5, 1}},
     }};
 }
 

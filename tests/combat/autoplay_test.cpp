@@ -32,6 +32,7 @@ public:
         commando::Main_Menu::survivalMode = level == 0 ? 1 : 0;
         commando::Main_Menu::gun_no = 1;
         world_->store().set_int(commando::keys::Selected_Level, level);
+        world_->store().set_int(commando::keys::gun1, 1);  // as the menu writes at every start
         world_->load_scene_now("GamePlay");
         world_->step(kStep);
         if (UI_Custom* ui = UI_Custom::_instance.get()) ui->hide_objectivedailoug();
