@@ -6,7 +6,6 @@
 
 #include "platform/combat/auto_player.h"
 #include "platform/combat/geometry.h"
-#include "platform/combat/level_geometry.h"
 #include "platform/combat/thrown_grenade.h"
 #include "platform/engine/widgets.h"
 
@@ -86,7 +85,7 @@ const std::vector<Explosion>& CombatKit::explosions(double now) {
 // ---- the ground ---------------------------------------------------------------------------
 
 const Battlefield& CombatKit::battlefield(engine::World& world) {
-    const auto* source = static_cast<const LevelGeometry*>(field_source_.get());
+    const LevelGeometry* source = field_source_.get();
     const bool still_there = source && source->is_active_and_enabled() && field_ &&
                              field_->map_pointer() == source->map && field_scene_ == world.scene_loads();
     if (still_there) return *field_;
@@ -99,7 +98,7 @@ const Battlefield& CombatKit::battlefield(engine::World& world) {
     for (LevelGeometry* geometry : world.find_components<LevelGeometry>())
         if (geometry->is_active_and_enabled() && geometry->map) {
             field_ = std::make_unique<Battlefield>(geometry->map, level_number_of(geometry->game_object()));
-            field_source_ = engine::Ref<engine::Object>(geometry);
+            field_source_ = engine::Ref<LevelGeometry>(geometry);
             return *field_;
         }
     field_ = std::make_unique<Battlefield>();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/combat/battlefield.h"
+#include "platform/combat/level_geometry.h"
 #include "platform/combat/weapon.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/math.h"
@@ -366,7 +367,7 @@ private:
     std::uint64_t pickups_total_ = 0;
 
     std::unique_ptr<Battlefield> field_;
-    engine::Ref<engine::Object> field_source_;  // the LevelGeometry it came from
+    engine::Ref<LevelGeometry> field_source_;  // where the field's map came from
     std::uint64_t field_scene_ = ~std::uint64_t{0};
     std::uint64_t field_checked_frame_ = ~std::uint64_t{0};
 

@@ -40,7 +40,11 @@ void Enemy::awake() {
 }
 
 void Enemy::on_enable() {
-    if (CombatKit* kit = world().service<CombatKit>()) kit->add(*this);
+    if (CombatKit* kit = world().service<CombatKit>()) {
+        kit->add(*this);
+        // Hears only what sounds from now on, not the shots before it came.
+        if (!kit->noises().empty()) noise_seen_ = kit->noises().back().serial;
+    }
     if (dead()) return;
     if (hunts) enter(State::Alerted, Alerted(0.5));
     else enter(State::Guard, OnGuard());
