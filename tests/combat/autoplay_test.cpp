@@ -24,7 +24,7 @@ public:
 
     ~BotRun() { log_.reset(); }
 
-    BotRun(std::uint32_t seed, int level) {
+    BotRun(std::uint32_t seed, int level, int grenades = 0) {
         commando::LaunchOptions options;
         options.seed = seed;
         world_ = commando::launch(device_, options);
@@ -33,6 +33,7 @@ public:
         commando::Main_Menu::gun_no = 1;
         world_->store().set_int(commando::keys::Selected_Level, level);
         world_->store().set_int(commando::keys::gun1, 1);  // as the menu writes at every start
+        world_->store().set_int(commando::keys::grenades, grenades);
         world_->load_scene_now("GamePlay");
         world_->step(kStep);
         if (UI_Custom* ui = UI_Custom::_instance.get()) ui->hide_objectivedailoug();
@@ -79,6 +80,31 @@ TEST(AutoPlay, TheBotWinsEveryMissionLevel) {
             BotRun run(seed, level);
             EXPECT_TRUE(run.won_within(300)) << run.describe();
         }
+}
+
+TEST(AutoPlay, TheBotThrowsItsGrenadesAtGroups) {
+    BotRun run(1, 14, 3);
+    EXPECT_TRUE(run.won_within(300)) << run.describe();
+    EXPECT_LT(run.kit().grenade_weapon(run.world())->ammo(), 3);
+    EXPECT_LT(run.world().store().get_int(commando::keys::grenades), 3);
+}
+
+// The same seed plays the same fight, frame for frame, on a real map.
+TEST(AutoPlay, TwoRunsWithOneSeedPlayTheSameFight) {
+    const auto trace = [](std::uint32_t seed) {
+        BotRun run(seed, 4);
+        std::string out;
+        for (int second = 0; second < 60; ++second) {
+            run.won_within(1);
+            const engine::Vec3 at = run.player()->feet();
+            out += std::to_string(run.player()->hit_points()) + " " + std::to_string(at.x) + " " +
+                   std::to_string(at.z) + " " + std::to_string(run.player()->shots_fired()) + "\n";
+        }
+        return out;
+    };
+    const std::string first = trace(5);
+    EXPECT_EQ(first, trace(5));
+    EXPECT_NE(first, trace(6));
 }
 
 TEST(AutoPlay, TheBotSurvivesSurvivalsFirstWaves) {
