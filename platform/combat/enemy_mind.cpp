@@ -40,14 +40,14 @@ constexpr double kPauseLow = 1.0, kPauseHigh = 2.0;
 constexpr double kLostSightSeconds = 2.0;
 constexpr double kHunterPatience = 1.0;
 constexpr double kPlayerMovedFar = 12;
-constexpr double kShotDamage = 3;
+constexpr double kShotDamage = 4;
 constexpr double kShotHeard = 25;
 
 // Accuracy by level number: rises with the level; survival fights as a
 // middle level; an unknown level as the first.
 double base_accuracy(int level) {
     const int l = level == 0 ? 7 : std::clamp(level, 1, 14);
-    return 0.16 + 0.02 * (l - 1);
+    return 0.18 + 0.022 * (l - 1);
 }
 
 double flat_distance(const engine::Vec3& a, const engine::Vec3& b) {
