@@ -84,6 +84,33 @@ void BM_CombatFrameBusiestMission(benchmark::State& state) {
 }
 BENCHMARK(BM_CombatFrameBusiestMission)->Unit(benchmark::kMicrosecond);
 
+// The opening of the fight, where the thinking is: 10 s from the first shot
+// on (alerts, firing positions searched, paths found, walking, bursts),
+// reported per frame.
+void BM_CombatFrameMissionOpening(benchmark::State& state) {
+    const auto map = load("level14.tmj", {5, "", 0});
+    constexpr int kFrames = 600;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = fight(map, "Level14", [](engine::World& w, engine::GameObject& root, const combat::LevelMap& m) {
+            for (std::size_t e = 0; e < m.packs[0].size(); ++e)
+                combat::build_enemy(w, "Enemy" + std::to_string(e), &root).position = m.packs[0][e];
+        });
+        player_of(*world).pull_trigger(1);
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            world->step(kFrame);
+            player_of(*world).set_hit_points(combat::FirstPersonPlayer::kMaxHitPoints);
+        }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_frame"] =
+        benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CombatFrameMissionOpening)->Unit(benchmark::kMillisecond);
+
 void BM_CombatFrameSurvival25Hunting(benchmark::State& state) {
     const auto map = load("survival.tmj", {0, "", 3});
     auto world = fight(map, "SurvivalLevel", [](engine::World& w, engine::GameObject& root, const combat::LevelMap& m) {
