@@ -45,6 +45,32 @@ double ArgReader::non_negative(std::string_view what) {
     return value;
 }
 
+bool ArgReader::comparison_next() const {
+    const Word* w = peek();
+    std::size_t length = 0;
+    return w && !w->quoted && comparison_of(w->text, length);
+}
+
+NumberCheck ArgReader::number_check(std::string_view what) {
+    if (!comparison_next()) return {NumberCheck::Op::Equal, number(what)};
+    const Word& w = take(what);
+    std::size_t length = 0;
+    const NumberCheck::Op op = *comparison_of(w.text, length);
+    const auto value = parse_number(std::string_view(w.text).substr(length));
+    if (!value) usage_error("bad comparison " + quote_word(w.text) + " for " + std::string(what) + " (<N, <=N, >N or >=N)");
+    return {op, *value};
+}
+
+NumberCheck ArgReader::count_check(std::string_view what) {
+    if (!comparison_next()) return {NumberCheck::Op::Equal, static_cast<double>(count(what))};
+    return number_check(what);
+}
+
+NumberCheck ArgReader::integer_check(std::string_view what) {
+    if (!comparison_next()) return {NumberCheck::Op::Equal, static_cast<double>(integer(what))};
+    return number_check(what);
+}
+
 PathSpec ArgReader::path(std::string_view what, PathUse use) {
     const Word& w = take(what);
     PathSpec p;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/driver_number_check.h"
 #include "app/driver_paths.h"
 #include "app/driver_words.h"
 
@@ -37,6 +38,14 @@ public:
     std::int32_t count(std::string_view what);  // an integer >= 0
     double number(std::string_view what);
     double non_negative(std::string_view what);
+    // An expected number: the value as number() reads it, or a comparison
+    // (`<N`, `<=N`, `>N`, `>=N`) in its place. count_check reads the value
+    // as count() does; the number of a comparison may be any number.
+    NumberCheck number_check(std::string_view what);
+    NumberCheck count_check(std::string_view what);
+    NumberCheck integer_check(std::string_view what);
+    // Whether the next word is a comparison.
+    bool comparison_next() const;
 
     enum class PathUse {
         Object,      // ends at a scene object

@@ -49,14 +49,14 @@ Action hidden(ArgReader& a) {
 
 Action shown_count(ArgReader& a) {
     const PathSpec path = a.path("PATH", ArgReader::PathUse::Array);
-    const std::int32_t expected = a.count("N");
+    const NumberCheck expected = a.count_check("N");
     a.finish();
     return [path, expected](Session& s) {
         const ArrayLookup array = read_array(s.world(), path);
-        if (!array.missing.empty()) return Outcome::fail(std::to_string(expected) + " shown", array.missing);
+        if (!array.missing.empty()) return Outcome::fail(expected.text() + " shown", array.missing);
         const auto n = std::count_if(array.entries.begin(), array.entries.end(),
                                      [](const engine::GameObject* o) { return o && o->active_self(); });
-        return check(n == expected, std::to_string(expected) + " shown",
+        return check(expected.holds(static_cast<double>(n)), expected.text() + " shown",
                      std::to_string(n) + " shown of " + std::to_string(array.entries.size()));
     };
 }
@@ -118,21 +118,38 @@ Action color(ArgReader& a) {
 
 Action played(ArgReader& a) {
     const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);
-    const std::int32_t expected = a.count("N");
+    const NumberCheck expected = a.count_check("N");
     a.finish();
     return [path, expected](Session& s) {
-        const std::string want = std::to_string(expected);
+        const std::string want = expected.text();
         const ObjectLookup found = resolve_object(s.world(), path);
         if (!found.object) return Outcome::fail(want, found.missing);
         const auto* audio = found.object->get_component<engine::AudioSource>();
         if (!audio) return Outcome::fail(want, "no audio source on " + path.text);
         const int n = s.audio_plays_since_mark(*audio);
-        return check(n == expected, want, std::to_string(n));
+        return check(expected.holds(n), want, std::to_string(n));
+    };
+}
+
+// A comparison in place of the value, for an int or float field.
+Action field_compared(ArgReader& a, const PathSpec& path) {
+    const NumberCheck expected = a.number_check("VALUE");
+    a.finish();
+    return [path, expected](Session& s) {
+        const ValueLookup now = read_path(s.world(), path);
+        if (!now.missing.empty()) return Outcome::fail(expected.text(), now.missing);
+        const double* d = std::get_if<double>(&now.value);
+        const auto* i = std::get_if<std::int32_t>(&now.value);
+        const bool holds = (d && expected.holds(*d)) || (i && expected.holds(*i));
+        return check(holds, expected.text(), describe(now.value));
     };
 }
 
 Action field(ArgReader& a) {
     const PathSpec path = a.path("PATH", ArgReader::PathUse::Any);
+    const bool numeric = path.is_field() && (path.field->kind == engine::FieldKind::Int ||
+                                             path.field->kind == engine::FieldKind::Float);
+    if (numeric && a.comparison_next()) return field_compared(a, path);
     const engine::FieldValue expected = read_field_value(a, path, true);
     a.finish();
     return [path, expected](Session& s) {
@@ -146,9 +163,24 @@ Action field(ArgReader& a) {
 
 // ---- store ------------------------------------------------------------------------------
 
+// A comparison in place of the value holds for a stored int only.
+template <class Read>
+Action pref_compared(const std::string& key, const NumberCheck& expected, Read read) {
+    return [key, expected, read](Session& s) {
+        const engine::PrefValue* now = read(s.world().store(), key);
+        const auto* i = now ? std::get_if<std::int32_t>(now) : nullptr;
+        return check(i && expected.holds(*i), expected.text(), describe(now));
+    };
+}
+
 template <class Read>
 Action pref_like(ArgReader& a, Read read) {
     const std::string key = a.text("KEY");
+    if (a.comparison_next()) {
+        const NumberCheck expected = a.number_check("INT");
+        a.finish();
+        return pref_compared(key, expected, read);
+    }
     const std::optional<engine::PrefValue> expected = read_pref_value(a, true);
     a.finish();
     return [key, expected, read](Session& s) {
@@ -167,11 +199,11 @@ Action durable(ArgReader& a) {
 }
 
 Action flushes(ArgReader& a) {
-    const std::int32_t expected = a.count("N");
+    const NumberCheck expected = a.count_check("N");
     a.finish();
     return [expected](Session& s) {
         const std::uint64_t n = s.flushes_since_mark();
-        return check(n == static_cast<std::uint64_t>(expected), std::to_string(expected), std::to_string(n));
+        return check(expected.holds(static_cast<double>(n)), expected.text(), std::to_string(n));
     };
 }
 
@@ -184,21 +216,21 @@ Action scene(ArgReader& a) {
 }
 
 Action timescale(ArgReader& a) {
-    const double expected = a.number("X");
+    const NumberCheck expected = a.number_check("X");
     a.finish();
     return [expected](Session& s) {
         const double now = s.world().time_scale();
-        return check(std::fabs(now - expected) <= 1e-9, format_number(expected), format_number(now));
+        return check(expected.holds(now, 1e-9), expected.text(), format_number(now));
     };
 }
 
 Action volume(ArgReader& a) {
-    const double expected = a.number("X");
+    const NumberCheck expected = a.number_check("X");
     a.finish();
     return [expected](Session& s) {
         // Volumes often pass through floats on their way from a slider.
         const double now = s.world().master_volume();
-        return check(std::fabs(now - expected) <= 1e-6, format_number(expected), format_number(now));
+        return check(expected.holds(now, 1e-6), expected.text(), format_number(now));
     };
 }
 
@@ -247,11 +279,11 @@ Action no_log(ArgReader& a) {
 
 Action log_count_of(ArgReader& a) {
     const std::string line = a.text("\"LINE\"");
-    const std::int32_t expected = a.count("N");
+    const NumberCheck expected = a.count_check("N");
     a.finish();
     return [line, expected](Session& s) {
         const std::size_t n = log_count(s, line, std::nullopt);
-        return check(n == static_cast<std::size_t>(expected), std::to_string(expected), std::to_string(n));
+        return check(expected.holds(static_cast<double>(n)), expected.text(), std::to_string(n));
     };
 }
 
@@ -271,11 +303,11 @@ Action music(ArgReader& a) {
 
 Action sound(ArgReader& a) {
     const std::string name = a.text("NAME");
-    const std::int32_t expected = a.count("N");
+    const NumberCheck expected = a.count_check("N");
     a.finish();
     return [name, expected](Session& s) {
         const int n = s.sound_plays_since_mark(name);
-        return check(n == expected, std::to_string(expected), std::to_string(n));
+        return check(expected.holds(n), expected.text(), std::to_string(n));
     };
 }
 
@@ -294,11 +326,11 @@ Action url(ArgReader& a) {
 }
 
 Action url_count(ArgReader& a) {
-    const std::int32_t expected = a.count("N");
+    const NumberCheck expected = a.count_check("N");
     a.finish();
     return [expected](Session& s) {
         const std::size_t n = s.urls_since_mark().size();
-        return check(n == static_cast<std::size_t>(expected), std::to_string(expected), std::to_string(n));
+        return check(expected.holds(static_cast<double>(n)), expected.text(), std::to_string(n));
     };
 }
 

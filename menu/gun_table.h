@@ -7,8 +7,9 @@
 #include "progress/keys.h"
 
 // The six guns of the weapon store: ownership key, price in coins, the price
-// text the weapon panel shows while the gun is for sale, and the combat kit's
-// weapon slot that equips it in the gameplay scene.
+// text the weapon panel shows while the gun is for sale. The weapon slot
+// that equips a gun in the gameplay scene is the combat kit's to know
+// (combat::FirstPersonPlayer::gun_slot).
 namespace commando::guns {
 
 struct Gun {
@@ -16,7 +17,6 @@ struct Gun {
     std::string_view key;
     int price;  // 0 for gun 1, which is never sold
     std::string_view price_text;
-    int weapon_slot;  // position in the kit's list of the player's weapons, from 0
 };
 
 // What the price text reads for a gun the player owns.
@@ -24,12 +24,12 @@ inline constexpr std::string_view kAvailableText = "AVAILABLE";
 
 inline constexpr int kGunCount = 6;
 inline constexpr std::array<Gun, kGunCount> kGuns{{
-    {1, keys::gun1, 0, kAvailableText, 2},
-    {2, keys::gun2, 1500, "1500$", 6},
-    {3, keys::gun3, 2500, "2500$", 5},
-    {4, keys::gun4, 3500, "3500$", 4},
-    {5, keys::gun5, 4500, "4500$", 7},
-    {6, keys::gun6, 5500, "5500$", 3},
+    {1, keys::gun1, 0, kAvailableText},
+    {2, keys::gun2, 1500, "1500$"},
+    {3, keys::gun3, 2500, "2500$"},
+    {4, keys::gun4, 3500, "3500$"},
+    {5, keys::gun5, 4500, "4500$"},
+    {6, keys::gun6, 5500, "5500$"},
 }};
 
 // Gun 1 to 6; nullptr for any other number.

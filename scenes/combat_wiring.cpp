@@ -57,6 +57,9 @@ void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
         store.save();
     };
 
+    hooks.use_health_kit = on_instance(UI_Custom::_instance, &UI_Custom::AddHealth);
+    hooks.health_kits = [&world] { return world.store().get_int(keys::health); };
+
     hooks.health_text = [](const std::string& text) { PlayerHealth::HealthCounter = text; };
     hooks.ammo_text = [](const std::string& text) { AmmoBullets::BulletCounter = text; };
 }

@@ -386,7 +386,10 @@ private:
                              const combat::LevelMap& map) {
         GameObject& group = w_.create_object(std::string(group_name), &root);
         const engine::Vec3 at = map.objective ? map.objective->at : map.player_spawn;
-        trigger_volume(group, std::string(data.vehicle), tankTrigger::kVehicleTag, at).hide();
+        GameObject& objective = trigger_volume(group, std::string(data.vehicle), tankTrigger::kVehicleTag, at);
+        // The body plants the bomb once it comes within the objective's reach.
+        if (map.objective) objective.get_component<engine::TriggerVolume>()->radius = map.objective->radius;
+        objective.hide();
     }
 
     void build_survival_level() {
@@ -400,7 +403,9 @@ private:
             point.position = map->enemy_spawns[k];
             waves.Enemies.emplace_back(&point);
         }
-        waves.enemyTemplate = [](engine::World& world) -> GameObject& { return combat::build_enemy(world, "Enemy"); };
+        waves.enemyTemplate = [](engine::World& world) -> GameObject& {
+            return combat::build_hunting_enemy(world, "Enemy");
+        };
         // The waves are the LevelHandler's, so this behaviour's first enemy
         // group is an empty placeholder.
         auto& survival = root.add_component<Survival_LevelHandler>();

@@ -1,9 +1,12 @@
 #include "platform/combat/combat_kit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
+#include "platform/combat/auto_player.h"
 #include "platform/combat/geometry.h"
+#include "platform/combat/thrown_grenade.h"
 #include "platform/engine/widgets.h"
 
 namespace combat {
@@ -16,13 +19,125 @@ double lethal_damage(double hit_points) { return std::max(hit_points, 0.0) + 1; 
 // A token hit on a body that is already down.
 constexpr double kHitOnBody = 10;
 
+// How long an explosion can still be seen.
+constexpr double kExplosionSeconds = 1.0;
+constexpr std::size_t kNoisesKept = 32;
+
+// With no map found, how many frames pass before looking for one again.
+constexpr std::uint64_t kFieldRecheckFrames = 30;
+
+// "Level7" is mission level 7, "SurvivalLevel" survival (0); else unknown.
+int level_number_of(const engine::GameObject& root) {
+    const std::string& name = root.name();
+    if (name == "SurvivalLevel") return 0;
+    constexpr std::string_view kPrefix = "Level";
+    if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) return -1;
+    int number = -1;
+    const char* first = name.data() + kPrefix.size();
+    const auto [end, error] = std::from_chars(first, name.data() + name.size(), number);
+    return error == std::errc() && end == name.data() + name.size() ? number : -1;
+}
+
+template <class T>
+void erase_one(std::vector<T*>& list, T* item) {
+    if (auto it = std::find(list.begin(), list.end(), item); it != list.end()) list.erase(it);
+}
+
 }  // namespace
 
+double random_between(engine::World& world, double low, double high) {
+    constexpr int kSteps = 1 << 24;
+    return low + (high - low) * world.random_int(0, kSteps) / static_cast<double>(kSteps);
+}
+
+// ---- registration ---------------------------------------------------------------------
+
 FirstPersonPlayer* CombatKit::player(engine::World& world) const {
+    if (FirstPersonPlayer* p = player_.get(); p && p->game_object().active_in_hierarchy()) return p;
     for (FirstPersonPlayer* p : world.find_components<FirstPersonPlayer>())
         if (p->game_object().active_in_hierarchy()) return p;
     return nullptr;
 }
+
+void CombatKit::remove(FirstPersonPlayer& p) {
+    if (player_.get() == &p) player_.reset();
+}
+
+void CombatKit::remove(Enemy& e) { erase_one(enemies_, &e); }
+
+void CombatKit::remove(ThrownGrenade& g) { erase_one(grenades_, &g); }
+
+int CombatKit::living_enemies() const {
+    return static_cast<int>(std::count_if(enemies_.begin(), enemies_.end(), [](const Enemy* e) { return !e->dead(); }));
+}
+
+void CombatKit::make_noise(const engine::Vec3& at, double reach) {
+    // Guards remember the last serial they heard, so a short list suffices.
+    noises_.push_back({at, reach, ++noise_serial_});
+    if (noises_.size() > kNoisesKept) noises_.erase(noises_.begin());
+}
+
+const std::vector<Explosion>& CombatKit::explosions(double now) {
+    std::erase_if(explosions_, [now](const Explosion& e) { return now - e.time > kExplosionSeconds; });
+    return explosions_;
+}
+
+// ---- the ground ---------------------------------------------------------------------------
+
+const Battlefield& CombatKit::battlefield(engine::World& world) {
+    const LevelGeometry* source = field_source_.get();
+    const bool still_there = source && source->is_active_and_enabled() && field_ &&
+                             field_->map_pointer() == source->map && field_scene_ == world.scene_loads();
+    if (still_there) return *field_;
+    const bool looked_lately = field_ && !source && field_scene_ == world.scene_loads() &&
+                               world.frame_count() - field_checked_frame_ < kFieldRecheckFrames;
+    if (looked_lately) return *field_;
+    field_checked_frame_ = world.frame_count();
+    field_scene_ = world.scene_loads();
+    field_source_.reset();
+    for (LevelGeometry* geometry : world.find_components<LevelGeometry>())
+        if (geometry->is_active_and_enabled() && geometry->map) {
+            field_ = std::make_unique<Battlefield>(geometry->map, level_number_of(geometry->game_object()));
+            field_source_ = engine::Ref<LevelGeometry>(geometry);
+            return *field_;
+        }
+    field_ = std::make_unique<Battlefield>();
+    return *field_;
+}
+
+// ---- trigger volumes ------------------------------------------------------------------------
+
+void CombatKit::touch_volumes(engine::World& world, FirstPersonPlayer& p) {
+    if (volumes_scene_ != world.scene_loads()) {
+        volumes_scene_ = world.scene_loads();
+        volumes_.clear();
+        inside_.clear();
+        for (engine::TriggerVolume* v : world.find_components<engine::TriggerVolume>())
+            volumes_.emplace_back(&v->game_object());
+    }
+    std::erase_if(inside_, [](const engine::Ref<engine::GameObject>& r) { return r.empty(); });
+    const engine::Vec3 at = p.feet();
+    for (const auto& ref : volumes_) {
+        engine::GameObject* volume = ref.get();
+        if (!volume) continue;
+        const auto* trigger = volume->get_component<engine::TriggerVolume>();
+        const bool active = volume->active_in_hierarchy() && trigger;
+        const double reach = (trigger ? trigger->radius : 0) + kBodyRadius;
+        const double dx = volume->position.x - at.x, dz = volume->position.z - at.z;
+        const bool overlaps = active && dx * dx + dz * dz <= reach * reach;
+        const auto was = std::find_if(inside_.begin(), inside_.end(),
+                                      [volume](const engine::Ref<engine::GameObject>& r) { return r.get() == volume; });
+        if (overlaps && was == inside_.end()) {
+            inside_.emplace_back(volume);
+            world.enter_trigger(p.game_object(), *volume);
+            ++pickups_total_;
+        } else if (!overlaps && was != inside_.end()) {
+            inside_.erase(was);
+        }
+    }
+}
+
+// ---- control face ---------------------------------------------------------------------------
 
 GrenadeWeapon* CombatKit::grenade_weapon(engine::World& world) const {
     FirstPersonPlayer* p = player(world);
@@ -89,6 +204,26 @@ void CombatKit::aim_weapon(engine::World& world) {
 
 void CombatKit::restart(engine::World& world) {
     if (FirstPersonPlayer* p = player(world)) p->restart();
+}
+
+bool CombatKit::set_autoplay(engine::World& world, bool on) {
+    FirstPersonPlayer* p = player(world);
+    if (!p) return false;
+    AutoPlayer* bot = p->game_object().get_component<AutoPlayer>();
+    if (on) {
+        live_combat = true;
+        if (!bot) bot = &p->game_object().add_component<AutoPlayer>();
+        bot->set_enabled(true);
+    } else if (bot) {
+        bot->set_enabled(false);
+    }
+    return true;
+}
+
+bool CombatKit::autoplay(engine::World& world) const {
+    FirstPersonPlayer* p = player(world);
+    const AutoPlayer* bot = p ? p->game_object().get_component<AutoPlayer>() : nullptr;
+    return bot && bot->is_active_and_enabled();
 }
 
 }  // namespace combat

@@ -1,18 +1,25 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/combat/battlefield.h"
+#include "platform/combat/level_geometry.h"
 #include "platform/combat/weapon.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/math.h"
 #include "platform/engine/world.h"
 
-// The first-person combat kit stand-in: player, weapons, grenades, enemies,
-// damage, its own displays and the fade template. It knows nothing of the
-// game: it reaches the game only through the hooks that the scene wires.
+// The first-person combat kit: the player's body and weapons, grenades,
+// enemies and their AI, damage, pick-ups, its own displays, the fade
+// template and the built-in player. It knows nothing of the game: it
+// reaches the game only through the hooks that the scene wires.
 namespace combat {
 
 // Where the kit meets the game. Every hook may be left empty (then that
@@ -42,12 +49,20 @@ struct GameHooks {
     // The kit's health and ammunition displays refreshed their text.
     std::function<void(const std::string&)> health_text;
     std::function<void(const std::string&)> ammo_text;
+    // The heal action was pressed: the game spends a health kit, if it has
+    // one, and heals the player through heal().
+    std::function<void()> use_health_kit;
+    // How many health kits the game holds (the built-in player heals only
+    // when there is one).
+    std::function<int()> health_kits;
 };
 
 class GrenadeWeapon;
+class Enemy;
 
-// The player: hit points, eight weapon slots, crosshair. Lives on the player
-// object of the gameplay scene.
+// The player: a first-person body with hit points, eight weapon slots and a
+// crosshair, driven by the input actions (actions.h). Lives on the player
+// object of the gameplay scene; its position is the feet.
 class FirstPersonPlayer : public engine::Behaviour {
 public:
     static constexpr int kWeaponSlots = 8;
@@ -67,6 +82,13 @@ public:
     static constexpr double kRestartFadeSeconds = 2;
     static constexpr double kDeathFadeSeconds = 4;
 
+    // The body.
+    static constexpr double kWalkSpeed = 3.5;   // metres per second
+    static constexpr double kRunSpeed = 6.5;
+    static constexpr double kMaxPitch = 1.4;    // radians, up or down
+    // How loud a shot is: guards within this many metres hear it.
+    static constexpr double kShotHeard = 35;
+
     // The slot of gun 1 to 6; -1 for any other number.
     static int gun_slot(int gun);
 
@@ -80,6 +102,7 @@ public:
     void select_weapon_slot(int slot);
     // The weapon in a slot (0 to kWeaponSlots - 1; others read as slot 0).
     const Weapon& weapon(int slot) const;
+    const Weapon& current_weapon() const { return weapon(current_slot_); }
 
     // Crosshair: true while on the pick-up/use crosshair.
     bool use_crosshair() const;
@@ -88,8 +111,45 @@ public:
     // The kit's restart command: time scale 1, then the restart fade.
     void restart();
 
+    // ---- the body -----------------------------------------------------------------
+    engine::Vec3 feet() const;
+    engine::Vec3 eye() const;
+    // Yaw 0 looks along +z, positive turns toward +x; pitch up positive.
+    double yaw() const;
+    double pitch() const { return pitch_; }
+    void set_look(double yaw, double pitch);
+    // Turns at once to face a point.
+    void look_at(const engine::Vec3& point);
+    // Unit vector of the aim.
+    engine::Vec3 aim_direction() const;
+    // Metres per second over the last frame (0 standing).
+    double speed() const { return speed_; }
+    bool moving() const { return speed_ > 0.1; }
+
+    // ---- weapons ------------------------------------------------------------------
+    // Trigger pulls that fire at the weapon's rate over the coming frames.
+    void pull_trigger(int pulls);
+    int pending_pulls() const { return pending_pulls_; }
+    // Starts a reload when the magazine is not full and rounds are left.
+    void reload();
+    bool reloading() const { return reload_left_ > 0; }
+    std::uint64_t shots_fired() const { return shots_fired_; }
+    std::uint64_t hits_landed() const { return hits_landed_; }
+    double recoil() const { return recoil_; }
+    double hurt() const { return hurt_; }
+
+    // ---- walking to a place (the driver's walk-to) --------------------------------
+    // Walks along the ground toward a point, stopping within `stop_within`
+    // metres of it or where no way is left; false when no way leads there.
+    bool walk_to(const engine::Vec3& target, double stop_within);
+    bool walking_to() const { return !route_.empty(); }
+    void stop_walking() { route_.clear(); }
+
     // The player's first frame: weapon set-up, then the opening fade.
     void start() override;
+    void update() override;
+    void on_enable() override;
+    void on_disable() override;
 
 private:
     void select_starting_weapon();
@@ -98,36 +158,63 @@ private:
     engine::GameObject* fresh_fade_copy();
     void show_crosshair();
 
+    void read_look();
+    void read_presses();
+    void move(double dt);
+    void follow_route(double& forward);
+    void work_weapon(double dt);
+    void fire_once();
+    void finish_reload();
+    Weapon& held();
+    bool pressed(std::string_view action);
+
     double hit_points_ = kStartHitPoints;
     int current_slot_ = kDefaultWeaponSlot;
     bool use_crosshair_ = false;
     std::array<Weapon, kWeaponSlots> weapons_ = default_weapon_list();
+
+    double pitch_ = 0;
+    double speed_ = 0;
+    int pending_pulls_ = 0;
+    double cooldown_ = 0;
+    double reload_left_ = 0;
+    double recoil_ = 0;
+    double hurt_ = 0;
+    std::uint64_t shots_fired_ = 0;
+    std::uint64_t hits_landed_ = 0;
+    // Press-once actions held in the last frame.
+    bool reload_held_ = false, grenade_held_ = false, heal_held_ = false;
+    std::vector<engine::Vec3> route_;
+    double route_stop_ = 0;
+    engine::Vec3 route_target_;
 };
 
 // The grenade weapon: its ammunition is the number of grenades in hand.
 class GrenadeWeapon : public engine::Behaviour {
 public:
-    // How far ahead of the thrower a grenade lands.
-    static constexpr double kThrowDistance = 15;
+    // A throw leaves the hand this fast, this far above the aim.
+    static constexpr double kThrowSpeed = 15;
+    static constexpr double kThrowLift = 0.35;  // radians
 
     int ammo() const;
     // Kept as given (the game copies a stored count into it).
     void set_ammo(int rounds);
-    // Throws one grenade when any is in hand (ammunition above 0) and the
-    // weapon is active; returns whether it threw.
+    // Throws one grenade along the holder's aim when any is in hand
+    // (ammunition above 0) and the weapon is active; returns whether it threw.
     bool throw_grenade();
 
 private:
     int ammo_ = 0;
 };
 
-// An enemy with hit points.
+// An enemy: hit points, a body and a mind. The mind is a set of states,
+// each a timed sequence (on guard, alerted, moving to a firing position,
+// fighting); it acts only while the kit's combat is live and the enemy is
+// active in the hierarchy.
 class Enemy : public engine::Behaviour {
 public:
     static constexpr double kFullHitPoints = 100;
-    // With CombatKit::enemies_attack: one attack per interval of game time.
-    static constexpr double kAttackDamage = 5;
-    static constexpr double kAttackIntervalSeconds = 2;
+    enum class State { Guard, Alerted, Moving, Fighting, Dead };
 
     double hit_points() const;
     bool dead() const;
@@ -137,23 +224,83 @@ public:
     // The enemy's own death handling has run: it lies as a corpse.
     bool corpse() const;
 
-    void update() override;
+    // Hunters know where the player is from the start (survival's waves).
+    bool hunts = false;
+
+    State state() const { return state_; }
+    engine::Vec3 feet() const;
+    engine::Vec3 eye() const;
+    double yaw() const { return yaw_; }
+    double state_seconds() const;
+    bool muzzle_flash() const;
+    std::uint64_t shots_fired() const { return shots_fired_; }
+    bool recently_hit() const;
+    // Where it stands guard (where the level put it).
+    engine::Vec3 post() const { return post_; }
+
+    void awake() override;
+    void on_enable() override;
+    void on_disable() override;
 
 private:
     void die();
+    void enter(State state, engine::Sequence sequence);
+
+    engine::Sequence OnGuard();
+    engine::Sequence Alerted(double reaction_seconds);
+    engine::Sequence MovingTo(std::vector<engine::Vec3> path);
+    engine::Sequence Fighting();
+
+    // Senses and body, shared by the states.
+    FirstPersonPlayer* target() const;
+    bool sees(const FirstPersonPlayer& player) const;
+    bool heard_noise();
+    bool step_along(std::vector<engine::Vec3>& path, double speed, double dt);
+    void face(const engine::Vec3& point);
+    void shoot_at(FirstPersonPlayer& player);
+    std::vector<engine::Vec3> path_to_firing_position(const FirstPersonPlayer& player);
+    double hit_chance(const FirstPersonPlayer& player) const;
 
     double hit_points_ = kFullHitPoints;
     bool corpse_ = false;
-    double attack_clock_ = 0;
+    State state_ = State::Guard;
+    double state_since_ = 0;
+    double yaw_ = 0;
+    engine::Vec3 post_;
+    double flash_until_ = -1;
+    double hit_at_ = -1e9;
+    std::uint64_t shots_fired_ = 0;
+    std::uint64_t noise_seen_ = 0;
 };
 
-// The kit as a whole, one per launch: the hooks, and the control face
-// through which tests, the scenario driver and a client play.
+// A sound that guards may hear: a shot or an explosion.
+struct Noise {
+    engine::Vec3 at;
+    double reach = 0;
+    std::uint64_t serial = 0;
+};
+
+// An explosion, remembered for a moment so that a renderer can draw it.
+struct Explosion {
+    engine::Vec3 at;
+    double radius = 0;
+    double time = 0;  // game time it went off
+};
+
+class ThrownGrenade;
+class AutoPlayer;
+
+// The kit as a whole, one per launch: the hooks, the fight's shared state,
+// and the control face through which tests, the scenario driver and a
+// client play.
 class CombatKit : public engine::Service {
 public:
     GameHooks hooks;
-    // Enemies attack the player only when allowed (off for scripted runs).
-    bool enemies_attack = false;
+    // Enemies fight only in live combat: the interactive game, the built-in
+    // player and the driver's words that play for real switch it on. A
+    // scripted run (hits by `kill`, waits of many seconds) leaves it off, so
+    // that enemies stand guard and never shoot the player.
+    bool live_combat = false;
 
     // The player active in the hierarchy, or nullptr.
     FirstPersonPlayer* player(engine::World& world) const;
@@ -175,6 +322,58 @@ public:
     void aim_use(engine::World& world);
     void aim_weapon(engine::World& world);
     void restart(engine::World& world);
+    // Hands the player to the built-in player, or takes it back; false
+    // without a player.
+    bool set_autoplay(engine::World& world, bool on);
+    bool autoplay(engine::World& world) const;
+
+    // ---- the fight's shared state ---------------------------------------------------
+    // The ground of the active level (open ground when it has no map).
+    const Battlefield& battlefield(engine::World& world);
+    // Living and dead enemies active in the hierarchy, in the order they
+    // became active.
+    const std::vector<Enemy*>& active_enemies() const { return enemies_; }
+    int living_enemies() const;
+    void make_noise(const engine::Vec3& at, double reach);
+    const std::vector<Noise>& noises() const { return noises_; }
+    void add_explosion(const Explosion& e) { explosions_.push_back(e); }
+    const std::vector<Explosion>& explosions(double now);
+    std::uint64_t explosions_total() const { return explosions_total_; }
+    void count_explosion() { ++explosions_total_; }
+    std::uint64_t pickups_total() const { return pickups_total_; }
+    void count_pickup() { ++pickups_total_; }
+    const std::vector<ThrownGrenade*>& grenades() const { return grenades_; }
+
+    // Registration by the kit's own behaviours as they come and go.
+    void add(FirstPersonPlayer& p) { player_ = engine::Ref<FirstPersonPlayer>(&p); }
+    void remove(FirstPersonPlayer& p);
+    void add(Enemy& e) { enemies_.push_back(&e); }
+    void remove(Enemy& e);
+    void add(ThrownGrenade& g) { grenades_.push_back(&g); }
+    void remove(ThrownGrenade& g);
+
+    // The trigger volumes the player's body has overlapped (to enter each
+    // only once per visit); the player refreshes it every frame.
+    void touch_volumes(engine::World& world, FirstPersonPlayer& player);
+
+private:
+    engine::Ref<FirstPersonPlayer> player_;
+    std::vector<Enemy*> enemies_;
+    std::vector<ThrownGrenade*> grenades_;
+    std::vector<Noise> noises_;
+    std::uint64_t noise_serial_ = 0;
+    std::vector<Explosion> explosions_;
+    std::uint64_t explosions_total_ = 0;
+    std::uint64_t pickups_total_ = 0;
+
+    std::unique_ptr<Battlefield> field_;
+    engine::Ref<LevelGeometry> field_source_;  // where the field's map came from
+    std::uint64_t field_scene_ = ~std::uint64_t{0};
+    std::uint64_t field_checked_frame_ = ~std::uint64_t{0};
+
+    std::vector<engine::Ref<engine::GameObject>> volumes_;
+    std::uint64_t volumes_scene_ = ~std::uint64_t{0};
+    std::vector<engine::Ref<engine::GameObject>> inside_;
 };
 
 // Prefabs for the scenes. Objects come back unspawned when built while a
@@ -186,6 +385,11 @@ public:
 engine::GameObject& build_player(engine::World& world, engine::GameObject* parent = nullptr);
 // An enemy with full hit points.
 engine::GameObject& build_enemy(engine::World& world, std::string name, engine::GameObject* parent = nullptr);
+// An enemy that hunts the player from the moment it appears.
+engine::GameObject& build_hunting_enemy(engine::World& world, std::string name);
 GrenadeWeapon* grenade_weapon_of(engine::GameObject& player);
+
+// A uniform draw in [low, high) from the world's seeded generator.
+double random_between(engine::World& world, double low, double high);
 
 }  // namespace combat

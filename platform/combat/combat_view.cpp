@@ -1,28 +1,65 @@
 #include "platform/combat/combat_view.h"
 
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/thrown_grenade.h"
 #include "platform/engine/world.h"
 
 namespace combat {
 
+namespace {
+
+ActorView::Pose pose_of(const Enemy& enemy) {
+    if (enemy.dead()) return ActorView::Pose::Dead;
+    if (enemy.recently_hit()) return ActorView::Pose::Hit;
+    if (enemy.muzzle_flash()) return ActorView::Pose::Fire;
+    switch (enemy.state()) {
+        case Enemy::State::Moving: return ActorView::Pose::Walk;
+        case Enemy::State::Fighting:
+        case Enemy::State::Alerted: return ActorView::Pose::Aim;
+        case Enemy::State::Guard:
+        case Enemy::State::Dead: break;
+    }
+    return ActorView::Pose::Idle;
+}
+
+PlayerView player_view(const FirstPersonPlayer& p) {
+    PlayerView view;
+    view.present = true;
+    view.eye = p.eye();
+    view.yaw = p.yaw();
+    view.pitch = p.pitch();
+    view.weapon_slot = p.current_weapon_slot();
+    view.recoil = p.recoil();
+    view.hurt = p.hurt();
+    view.hit_points = p.hit_points();
+    view.moving = p.moving();
+    view.shots_fired = p.shots_fired();
+    return view;
+}
+
+}  // namespace
+
 CombatView view_of(engine::World& world) {
     CombatView view;
-    if (const CombatKit* kit = world.service<CombatKit>()) {
-        if (FirstPersonPlayer* p = kit->player(world)) {
-            view.player.present = true;
-            const engine::Vec3 feet = p->game_object().position;
-            view.player.eye = {feet.x, feet.y + 1.7, feet.z};
-            view.player.weapon_slot = p->current_weapon_slot();
-            view.player.hit_points = p->hit_points();
-        }
-    }
-    for (Enemy* enemy : world.find_components<Enemy>()) {
-        if (!enemy->game_object().active_in_hierarchy()) continue;
+    CombatKit* kit = world.service<CombatKit>();
+    if (!kit) return view;
+    if (FirstPersonPlayer* p = kit->player(world)) view.player = player_view(*p);
+    view.enemies.reserve(kit->active_enemies().size());
+    for (const Enemy* enemy : kit->active_enemies()) {
         ActorView actor;
-        actor.feet = enemy->game_object().position;
-        actor.pose = enemy->dead() ? ActorView::Pose::Dead : ActorView::Pose::Idle;
+        actor.feet = enemy->feet();
+        actor.yaw = enemy->yaw();
+        actor.pose = pose_of(*enemy);
+        actor.pose_seconds = enemy->state_seconds();
+        actor.muzzle_flash = enemy->muzzle_flash();
+        actor.shots_fired = enemy->shots_fired();
         view.enemies.push_back(actor);
     }
+    for (const ThrownGrenade* g : kit->grenades()) view.grenades.push_back({g->game_object().position});
+    const double now = world.game_time();
+    for (const Explosion& e : kit->explosions(now)) view.explosions.push_back({e.at, e.radius, now - e.time});
+    view.explosions_total = kit->explosions_total();
+    view.pickups_total = kit->pickups_total();
     return view;
 }
 

@@ -34,6 +34,7 @@ void FirstPersonPlayer::damage(double amount) {
     // routine; later hits on the body only lower the number.
     const bool was_alive = !dead();
     hit_points_ -= amount;
+    hurt_ = 1;
     if (was_alive && dead()) run_death_routine();
 }
 

@@ -50,6 +50,12 @@ engine::GameObject& build_enemy(engine::World& world, std::string name, engine::
     return enemy;
 }
 
+engine::GameObject& build_hunting_enemy(engine::World& world, std::string name) {
+    engine::GameObject& enemy = build_enemy(world, std::move(name));
+    enemy.get_component<Enemy>()->hunts = true;
+    return enemy;
+}
+
 GrenadeWeapon* grenade_weapon_of(engine::GameObject& player) {
     if (auto* own = player.get_component<GrenadeWeapon>()) return own;
     for (engine::GameObject* child : player.children())

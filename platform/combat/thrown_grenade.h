@@ -1,24 +1,39 @@
 #pragma once
 
 #include "platform/engine/behaviour.h"
+#include "platform/engine/math.h"
 #include "platform/engine/world.h"
 
 namespace combat {
 
 // A grenade in flight. On its first frame it tells the game that one was
-// used; after its fuse it bursts, harming every living enemy within reach
-// of where it lies, and removes itself.
+// used. It flies under gravity, bounces off the ground and the boxes, and
+// at the end of its fuse it explodes: every body within the blast that the
+// blast can reach in a straight line (a wall shields) is hurt, the more the
+// nearer, the player included.
 class ThrownGrenade : public engine::Behaviour {
 public:
     static constexpr double kFuseSeconds = 3;
-    static constexpr double kBlastRadius = 5;
-    static constexpr double kBlastDamage = 150;
+    static constexpr double kBlastRadius = 6;
+    static constexpr double kBlastDamage = 150;  // at the centre, falling to 0 at the edge
+    static constexpr double kGravity = 9.81;
+    static constexpr double kBounce = 0.35;      // of the speed into a surface kept
+    static constexpr double kGroundFriction = 0.6;
+    static constexpr double kHeard = 45;         // guards within this hear it
+
+    engine::Vec3 velocity;
+
+    // The damage a body this far from the centre takes (0 beyond the blast).
+    static double blast_damage(double distance);
 
     void start() override;
+    void fixed_update() override;
+    void on_enable() override;
+    void on_disable() override;
 
 private:
     engine::Sequence Fuse();
-    void burst();
+    void explode();
 };
 
 // The grenade object "Grenade", unspawned, at the origin (the thrower places it).

@@ -109,6 +109,11 @@ public:
 };
 
 // A trigger volume. What enters it is told apart by the tag of its object.
-class TriggerVolume : public Component {};
+class TriggerVolume : public Component {
+public:
+    // A body whose centre comes within this many metres (plus its own
+    // radius) of the volume's object, on the ground plane, is inside it.
+    double radius = 1;
+};
 
 }  // namespace engine

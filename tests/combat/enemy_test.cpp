@@ -82,24 +82,15 @@ TEST_F(EnemyArena, KillSkipsHiddenEnemies) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(EnemyArena, EnemiesAttackOnlyWhenAllowed) {
-    frames(600);  // 10 s of game time with attacks off
+TEST_F(EnemyArena, WithoutLiveCombatEnemiesStandGuardAndNeverShoot) {
+    // They stand beside the player, see them and hear them fire.
+    player().pull_trigger(3);
+    frames(600);  // 10 s of game time
     EXPECT_DOUBLE_EQ(player().hit_points(), 100);
-
-    kit.enemies_attack = true;
-    any_enemy("E2").damage(1000);  // the dead do not attack; the hidden pack neither
-    calls.clear();
-    frames(5, 0.5);  // 2.5 s: one interval
-    EXPECT_DOUBLE_EQ(player().hit_points(), 100 - combat::Enemy::kAttackDamage);
-    world.set_time_scale(0);  // no game time, no attacks
-    frames(100, 0.5);
-    EXPECT_DOUBLE_EQ(player().hit_points(), 100 - combat::Enemy::kAttackDamage);
-    world.set_time_scale(1);
-    // Attacks go on until the player dies, and the death routine runs once.
-    frames(200, 0.5);
-    EXPECT_TRUE(player().dead());
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "player_dead"), 1);
-    EXPECT_DOUBLE_EQ(player().hit_points(), 0);
+    for (combat::Enemy* e : world.find_components<combat::Enemy>()) {
+        EXPECT_EQ(e->shots_fired(), 0u);
+        EXPECT_EQ(e->state(), e->dead() ? combat::Enemy::State::Dead : combat::Enemy::State::Guard);
+    }
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         KitArena::SetUp();
         extras = [](engine::World& w) {
-            combat::build_enemy(w, "Near").position = {1, 0, combat::GrenadeWeapon::kThrowDistance};
+            combat::build_enemy(w, "Near").position = {1, 0, 12};
             combat::build_enemy(w, "Far").position = {0, 0, 40};
         };
         start_quietly();
@@ -50,8 +50,11 @@ TEST_F(GrenadeArena, TheBurstHarmsOnlyWhatIsNearAndClearsTheGrenade) {
     ASSERT_TRUE(kit.throw_grenade(world));
     frames(1);
     calls.clear();
-    const int fuse_frames = static_cast<int>(combat::ThrownGrenade::kFuseSeconds * 60) + 2;
-    frames(fuse_frames);
+    // Just before the fuse ends, one enemy stands where the grenade lies.
+    frames(static_cast<int>(combat::ThrownGrenade::kFuseSeconds * 60) - 10);
+    const engine::Vec3 lies = world.find("Grenade")->position;
+    world.find("Near")->position = {lies.x + 1, 0, lies.z};
+    frames(12);
     EXPECT_EQ(calls, Calls{"enemy_killed"});
     EXPECT_TRUE(enemy("Near").corpse());
     EXPECT_FALSE(enemy("Far").dead());

@@ -1,0 +1,132 @@
+// The cost of one frame of a live fight: the busiest mission level with
+// every enemy of its active pack fighting the player, and the survival
+// arena with 25 enemies hunting. The player stands and is kept alive, so
+// the fight goes on for as long as the benchmark runs.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/combat/combat_kit.h"
+#include "platform/combat/level_geometry.h"
+#include "platform/combat/level_map.h"
+#include "platform/engine/world.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+std::shared_ptr<const combat::LevelMap> load(const char* file, const combat::MapExpectations& expect) {
+    return std::make_shared<const combat::LevelMap>(combat::load_level_map(combat::levels_directory() / file, expect));
+}
+
+// A launch with the kit in live combat, the player at the map's spawn and
+// the enemies that `place` puts on the level root.
+template <class Place>
+std::unique_ptr<engine::World> fight(std::shared_ptr<const combat::LevelMap> map, const std::string& root_name,
+                                     Place place) {
+    auto world = std::make_unique<engine::World>();
+    world->add_service(std::make_shared<combat::CombatKit>()).live_combat = true;
+    world->register_scene("Fight", [map, root_name, place](engine::World& w) {
+        combat::build_player(w).position = map->player_spawn;
+        engine::GameObject& root = w.create_object(root_name);
+        root.add_component<combat::LevelGeometry>().map = map;
+        place(w, root, *map);
+    });
+    world->load_scene_now("Fight");
+    return world;
+}
+
+combat::FirstPersonPlayer& player_of(engine::World& w) { return *w.service<combat::CombatKit>()->player(w); }
+
+// Runs until every enemy is fighting (or a long while has passed).
+void until_all_fight(engine::World& w) {
+    auto& kit = *w.service<combat::CombatKit>();
+    for (int i = 0; i < 60 * 60; ++i) {
+        w.step(kFrame);
+        player_of(w).set_hit_points(combat::FirstPersonPlayer::kMaxHitPoints);
+        bool all = true;
+        for (const combat::Enemy* e : kit.active_enemies()) all &= e->state() == combat::Enemy::State::Fighting;
+        if (all) return;
+    }
+}
+
+void run_frames(benchmark::State& state, engine::World& w) {
+    combat::FirstPersonPlayer& p = player_of(w);
+    for (auto _ : state) {
+        w.step(kFrame);
+        p.set_hit_points(combat::FirstPersonPlayer::kMaxHitPoints);
+    }
+    auto& kit = *w.service<combat::CombatKit>();
+    int fighting = 0;
+    std::uint64_t shots = 0;
+    for (const combat::Enemy* e : kit.active_enemies()) {
+        fighting += e->state() == combat::Enemy::State::Fighting;
+        shots += e->shots_fired();
+    }
+    state.counters["enemies"] = static_cast<double>(kit.living_enemies());
+    state.counters["fighting"] = fighting;
+    // Shots per game second: the enemies are really at it.
+    state.counters["shots_per_s"] = static_cast<double>(shots) / w.game_time();
+}
+
+void BM_CombatFrameBusiestMission(benchmark::State& state) {
+    // The fortress: the most boxes, five packs; pack 0 is the active one.
+    const auto map = load("level14.tmj", {5, "", 0});
+    auto world = fight(map, "Level14", [](engine::World& w, engine::GameObject& root, const combat::LevelMap& m) {
+        for (std::size_t e = 0; e < m.packs[0].size(); ++e)
+            combat::build_enemy(w, "Enemy" + std::to_string(e), &root).position = m.packs[0][e];
+    });
+    // A shot is heard by the whole pack.
+    player_of(*world).pull_trigger(1);
+    until_all_fight(*world);
+    run_frames(state, *world);
+}
+BENCHMARK(BM_CombatFrameBusiestMission)->Unit(benchmark::kMicrosecond);
+
+// The opening of the fight, where the thinking is: 10 s from the first shot
+// on (alerts, firing positions searched, paths found, walking, bursts),
+// reported per frame.
+void BM_CombatFrameMissionOpening(benchmark::State& state) {
+    const auto map = load("level14.tmj", {5, "", 0});
+    constexpr int kFrames = 600;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = fight(map, "Level14", [](engine::World& w, engine::GameObject& root, const combat::LevelMap& m) {
+            for (std::size_t e = 0; e < m.packs[0].size(); ++e)
+                combat::build_enemy(w, "Enemy" + std::to_string(e), &root).position = m.packs[0][e];
+        });
+        player_of(*world).pull_trigger(1);
+        state.ResumeTiming();
+        for (int i = 0; i < kFrames; ++i) {
+            world->step(kFrame);
+            player_of(*world).set_hit_points(combat::FirstPersonPlayer::kMaxHitPoints);
+        }
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["per_frame"] =
+        benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CombatFrameMissionOpening)->Unit(benchmark::kMillisecond);
+
+void BM_CombatFrameSurvival25Hunting(benchmark::State& state) {
+    const auto map = load("survival.tmj", {0, "", 3});
+    auto world = fight(map, "SurvivalLevel", [](engine::World& w, engine::GameObject& root, const combat::LevelMap& m) {
+        for (int e = 0; e < 25; ++e) {
+            const engine::Vec3 at = m.enemy_spawns[static_cast<std::size_t>(e) % m.enemy_spawns.size()];
+            engine::GameObject& enemy = combat::build_hunting_enemy(w, "Enemy" + std::to_string(e));
+            enemy.set_parent(&root);
+            enemy.position = {at.x + (e / 3) * 0.9, at.y, at.z};
+        }
+    });
+    for (int i = 0; i < 60 * 10; ++i) {
+        world->step(kFrame);
+        player_of(*world).set_hit_points(combat::FirstPersonPlayer::kMaxHitPoints);
+    }
+    run_frames(state, *world);
+}
+BENCHMARK(BM_CombatFrameSurvival25Hunting)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,397 @@
+#include "platform/combat/auto_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/combat/actions.h"
+#include "platform/combat/combat_kit.h"
+#include "platform/combat/hitscan.h"
+#include "platform/combat/thrown_grenade.h"
+#include "platform/engine/widgets.h"
+
+namespace combat {
+
+namespace {
+
+constexpr double kThink = 0.1;              // how often a state looks around
+constexpr double kTurnRate = 9;             // radians per second, as a quick hand turns
+constexpr double kWalkFacing = 0.6;         // walks only when facing the way this well
+constexpr double kSightRange = 70;
+constexpr double kInReach = 0.7;       // of the gun's range: where it starts shooting
+constexpr double kReactionLow = 0.25, kReactionHigh = 0.45;
+constexpr double kBurstLow = 0.35, kBurstHigh = 0.6;
+constexpr double kGapLow = 0.15, kGapHigh = 0.3;
+constexpr double kAimErrorBase = 0.12, kAimErrorPerMetre = 0.008;  // metres off, per metre away
+constexpr double kAimRedraw = 0.6;
+constexpr double kLostSight = 0.7;
+constexpr double kHurt = 45;                // takes cover below this many hit points
+constexpr double kHealBelow = 65;
+constexpr double kCoverReach = 10, kCoverStep = 1.5;
+constexpr double kCoverSeconds = 5, kCoverRest = 1.2;
+// Once out of cover it fights on for a while before hiding again.
+constexpr double kCoverEvery = 12;
+// Hurt with no kit to heal, it fetches a pick-up this near.
+constexpr double kFetchReach = 30;
+constexpr double kGrenadeEvery = 5;
+constexpr double kGroupRadius = 5;
+constexpr int kGroupSize = 3;
+constexpr double kGrenadeNear = 9, kGrenadeFar = 22;
+constexpr double kReplan = 1.5;
+constexpr double kWaypointReached = 0.35;
+constexpr double kAimHeight = 1.25;         // the chest
+constexpr double kDegrees = 180 / std::numbers::pi;
+
+double wrap(double a) {
+    while (a > std::numbers::pi) a -= 2 * std::numbers::pi;
+    while (a < -std::numbers::pi) a += 2 * std::numbers::pi;
+    return a;
+}
+
+double flat(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+engine::Vec3 raised(const engine::Vec3& p, double h) { return {p.x, p.y + h, p.z}; }
+
+// The launch angle whose arc from the eye lands `distance` away on flat ground.
+double launch_angle_for(double distance) {
+    const double v = GrenadeWeapon::kThrowSpeed, g = ThrownGrenade::kGravity, h = kEyeHeight;
+    double best = 0, best_error = 1e9;
+    for (double a = -0.3; a <= 1.0; a += 0.005) {
+        const double vy = v * std::sin(a), vx = v * std::cos(a);
+        const double range = vx * (vy + std::sqrt(vy * vy + 2 * g * h)) / g;
+        if (std::abs(range - distance) < best_error) best_error = std::abs(range - distance), best = a;
+    }
+    return best;
+}
+
+const std::string_view kHeldActions[] = {actions::kForward, actions::kBack, actions::kLeft, actions::kRight,
+                                         actions::kRun,     actions::kFire, actions::kReload, actions::kGrenade,
+                                         actions::kHeal};
+
+}  // namespace
+
+// ---- senses -------------------------------------------------------------------------------
+
+FirstPersonPlayer* AutoPlayer::body() const { return game_object().get_component<FirstPersonPlayer>(); }
+
+CombatKit* AutoPlayer::kit() const { return world().service<CombatKit>(); }
+
+bool AutoPlayer::sees(const Enemy& enemy) const {
+    const FirstPersonPlayer* me = body();
+    CombatKit* k = kit();
+    if (!me || !k || enemy.dead()) return false;
+    // Beyond the gun's reach an enemy is something to walk toward.
+    const double reach = std::min(kSightRange, kInReach * me->current_weapon().ballistics.range);
+    if (flat(me->feet(), enemy.feet()) > reach) return false;
+    const Battlefield& field = k->battlefield(world());
+    return field.clear_line(me->eye(), raised(enemy.feet(), kAimHeight)) ||
+           field.clear_line(me->eye(), raised(enemy.feet(), 1.65));
+}
+
+Enemy* AutoPlayer::nearest_enemy(bool in_sight) const {
+    const FirstPersonPlayer* me = body();
+    CombatKit* k = kit();
+    if (!me || !k) return nullptr;
+    Enemy* best = nullptr;
+    double best_d = 1e18;
+    for (Enemy* e : k->active_enemies())
+        if (!e->dead())
+            if (const double d = flat(e->feet(), me->feet()); d < best_d && (!in_sight || sees(*e))) best_d = d, best = e;
+    return best;
+}
+
+bool AutoPlayer::in_danger() const {
+    const FirstPersonPlayer* me = body();
+    CombatKit* k = kit();
+    if (!me || !k) return false;
+    const Battlefield& field = k->battlefield(world());
+    for (const Enemy* e : k->active_enemies())
+        if (!e->dead() && e->state() != Enemy::State::Guard && field.clear_line(e->eye(), raised(me->feet(), 1.2)))
+            return true;
+    return false;
+}
+
+// The nearest open place that no enemy on the hunt can see.
+std::optional<engine::Vec3> AutoPlayer::cover_spot() const {
+    const FirstPersonPlayer* me = body();
+    CombatKit* k = kit();
+    if (!me || !k) return std::nullopt;
+    const Battlefield& field = k->battlefield(world());
+    const engine::Vec3 here = me->feet();
+    std::optional<engine::Vec3> best;
+    double best_d = 1e18;
+    for (double ox = -kCoverReach; ox <= kCoverReach; ox += kCoverStep)
+        for (double oz = -kCoverReach; oz <= kCoverReach; oz += kCoverStep) {
+            const engine::Vec3 spot{here.x + ox, here.y, here.z + oz};
+            const double d = std::hypot(ox, oz);
+            if (d >= best_d || !field.nav().open_at(spot.x, spot.z) || !field.walkable(spot.x, spot.z)) continue;
+            const bool hidden = std::none_of(k->active_enemies().begin(), k->active_enemies().end(), [&](const Enemy* e) {
+                return !e->dead() && e->state() != Enemy::State::Guard &&
+                       field.clear_line(e->eye(), raised(spot, kEyeHeight));
+            });
+            if (hidden) best_d = d, best = spot;
+        }
+    return best;
+}
+
+engine::GameObject* AutoPlayer::nearest_volume() const {
+    const FirstPersonPlayer* me = body();
+    if (!me) return nullptr;
+    engine::GameObject* best = nullptr;
+    double best_d = 1e18;
+    for (engine::TriggerVolume* v : world().find_components<engine::TriggerVolume>()) {
+        engine::GameObject& o = v->game_object();
+        if (!o.active_in_hierarchy()) continue;
+        if (const double d = flat(o.position, me->feet()); d < best_d) best_d = d, best = &o;
+    }
+    return best;
+}
+
+// The middle of a group of living enemies worth a grenade, if one is in reach.
+std::optional<engine::Vec3> AutoPlayer::grenade_target() const {
+    const FirstPersonPlayer* me = body();
+    CombatKit* k = kit();
+    const GrenadeWeapon* grenades = me ? grenade_weapon_of(me->game_object()) : nullptr;
+    if (!k || !grenades || grenades->ammo() <= 0) return std::nullopt;
+    const Battlefield& field = k->battlefield(world());
+    for (const Enemy* centre : k->active_enemies()) {
+        if (centre->dead()) continue;
+        engine::Vec3 sum;
+        int n = 0;
+        for (const Enemy* e : k->active_enemies())
+            if (!e->dead() && flat(e->feet(), centre->feet()) <= kGroupRadius)
+                sum = {sum.x + e->feet().x, 0, sum.z + e->feet().z}, ++n;
+        if (n < kGroupSize) continue;
+        const engine::Vec3 middle{sum.x / n, 0, sum.z / n};
+        const double d = flat(middle, me->feet());
+        if (d < kGrenadeNear || d > kGrenadeFar) continue;
+        if (!field.clear_line(me->eye(), raised(middle, 1.0))) continue;
+        return middle;
+    }
+    return std::nullopt;
+}
+
+// ---- intentions ----------------------------------------------------------------------------
+
+void AutoPlayer::walk_to(const engine::Vec3& goal) {
+    const FirstPersonPlayer* me = body();
+    CombatKit* k = kit();
+    if (!me || !k) return;
+    const double now = world().game_time();
+    if (goal_ && flat(*goal_, goal) < 1.5 && now - planned_at_ < kReplan && !route_.empty()) return;
+    goal_ = goal;
+    planned_at_ = now;
+    route_ = k->battlefield(world()).nav().path(me->feet(), goal);
+}
+
+bool AutoPlayer::arrived(double within) const {
+    const FirstPersonPlayer* me = body();
+    return !goal_ || !me || flat(me->feet(), *goal_) <= within;
+}
+
+void AutoPlayer::press(std::string_view action) { presses_.push_back(action); }
+
+void AutoPlayer::enter(engine::Sequence state) {
+    stop_sequences("Plan");
+    start_sequence("Plan", std::move(state));
+}
+
+// ---- states ------------------------------------------------------------------------------------
+
+engine::Sequence AutoPlayer::Exploring() {
+    look_point_.reset();
+    fire_ = false;
+    while (true) {
+        FirstPersonPlayer* me = body();
+        if (me && !me->dead()) {
+            if (Enemy* seen = nearest_enemy(true)) {
+                enter(Engaging(seen));
+                co_return;
+            }
+            const Weapon& gun = me->current_weapon();
+            if (gun.fires() && gun.magazine < gun.ballistics.magazine_size / 2 && !me->reloading()) press(actions::kReload);
+            const GameHooks& hooks = kit()->hooks;
+            if (me->hit_points() < kHealBelow && hooks.health_kits && hooks.health_kits() > 0) press(actions::kHeal);
+            const bool kit_left = hooks.health_kits && hooks.health_kits() > 0;
+            const engine::GameObject* pickup = nearest_volume();
+            if (me->hit_points() < kHealBelow && !kit_left && pickup && flat(pickup->position, me->feet()) < kFetchReach) {
+                walk_to(pickup->position);
+            } else if (const Enemy* next = nearest_enemy(false)) {
+                walk_to(next->feet());
+            } else {
+                enter(Collecting());
+                co_return;
+            }
+        }
+        co_await engine::wait_seconds(kThink);
+    }
+}
+
+engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
+    stand();
+    fire_ = false;
+    double unseen = 0, next_draw = 0, burst_until = 0, gap_until = 0, last_grenade = -1e9;
+    engine::Vec3 error;
+    const double start = world().game_time();
+    const double react_at = start + random_between(world(), kReactionLow, kReactionHigh);
+    while (true) {
+        co_await engine::next_frame();
+        FirstPersonPlayer* me = body();
+        Enemy* e = target.get();
+        const double now = world().game_time();
+        if (!me || me->dead()) continue;
+        if (!e || e->dead() || !e->is_active_and_enabled()) {
+            // The next one in sight is engaged at once, without a new reaction.
+            if (Enemy* next = nearest_enemy(true)) target = engine::Ref<Enemy>(next), e = next;
+            else break;
+        }
+        if (me->hit_points() < kHurt && now - covered_at_ > kCoverEvery && in_danger() && cover_spot()) {
+            enter(TakingCover());
+            co_return;
+        }
+        if (!sees(*e)) {
+            unseen += world().delta_time();
+            if (unseen > kLostSight) break;
+        } else {
+            unseen = 0;
+        }
+        // A person's aim wanders off the chest, the more the farther.
+        const double d = flat(me->feet(), e->feet());
+        if (now >= next_draw) {
+            const double spread = kAimErrorBase + kAimErrorPerMetre * d;
+            error = {random_between(world(), -spread, spread), random_between(world(), -spread, spread) * 0.6,
+                     random_between(world(), -spread, spread)};
+            next_draw = now + kAimRedraw;
+        }
+        if (now - last_grenade > kGrenadeEvery) {
+            if (const auto group = grenade_target()) {
+                const double angle = launch_angle_for(0.85 * flat(*group, me->feet()));
+                const double pitch = angle - GrenadeWeapon::kThrowLift;
+                const double reach = flat(*group, me->eye());
+                look_point_ = engine::Vec3{group->x, me->eye().y + std::tan(pitch) * reach, group->z};
+                fire_ = false;
+                // Waits for the hand to come round, then throws.
+                for (int k = 0; k < 30; ++k) {
+                    co_await engine::next_frame();
+                    if (const FirstPersonPlayer* b = body(); b && std::abs(wrap(b->pitch() - pitch)) < 0.02) break;
+                }
+                press(actions::kGrenade);
+                last_grenade = world().game_time();
+                co_await engine::wait_seconds(0.2);
+                continue;
+            }
+        }
+        const engine::Vec3 f = e->feet();
+        look_point_ = engine::Vec3{f.x + error.x, f.y + kAimHeight + error.y, f.z + error.z};
+        // Bursts, once the first reaction has passed.
+        if (now < react_at) fire_ = false;
+        else if (fire_ && now >= burst_until) fire_ = false, gap_until = now + random_between(world(), kGapLow, kGapHigh);
+        else if (!fire_ && now >= gap_until) fire_ = true, burst_until = now + random_between(world(), kBurstLow, kBurstHigh);
+        if (me->current_weapon().fires() && me->current_weapon().magazine == 0) press(actions::kReload);
+    }
+    enter(Exploring());
+}
+
+engine::Sequence AutoPlayer::TakingCover() {
+    covered_at_ = world().game_time();
+    fire_ = false;
+    look_point_.reset();
+    if (const auto spot = cover_spot()) walk_to(*spot);
+    const double start = world().game_time();
+    while (!arrived(0.5) && world().game_time() - start < kCoverSeconds) co_await engine::wait_seconds(kThink);
+    stand();
+    const FirstPersonPlayer* me = body();
+    const GameHooks& hooks = kit()->hooks;
+    if (me && me->hit_points() < kHealBelow && hooks.health_kits && hooks.health_kits() > 0) press(actions::kHeal);
+    press(actions::kReload);
+    co_await engine::wait_seconds(kCoverRest);
+    enter(Exploring());
+}
+
+engine::Sequence AutoPlayer::Collecting() {
+    look_point_.reset();
+    fire_ = false;
+    while (true) {
+        if (nearest_enemy(false)) {
+            enter(Exploring());
+            co_return;
+        }
+        if (const engine::GameObject* volume = nearest_volume()) walk_to(volume->position);
+        else stand();
+        co_await engine::wait_seconds(kThink * 5);
+    }
+}
+
+// ---- the hands ---------------------------------------------------------------------------
+
+void AutoPlayer::on_enable() { enter(Exploring()); }
+
+void AutoPlayer::on_disable() {
+    for (std::string_view action : kHeldActions) world().input().release_key(action);
+    presses_.clear();
+    held_presses_.clear();
+    stand();
+    fire_ = false;
+}
+
+void AutoPlayer::follow_route() {
+    const FirstPersonPlayer* me = body();
+    while (me && !route_.empty() && flat(route_.front(), me->feet()) <= kWaypointReached) route_.erase(route_.begin());
+}
+
+void AutoPlayer::steer() {
+    FirstPersonPlayer* me = body();
+    engine::Input& in = world().input();
+    follow_route();
+    const engine::Vec3 eye = me->eye();
+    std::optional<double> want_yaw, want_pitch;
+    if (look_point_) {
+        const engine::Vec3& p = *look_point_;
+        want_yaw = std::atan2(p.x - eye.x, p.z - eye.z);
+        want_pitch = std::atan2(p.y - eye.y, flat(p, eye));
+    } else if (!route_.empty()) {
+        want_yaw = std::atan2(route_.front().x - eye.x, route_.front().z - eye.z);
+        want_pitch = 0;
+    }
+    const double dt = world().fixed_delta_time();
+    const double most = kTurnRate * dt;
+    double yaw_off = 0, pitch_off = 0;
+    if (want_yaw) {
+        yaw_off = wrap(*want_yaw - me->yaw());
+        pitch_off = *want_pitch - me->pitch();
+        const double turn = std::clamp(yaw_off, -most, most), tilt = std::clamp(pitch_off, -most, most);
+        in.set_axis(std::string(actions::kLookX), turn * kDegrees);
+        in.set_axis(std::string(actions::kLookY), tilt * kDegrees);
+        yaw_off -= turn;
+        pitch_off -= tilt;
+    }
+    const bool walk = !route_.empty() && !look_point_ && std::abs(yaw_off) < kWalkFacing;
+    if (walk) in.press_key(std::string(actions::kForward));
+    else in.release_key(actions::kForward);
+    const bool aimed = std::abs(yaw_off) + std::abs(pitch_off) < fire_tolerance_;
+    if (fire_ && aimed) in.press_key(std::string(actions::kFire));
+    else in.release_key(actions::kFire);
+}
+
+void AutoPlayer::fixed_update() {
+    FirstPersonPlayer* me = body();
+    engine::Input& in = world().input();
+    if (!me || me->dead()) {
+        for (std::string_view action : kHeldActions) in.release_key(action);
+        return;
+    }
+    // A press lasts until the body has had a frame to see it.
+    if (world().frame_count() > pressed_frame_) {
+        for (std::string_view action : held_presses_) in.release_key(action);
+        held_presses_.clear();
+        for (std::string_view action : presses_) {
+            in.press_key(std::string(action));
+            held_presses_.push_back(action);
+        }
+        if (!presses_.empty()) pressed_frame_ = world().frame_count();
+        presses_.clear();
+    }
+    steer();
+}
+
+}  // namespace combat

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "platform/combat/level_map.h"
+#include "platform/combat/nav_grid.h"
+#include "platform/engine/math.h"
+
+namespace combat {
+
+// Body sizes every fighter shares.
+inline constexpr double kBodyRadius = 0.4;
+inline constexpr double kBodyHeight = 1.8;
+inline constexpr double kEyeHeight = 1.7;
+// The top of a body: a shot that enters above this hits the head.
+inline constexpr double kHeadFrom = 1.5;
+// Below this a shot hits the legs.
+inline constexpr double kLegsBelow = 0.8;
+
+// The ground the kit fights on now: the active level's map with its
+// navigation grid, or, with no map, open ground without boxes.
+class Battlefield {
+public:
+    Battlefield();  // open ground
+    // level_number: the mission level (1 to 14), 0 for survival, -1 unknown.
+    Battlefield(std::shared_ptr<const LevelMap> map, int level_number);
+
+    const LevelMap& map() const { return *map_; }
+    const std::shared_ptr<const LevelMap>& map_pointer() const { return map_; }
+    bool open_ground() const { return open_ground_; }
+    int level_number() const { return level_number_; }
+    std::span<const Obstacle> boxes() const { return map_->obstacles; }
+    const NavGrid& nav() const { return nav_; }
+
+    bool walkable(double x, double z) const { return open_ground_ || map_->walkable_at(x, z); }
+    bool clear_line(const engine::Vec3& a, const engine::Vec3& b) const;
+    std::optional<double> first_box_hit(const engine::Vec3& a, const engine::Vec3& b) const;
+    // A body's move by (dx, dz): it slides along boxes and stays on the ground.
+    engine::Vec3 slide(const engine::Vec3& from, double dx, double dz) const;
+
+private:
+    std::shared_ptr<const LevelMap> map_;
+    bool open_ground_ = true;
+    int level_number_ = -1;
+    NavGrid nav_;
+};
+
+}  // namespace combat

@@ -1,0 +1,249 @@
+// An enemy's mind: each state is a timed sequence that reads top to bottom
+// as the behaviour it describes and hands over to the next state by name.
+//   on guard  -> sees the player, hears a shot or an explosion, or is shot
+//   alerted   -> a moment to react, then picks a firing position
+//   moving    -> walks the navigation grid to it
+//   fighting  -> bursts at the player while it can see them; moves again
+//                when the player is lost from sight or has moved far
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/combat/combat_kit.h"
+
+namespace combat {
+
+namespace {
+
+constexpr double kLookInterval = 0.25;       // how often a guard looks around
+constexpr double kSightRange = 45;
+constexpr double kFieldOfViewCos = 0.5;      // 120 degrees wide
+constexpr double kFightRange = 60;
+constexpr double kRunSpeed = 3.2;
+constexpr double kWaypointReached = 0.3;
+
+// Firing positions: searched on a grid around the enemy.
+constexpr double kSearchReach = 8;
+constexpr double kSearchStep = 2;
+constexpr double kBestDistance = 15;
+constexpr double kNearest = 6, kFarthest = 32;
+constexpr double kCoverBonus = 6;
+// Height of a crouching body: cover hides it when a box blocks the line
+// from here while the eye sees over.
+constexpr double kCrouchHeight = 1.0;
+constexpr double kChestHeight = 1.2;
+
+// Bursts.
+constexpr int kBurstShots = 3;
+constexpr double kBurstGap = 0.13;
+constexpr double kPauseLow = 1.0, kPauseHigh = 2.0;
+constexpr double kLostSightSeconds = 2.0;
+constexpr double kHunterPatience = 1.0;
+constexpr double kPlayerMovedFar = 12;
+constexpr double kShotDamage = 4;
+constexpr double kShotHeard = 25;
+
+// Accuracy by level number: rises with the level; survival fights as a
+// middle level; an unknown level as the first.
+double base_accuracy(int level) {
+    const int l = level == 0 ? 7 : std::clamp(level, 1, 14);
+    return 0.18 + 0.022 * (l - 1);
+}
+
+double flat_distance(const engine::Vec3& a, const engine::Vec3& b) {
+    const double dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+engine::Vec3 raised(const engine::Vec3& feet, double h) { return {feet.x, feet.y + h, feet.z}; }
+
+}  // namespace
+
+FirstPersonPlayer* Enemy::target() const {
+    CombatKit* kit = world().service<CombatKit>();
+    if (!kit || !kit->live_combat) return nullptr;
+    FirstPersonPlayer* p = kit->player(world());
+    return p && !p->dead() ? p : nullptr;
+}
+
+bool Enemy::sees(const FirstPersonPlayer& player) const {
+    const engine::Vec3 from = eye(), to = player.eye();
+    const double d = flat_distance(from, to);
+    const bool aware = state_ != State::Guard;
+    if (d > (aware ? kFightRange : kSightRange)) return false;
+    if (!aware && d > 1e-6) {
+        const double fx = std::sin(yaw_), fz = std::cos(yaw_);
+        if (((to.x - from.x) * fx + (to.z - from.z) * fz) / d < kFieldOfViewCos) return false;
+    }
+    CombatKit* kit = world().service<CombatKit>();
+    return kit && kit->battlefield(world()).clear_line(from, to);
+}
+
+bool Enemy::heard_noise() {
+    CombatKit* kit = world().service<CombatKit>();
+    if (!kit) return false;
+    bool heard = false;
+    const engine::Vec3 f = feet();
+    for (const Noise& n : kit->noises()) {
+        if (n.serial <= noise_seen_) continue;
+        if (flat_distance(n.at, f) <= n.reach) heard = true;
+    }
+    if (!kit->noises().empty()) noise_seen_ = kit->noises().back().serial;
+    return heard;
+}
+
+engine::Sequence Enemy::OnGuard() {
+    // Looks start staggered by where each stands, so that a pack does not
+    // think in one frame (and a scripted run draws nothing at random).
+    const double stagger = std::fmod(std::abs(post_.x * 0.37 + post_.z * 0.61), 1.0);
+    co_await engine::wait_seconds(kLookInterval * stagger);
+    while (true) {
+        if (const FirstPersonPlayer* p = target(); p && (sees(*p) || heard_noise())) {
+            enter(State::Alerted, Alerted(random_between(world(), 0.5, 1.0)));
+            co_return;
+        }
+        co_await engine::wait_seconds(kLookInterval);
+    }
+}
+
+engine::Sequence Enemy::Alerted(double reaction_seconds) {
+    if (const FirstPersonPlayer* p = target()) face(p->feet());
+    co_await engine::wait_seconds(reaction_seconds);
+    while (true) {
+        const FirstPersonPlayer* p = target();
+        if (!p) {
+            co_await engine::wait_seconds(kLookInterval);
+            continue;
+        }
+        face(p->feet());
+        std::vector<engine::Vec3> path = path_to_firing_position(*p);
+        if (path.empty()) enter(State::Fighting, Fighting());
+        else enter(State::Moving, MovingTo(std::move(path)));
+        co_return;
+    }
+}
+
+engine::Sequence Enemy::MovingTo(std::vector<engine::Vec3> path) {
+    double looked = 0;
+    while (!path.empty()) {
+        co_await engine::next_frame();
+        const double dt = world().delta_time();
+        if (!step_along(path, kRunSpeed, dt)) break;  // stuck
+        looked += dt;
+        if (looked < kLookInterval) continue;
+        looked = 0;
+        // A hunter stops as soon as it has the player in its sights.
+        if (const FirstPersonPlayer* p = target(); p && hunts && sees(*p) && flat_distance(feet(), p->feet()) < 25)
+            break;
+    }
+    enter(State::Fighting, Fighting());
+}
+
+engine::Sequence Enemy::Fighting() {
+    double unseen = 0;
+    engine::Vec3 chosen_against;
+    bool chose = false;
+    while (true) {
+        FirstPersonPlayer* p = target();
+        if (!p) {
+            co_await engine::wait_seconds(kLookInterval);
+            continue;
+        }
+        if (!chose) chosen_against = p->feet(), chose = true;
+        face(p->feet());
+        if (!sees(*p)) {
+            unseen += kLookInterval;
+            if (unseen >= (hunts ? kHunterPatience : kLostSightSeconds)) {
+                enter(State::Alerted, Alerted(0.2));
+                co_return;
+            }
+            co_await engine::wait_seconds(kLookInterval);
+            continue;
+        }
+        unseen = 0;
+        for (int shot = 0; shot < kBurstShots; ++shot) {
+            if (FirstPersonPlayer* now = target()) shoot_at(*now);
+            co_await engine::wait_seconds(kBurstGap);
+        }
+        co_await engine::wait_seconds(random_between(world(), kPauseLow, kPauseHigh));
+        if (const FirstPersonPlayer* now = target(); now && flat_distance(now->feet(), chosen_against) > kPlayerMovedFar) {
+            enter(State::Alerted, Alerted(0.1));
+            co_return;
+        }
+    }
+}
+
+bool Enemy::step_along(std::vector<engine::Vec3>& path, double speed, double dt) {
+    CombatKit* kit = world().service<CombatKit>();
+    if (!kit || path.empty() || dt <= 0) return true;
+    const engine::Vec3 from = feet();
+    const engine::Vec3& next = path.front();
+    const double dx = next.x - from.x, dz = next.z - from.z;
+    const double d = std::sqrt(dx * dx + dz * dz);
+    if (d <= kWaypointReached) {
+        path.erase(path.begin());
+        return true;
+    }
+    const double step = std::min(d, speed * dt);
+    face(next);
+    const engine::Vec3 to = kit->battlefield(world()).slide(from, dx / d * step, dz / d * step);
+    game_object().position = to;
+    return flat_distance(to, from) > 0.1 * step;
+}
+
+double Enemy::hit_chance(const FirstPersonPlayer& player) const {
+    CombatKit* kit = world().service<CombatKit>();
+    const int level = kit ? kit->battlefield(world()).level_number() : -1;
+    const double d = flat_distance(feet(), player.feet());
+    double chance = base_accuracy(level) * std::clamp(1.15 - d / 35, 0.25, 1.0);
+    if (player.speed() > FirstPersonPlayer::kWalkSpeed + 0.5) chance *= 0.45;
+    else if (player.moving()) chance *= 0.6;
+    return chance;
+}
+
+void Enemy::shoot_at(FirstPersonPlayer& player) {
+    CombatKit* kit = world().service<CombatKit>();
+    if (!kit) return;
+    ++shots_fired_;
+    flash_until_ = world().game_time();
+    kit->make_noise(eye(), kShotHeard);
+    // Walls and cover stop the shot whatever the aim.
+    if (!kit->battlefield(world()).clear_line(eye(), raised(player.feet(), kChestHeight))) return;
+    if (random_between(world(), 0, 1) < hit_chance(player)) player.damage(kShotDamage);
+}
+
+// A place within reach from which the player can be seen, the nearer the
+// better, at a good distance, preferring one behind cover that hides the
+// body while the eye sees over it; else the way toward the player.
+std::vector<engine::Vec3> Enemy::path_to_firing_position(const FirstPersonPlayer& player) {
+    CombatKit* kit = world().service<CombatKit>();
+    if (!kit) return {};
+    const Battlefield& field = kit->battlefield(world());
+    const engine::Vec3 here = feet(), target_eye = player.eye(), target_chest = raised(player.feet(), kChestHeight);
+    double best_score = -1e18;
+    std::optional<engine::Vec3> best;
+    for (double ox = -kSearchReach; ox <= kSearchReach; ox += kSearchStep)
+        for (double oz = -kSearchReach; oz <= kSearchReach; oz += kSearchStep) {
+            const engine::Vec3 spot{here.x + ox, here.y, here.z + oz};
+            if (!field.nav().open_at(spot.x, spot.z) || !field.walkable(spot.x, spot.z)) continue;
+            const double d = flat_distance(spot, player.feet());
+            if (d < kNearest || d > kFarthest) continue;
+            if (!field.clear_line(raised(spot, kEyeHeight - 0.1), target_eye)) continue;
+            double score = -flat_distance(spot, here) - 0.5 * std::abs(d - kBestDistance);
+            if (!field.clear_line(raised(spot, kCrouchHeight), target_chest)) score += kCoverBonus;
+            for (const Enemy* other : kit->active_enemies())
+                if (other != this && !other->dead() && flat_distance(other->feet(), spot) < 1.5) score -= 4;
+            if (score > best_score) best_score = score, best = spot;
+        }
+    if (best) {
+        if (flat_distance(*best, here) < 0.5) return {};
+        return field.nav().path(here, *best);
+    }
+    // Nothing in reach sees the player: close in along the grid.
+    std::vector<engine::Vec3> way = field.nav().path(here, player.feet());
+    // Stop a fair way short; the fight state takes over when it sees them.
+    while (way.size() > 1 && flat_distance(way.back(), player.feet()) < kNearest) way.pop_back();
+    return way;
+}
+
+}  // namespace combat

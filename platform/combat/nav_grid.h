@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "platform/combat/level_map.h"
+#include "platform/engine/math.h"
+
+namespace combat {
+
+// Where bodies can walk: the map's walkable cells minus every cell that a
+// box (grown by a body's radius) covers. Paths are A* over the cells, eight
+// ways, never cutting a blocked corner, then pulled straight where a body
+// can walk directly. A grid built from no map is open everywhere: its paths
+// are straight lines.
+class NavGrid {
+public:
+    NavGrid() = default;
+    NavGrid(const LevelMap& map, double clearance);
+
+    bool has_cells() const { return columns_ > 0; }
+    bool open_at(double x, double z) const;
+
+    // Waypoints from `from` to `to` (the last one is `to`, or the open cell
+    // nearest it); empty when no way leads there.
+    std::vector<engine::Vec3> path(const engine::Vec3& from, const engine::Vec3& to) const;
+
+    // The centre of the open cell nearest the point, within `reach` metres.
+    std::optional<engine::Vec3> nearest_open(const engine::Vec3& at, double reach = 4) const;
+
+    // Whether a body walks the straight line a -> b on open cells only.
+    bool straight_walk(const engine::Vec3& a, const engine::Vec3& b) const;
+
+private:
+    int cell_of(double x, double z) const;  // -1 outside
+    engine::Vec3 centre(int cell) const;
+    bool open(int cell) const { return cell >= 0 && open_[static_cast<std::size_t>(cell)] != 0; }
+    int nearest_open_cell(const engine::Vec3& at, double reach) const;
+    std::vector<int> search(int start, int goal) const;
+
+    double cell_size_ = 1, origin_x_ = 0, origin_z_ = 0;
+    int columns_ = 0, rows_ = 0;
+    std::vector<std::uint8_t> open_;
+    // Search scratch, kept between searches so that a path allocates little.
+    mutable std::vector<float> cost_;
+    mutable std::vector<int> came_from_;
+    mutable std::vector<std::uint32_t> visited_;
+    mutable std::uint32_t generation_ = 0;
+};
+
+}  // namespace combat

@@ -1,0 +1,251 @@
+// The player's body and hands: looking, walking, the weapon's trigger and
+// reload, the press-once actions, and walking a route for the driver.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/combat/actions.h"
+#include "platform/combat/combat_kit.h"
+#include "platform/combat/hitscan.h"
+#include "platform/combat/hooks_call.h"
+
+namespace combat {
+
+namespace {
+
+constexpr double kDegrees = std::numbers::pi / 180;
+// Recoil and the red edge of a hit fade this fast (per second).
+constexpr double kRecoilFade = 8;
+constexpr double kHurtFade = 2;
+// A route point counts as reached this close.
+constexpr double kRouteReached = 0.3;
+
+engine::Quat yaw_rotation(double yaw) { return {0, std::sin(yaw / 2), 0, std::cos(yaw / 2)}; }
+
+double wrap_angle(double a) {
+    while (a > std::numbers::pi) a -= 2 * std::numbers::pi;
+    while (a < -std::numbers::pi) a += 2 * std::numbers::pi;
+    return a;
+}
+
+}  // namespace
+
+// ---- the body ----------------------------------------------------------------------------
+
+engine::Vec3 FirstPersonPlayer::feet() const { return game_object().position; }
+
+engine::Vec3 FirstPersonPlayer::eye() const {
+    const engine::Vec3 f = feet();
+    return {f.x, f.y + kEyeHeight, f.z};
+}
+
+double FirstPersonPlayer::yaw() const {
+    // The body turns about y only, so the rotation holds the yaw alone.
+    const engine::Quat& q = game_object().rotation;
+    const double fx = 2 * (q.x * q.z + q.w * q.y), fz = 1 - 2 * (q.x * q.x + q.y * q.y);
+    return std::atan2(fx, fz);
+}
+
+void FirstPersonPlayer::set_look(double yaw, double pitch) {
+    if (!std::isfinite(yaw) || !std::isfinite(pitch)) return;
+    game_object().rotation = yaw_rotation(wrap_angle(yaw));
+    pitch_ = std::clamp(pitch, -kMaxPitch, kMaxPitch);
+}
+
+void FirstPersonPlayer::look_at(const engine::Vec3& point) {
+    const engine::Vec3 e = eye();
+    const double dx = point.x - e.x, dy = point.y - e.y, dz = point.z - e.z;
+    const double flat = std::sqrt(dx * dx + dz * dz);
+    if (flat < 1e-9 && std::abs(dy) < 1e-9) return;
+    set_look(std::atan2(dx, dz), std::atan2(dy, flat));
+}
+
+engine::Vec3 FirstPersonPlayer::aim_direction() const { return direction_of(yaw(), pitch_); }
+
+void FirstPersonPlayer::on_enable() {
+    if (CombatKit* kit = world().service<CombatKit>()) kit->add(*this);
+}
+
+void FirstPersonPlayer::on_disable() {
+    if (CombatKit* kit = world().service<CombatKit>()) kit->remove(*this);
+}
+
+bool FirstPersonPlayer::pressed(std::string_view action) {
+    bool* was = action == actions::kReload ? &reload_held_ : action == actions::kGrenade ? &grenade_held_ : &heal_held_;
+    const bool now = world().input().key_held(action);
+    const bool press = now && !*was;
+    *was = now;
+    return press;
+}
+
+void FirstPersonPlayer::update() {
+    const double dt = world().delta_time();
+    recoil_ = std::max(0.0, recoil_ - kRecoilFade * dt);
+    hurt_ = std::max(0.0, hurt_ - kHurtFade * dt);
+    if (dead()) {
+        speed_ = 0;
+        route_.clear();
+        return;
+    }
+    read_look();
+    read_presses();
+    move(dt);
+    work_weapon(dt);
+    if (CombatKit* kit = world().service<CombatKit>()) kit->touch_volumes(world(), *this);
+}
+
+void FirstPersonPlayer::read_look() {
+    const engine::Input& in = world().input();
+    const double turn = in.axis(actions::kLookX), tilt = in.axis(actions::kLookY);
+    if (turn != 0 || tilt != 0) set_look(yaw() + turn * kDegrees, pitch_ + tilt * kDegrees);
+}
+
+void FirstPersonPlayer::read_presses() {
+    if (pressed(actions::kReload)) reload();
+    if (pressed(actions::kGrenade))
+        if (GrenadeWeapon* grenades = grenade_weapon_of(game_object())) grenades->throw_grenade();
+    if (pressed(actions::kHeal)) call_hook(world(), &GameHooks::use_health_kit);
+}
+
+void FirstPersonPlayer::move(double dt) {
+    const engine::Input& in = world().input();
+    double forward = (in.key_held(actions::kForward) ? 1 : 0) - (in.key_held(actions::kBack) ? 1 : 0);
+    const double right = (in.key_held(actions::kRight) ? 1 : 0) - (in.key_held(actions::kLeft) ? 1 : 0);
+    follow_route(forward);
+    speed_ = 0;
+    if ((forward == 0 && right == 0) || dt <= 0) return;
+    const double y = yaw();
+    double dx = std::sin(y) * forward + std::cos(y) * right;
+    double dz = std::cos(y) * forward - std::sin(y) * right;
+    const double n = std::sqrt(dx * dx + dz * dz);
+    const double v = (in.key_held(actions::kRun) ? kRunSpeed : kWalkSpeed);
+    dx = dx / n * v * dt;
+    dz = dz / n * v * dt;
+    CombatKit* kit = world().service<CombatKit>();
+    const engine::Vec3 from = feet();
+    const engine::Vec3 to = kit ? kit->battlefield(world()).slide(from, dx, dz) : engine::Vec3{from.x + dx, from.y, from.z + dz};
+    game_object().position = to;
+    speed_ = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.z - from.z) * (to.z - from.z)) / dt;
+    if (!route_.empty() && speed_ < 0.05 * kWalkSpeed) route_.clear();  // stuck: no way left
+}
+
+// ---- walking a route ------------------------------------------------------------------------
+
+bool FirstPersonPlayer::walk_to(const engine::Vec3& target, double stop_within) {
+    CombatKit* kit = world().service<CombatKit>();
+    if (!kit) return false;
+    route_target_ = target;
+    route_stop_ = stop_within;
+    const engine::Vec3 f = feet();
+    const double dx = target.x - f.x, dz = target.z - f.z;
+    if (dx * dx + dz * dz <= stop_within * stop_within) {
+        route_.clear();
+        return true;
+    }
+    route_ = kit->battlefield(world()).nav().path(f, target);
+    return !route_.empty();
+}
+
+// Turns the body toward the next point of the route and walks it forward.
+void FirstPersonPlayer::follow_route(double& forward) {
+    if (route_.empty()) return;
+    const engine::Vec3 f = feet();
+    const double tx = route_target_.x - f.x, tz = route_target_.z - f.z;
+    if (tx * tx + tz * tz <= route_stop_ * route_stop_) {
+        route_.clear();
+        return;
+    }
+    while (!route_.empty()) {
+        const double dx = route_.front().x - f.x, dz = route_.front().z - f.z;
+        if (dx * dx + dz * dz > kRouteReached * kRouteReached) break;
+        route_.erase(route_.begin());
+    }
+    if (route_.empty()) return;
+    const engine::Vec3& next = route_.front();
+    game_object().rotation = yaw_rotation(std::atan2(next.x - f.x, next.z - f.z));
+    forward = 1;
+}
+
+// ---- the weapon ---------------------------------------------------------------------------
+
+Weapon& FirstPersonPlayer::held() { return weapons_[static_cast<std::size_t>(current_slot_)]; }
+
+void FirstPersonPlayer::pull_trigger(int pulls) {
+    if (pulls > 0) pending_pulls_ += pulls;
+}
+
+void FirstPersonPlayer::reload() {
+    Weapon& w = held();
+    if (!w.fires() || reloading() || dead()) return;
+    const bool spares = w.shown == AmmoShown::Magazine || w.reserve > 0;
+    if (w.magazine >= w.ballistics.magazine_size || !spares) return;
+    reload_left_ = w.ballistics.reload_seconds;
+}
+
+void FirstPersonPlayer::finish_reload() {
+    Weapon& w = held();
+    const int room = w.ballistics.magazine_size - w.magazine;
+    if (w.shown == AmmoShown::Magazine) {  // the kit's sidearm: spares without end
+        w.magazine += room;
+        return;
+    }
+    const int taken = std::min(room, w.reserve);
+    w.magazine += taken;
+    w.reserve -= taken;
+}
+
+void FirstPersonPlayer::work_weapon(double dt) {
+    cooldown_ = std::max(0.0, cooldown_ - dt);
+    if (reloading()) {
+        reload_left_ -= dt;
+        if (reload_left_ <= 0) {
+            reload_left_ = 0;
+            finish_reload();
+        }
+        return;
+    }
+    Weapon& w = held();
+    if (!w.fires()) {
+        pending_pulls_ = 0;
+        return;
+    }
+    const bool trigger = world().input().key_held(actions::kFire) || pending_pulls_ > 0;
+    if (!trigger || cooldown_ > 0) return;
+    if (w.magazine <= 0) {
+        // An empty gun reloads by itself; a gun with nothing left is put
+        // away for the sidearm, whose spares never run out.
+        reload();
+        if (!reloading()) select_weapon_slot(kDefaultWeaponSlot);
+        return;
+    }
+    fire_once();
+    if (pending_pulls_ > 0) --pending_pulls_;
+}
+
+void FirstPersonPlayer::fire_once() {
+    Weapon& w = held();
+    --w.magazine;
+    cooldown_ += 1.0 / w.ballistics.rounds_per_second;
+    recoil_ = 1;
+    ++shots_fired_;
+    CombatKit* kit = world().service<CombatKit>();
+    if (!kit) return;
+    const Battlefield& field = kit->battlefield(world());
+    const engine::Vec3 from = eye(), aim = aim_direction();
+    // Collected first: a death reported to the game may reveal a pack.
+    std::vector<std::pair<engine::Ref<Enemy>, double>> hits;
+    for (int p = 0; p < w.ballistics.pellets; ++p) {
+        const double u = random_between(world(), 0, 1), v = random_between(world(), 0, 1);
+        const engine::Vec3 dir = spread(aim, w.ballistics.spread_degrees, u, v);
+        const ShotResult shot = trace_shot(field, kit->active_enemies(), from, dir, w.ballistics.range);
+        if (shot.enemy) hits.emplace_back(shot.enemy, w.ballistics.damage * part_multiplier(shot.part));
+    }
+    kit->make_noise(from, kShotHeard);
+    for (auto& [enemy, amount] : hits)
+        if (Enemy* e = enemy.get()) {
+            ++hits_landed_;
+            e->damage(amount);
+        }
+}
+
+}  // namespace combat

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "gameplay/LevelHandler.h"
+#include "gameplay/UI_Custom.h"
+#include "menu/Main_Menu.h"
+#include "platform/combat/combat_kit.h"
+#include "progress/keys.h"
+#include "scenes/launch.h"
+
+namespace {
+
+using commando::LevelHandler;
+using commando::UI_Custom;
+
+// A launch at a seed with the gameplay scene loaded and the built-in
+// player in charge. Runs headless at a coarse fixed step: the fight is the
+// same game, only sampled less often.
+class BotRun {
+public:
+    static constexpr double kStep = 1.0 / 30;
+
+    ~BotRun() { log_.reset(); }
+
+    BotRun(std::uint32_t seed, int level, int grenades = 0) {
+        commando::LaunchOptions options;
+        options.seed = seed;
+        world_ = commando::launch(device_, options);
+        log_ = std::make_unique<engine::MemoryLogSink>(world_->log());
+        commando::Main_Menu::survivalMode = level == 0 ? 1 : 0;
+        commando::Main_Menu::gun_no = 1;
+        world_->store().set_int(commando::keys::Selected_Level, level);
+        world_->store().set_int(commando::keys::gun1, 1);  // as the menu writes at every start
+        world_->store().set_int(commando::keys::grenades, grenades);
+        world_->load_scene_now("GamePlay");
+        world_->step(kStep);
+        if (UI_Custom* ui = UI_Custom::_instance.get()) ui->hide_objectivedailoug();
+        kit().set_autoplay(*world_, true);
+    }
+
+    combat::CombatKit& kit() { return *world_->service<combat::CombatKit>(); }
+    combat::FirstPersonPlayer* player() { return kit().player(*world_); }
+    engine::World& world() { return *world_; }
+
+    // Runs until the reward panel shows, the player dies or time is up.
+    bool won_within(double seconds) {
+        for (double t = 0; t < seconds; t += kStep) {
+            world_->step(kStep);
+            if (player() && player()->dead()) return false;
+            UI_Custom* ui = UI_Custom::_instance.get();
+            if (ui && ui->RewardPanal && ui->RewardPanal->active_self()) return true;
+        }
+        return false;
+    }
+
+    // Runs while the player lives; the survival kills counted.
+    int kills_surviving(double seconds) {
+        for (double t = 0; t < seconds && player() && !player()->dead(); t += kStep) world_->step(kStep);
+        return log_->count("In enemy killed function");
+    }
+
+    std::string describe() {
+        std::string out = "hp " + std::to_string(player() ? player()->hit_points() : -1);
+        if (LevelHandler* h = LevelHandler::_instance.get()) out += ", enemies left " + std::to_string(h->totalEnemies);
+        return out;
+    }
+
+private:
+    commando::Device device_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<engine::MemoryLogSink> log_;
+};
+
+TEST(AutoPlay, TheBotWinsEveryMissionLevel) {
+    for (std::uint32_t seed : {1u, 2u, 3u})
+        for (int level = 1; level <= 14; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", seed " + std::to_string(seed));
+            BotRun run(seed, level);
+            EXPECT_TRUE(run.won_within(300)) << run.describe();
+        }
+}
+
+TEST(AutoPlay, TheBotThrowsItsGrenadesAtGroups) {
+    BotRun run(1, 14, 3);
+    EXPECT_TRUE(run.won_within(300)) << run.describe();
+    EXPECT_LT(run.kit().grenade_weapon(run.world())->ammo(), 3);
+    EXPECT_LT(run.world().store().get_int(commando::keys::grenades), 3);
+}
+
+// The same seed plays the same fight, frame for frame, on a real map.
+TEST(AutoPlay, TwoRunsWithOneSeedPlayTheSameFight) {
+    const auto trace = [](std::uint32_t seed) {
+        BotRun run(seed, 4);
+        std::string out;
+        for (int second = 0; second < 60; ++second) {
+            run.won_within(1);
+            const engine::Vec3 at = run.player()->feet();
+            out += std::to_string(run.player()->hit_points()) + " " + std::to_string(at.x) + " " +
+                   std::to_string(at.z) + " " + std::to_string(run.player()->shots_fired()) + "\n";
+        }
+        return out;
+    };
+    const std::string first = trace(5);
+    EXPECT_EQ(first, trace(5));
+    EXPECT_NE(first, trace(6));
+}
+
+TEST(AutoPlay, TheBotSurvivesSurvivalsFirstWaves) {
+    for (std::uint32_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        BotRun run(seed, 0);
+        const int kills = run.kills_surviving(120);
+        EXPECT_GE(kills, 9) << run.describe();
+    }
+}
+
+}  // namespace

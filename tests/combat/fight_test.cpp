@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <sstream>
+
+#include "platform/combat/thrown_grenade.h"
+#include "tests/combat/kit_arena.h"
+#include "tests/combat/test_map.h"
+
+namespace combat_test {
+namespace {
+
+using engine::Vec3;
+
+// The player at the origin looking north (+z). Boxes: a tall wall across
+// x -5..5 at z 9..10, and a crate (1 m, cover) east of it.
+combat::LevelMap fight_map() {
+    combat::LevelMap map = open_square();
+    map.obstacles.push_back(box(-5, 9, 5, 10, 3));
+    map.obstacles.push_back(box(8, 9, 10, 10, 1, combat::Obstacle::Kind::Crate));
+    return map;
+}
+
+class FightArena : public KitArena {
+protected:
+    void SetUp() override {
+        KitArena::SetUp();
+        extras = [](engine::World& w) {
+            engine::GameObject& root = level_root(w, fight_map());
+            combat::build_enemy(w, "Behind", &root).position = {0, 0, 15};   // behind the wall
+            combat::build_enemy(w, "Open", &root).position = {-12, 0, 12};   // in the open
+        };
+        start_quietly();
+    }
+
+    // Aims at a height of an enemy and fires single aimed shots until it
+    // dies; the shots it took (or `limit` when it stood).
+    int shots_to_kill(const char* name, double height, int slot, int limit = 40) {
+        player().select_weapon_slot(slot);
+        for (int shot = 1; shot <= limit; ++shot) {
+            const Vec3 f = world.find(name)->position;
+            player().look_at({f.x, f.y + height, f.z});
+            player().pull_trigger(1);
+            frames(30);
+            if (enemy(name).dead()) return shot;
+        }
+        return limit;
+    }
+};
+
+TEST_F(FightArena, AShotThroughAWallNeverHits) {
+    player().look_at({0, 1.2, 15});
+    player().pull_trigger(60);
+    frames(60 * 12);
+    EXPECT_GT(player().shots_fired(), 50u);
+    EXPECT_EQ(player().hits_landed(), 0u);
+    EXPECT_DOUBLE_EQ(enemy("Behind").hit_points(), combat::Enemy::kFullHitPoints);
+    // The same gun lands its shots in the open.
+    EXPECT_LT(shots_to_kill("Open", 1.2, combat::FirstPersonPlayer::gun_slot(1)), 10);
+}
+
+TEST_F(FightArena, AShotOverCoverHitsAndIntoItDoesNot) {
+    world.find("Player")->position = {9, 0, 0};
+    world.find("Behind")->position = {9, 0, 14};  // behind the crate
+    player().select_weapon_slot(combat::FirstPersonPlayer::gun_slot(6));  // the marksman rifle: tight
+    player().look_at({9, 0.4, 14});  // the legs, hidden by the crate
+    player().pull_trigger(3);
+    frames(120);
+    EXPECT_DOUBLE_EQ(enemy("Behind").hit_points(), combat::Enemy::kFullHitPoints);
+    player().look_at({9, 1.65, 14});  // the head, above it
+    player().pull_trigger(1);
+    frames(60);
+    EXPECT_TRUE(enemy("Behind").dead());
+}
+
+TEST_F(FightArena, AHeadHitKillsFasterThanABodyHit) {
+    const int rifle = combat::FirstPersonPlayer::gun_slot(6);
+    const int head = shots_to_kill("Open", 1.65, rifle);
+    world.find("Behind")->position = {12, 0, 12};
+    const int body = shots_to_kill("Behind", 1.1, rifle);
+    EXPECT_EQ(head, 1);
+    EXPECT_EQ(body, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"enemy_killed", "enemy_killed"}));
+}
+
+TEST_F(FightArena, FiringUsesTheMagazineAndReloadsFromTheReserve) {
+    const combat::Weapon& gun = player().current_weapon();
+    ASSERT_EQ(player().current_weapon_slot(), 2);
+    player().look_at({0, 1, 30});
+    player().pull_trigger(32);
+    frames(60 * 6);
+    EXPECT_EQ(gun.magazine, 28);  // 30 fired, a reload of 30, then two more
+    EXPECT_EQ(gun.reserve, 90);
+    EXPECT_EQ(ammo_texts.back(), "28 / 90");
+    player().reload();
+    frames(60 * 3);
+    EXPECT_EQ(gun.magazine, 30);
+    EXPECT_EQ(gun.reserve, 88);
+}
+
+// A grenade lying still where the test puts it.
+void drop_grenade(engine::World& w, Vec3 at) { w.instantiate(combat::build_thrown_grenade, at, {}); }
+
+TEST_F(FightArena, AGrenadeHurtsWithinItsBlastAndNotBehindAWall) {
+    // The player at 4 m, "Open" at 3 m in the open, "Behind" at 3 m behind the wall.
+    world.find("Player")->position = {-4, 0, 7};
+    world.find("Open")->position = {0, 0, 5};
+    world.find("Behind")->position = {0, 0, 11};
+    drop_grenade(world, {0, 0, 8});
+    frames(static_cast<int>(combat::ThrownGrenade::kFuseSeconds * 60) + 3);
+    EXPECT_EQ(world.find("Grenade"), nullptr);
+    EXPECT_DOUBLE_EQ(enemy("Open").hit_points(), 100 - combat::ThrownGrenade::blast_damage(3));
+    EXPECT_DOUBLE_EQ(enemy("Behind").hit_points(), 100);
+    EXPECT_NEAR(player().hit_points(), 100 - combat::ThrownGrenade::blast_damage(std::sqrt(17)), 1e-9);
+    EXPECT_EQ(combat::ThrownGrenade::blast_damage(combat::ThrownGrenade::kBlastRadius), 0);
+}
+
+TEST_F(FightArena, AThrownGrenadeFliesAnArcAndComesToRest) {
+    grenades().set_ammo(1);
+    player().set_look(-1.2, 0);  // clear of the boxes
+    ASSERT_TRUE(kit.throw_grenade(world));
+    double highest = 0;
+    for (int i = 0; i < 150; ++i) {
+        frames(1);
+        highest = std::max(highest, world.find("Grenade")->position.y);
+    }
+    const Vec3 lies = world.find("Grenade")->position;
+    EXPECT_GT(highest, combat::kEyeHeight + 1);
+    EXPECT_DOUBLE_EQ(lies.y, 0);
+    EXPECT_GT(std::hypot(lies.x, lies.z), 10);
+    EXPECT_NEAR(std::atan2(lies.x, lies.z), -1.2, 0.01);
+}
+
+TEST_F(FightArena, AnAlertedEnemyReachesAFiringPositionAndDealsDamage) {
+    kit.live_combat = true;
+    world.find("Open")->hide();
+    // "Behind" cannot see the player through the wall; a shot alerts it.
+    player().look_at({0, 1.2, 15});
+    player().pull_trigger(1);
+    bool moved = false;
+    for (int i = 0; i < 60 * 20 && player().hit_points() >= 100; ++i) {
+        frames(1);
+        moved |= enemy("Behind").state() == combat::Enemy::State::Moving;
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_LT(player().hit_points(), 100);
+    // From where it stands it sees the player over nothing but open ground.
+    const Vec3 at = world.find("Behind")->position;
+    EXPECT_TRUE(kit.battlefield(world).clear_line({at.x, 1.6, at.z}, player().eye()));
+    EXPECT_EQ(enemy("Behind").state(), combat::Enemy::State::Fighting);
+}
+
+// A live fight of the player standing in the open against two enemies.
+std::string fight_trace(std::uint32_t seed) {
+    engine::WorldConfig config;
+    config.seed = seed;
+    engine::World world(std::move(config));
+    auto& kit = world.add_service(std::make_shared<combat::CombatKit>());
+    kit.live_combat = true;
+    world.register_scene("Arena", [](engine::World& w) {
+        combat::build_player(w);
+        engine::GameObject& root = level_root(w, fight_map());
+        combat::build_enemy(w, "A", &root).position = {0, 0, 15};
+        combat::build_enemy(w, "B", &root).position = {-12, 0, 12};
+    });
+    world.load_scene_now("Arena");
+    auto* player = world.find("Player")->get_component<combat::FirstPersonPlayer>();
+    player->pull_trigger(1);
+    std::ostringstream trace;
+    for (int i = 0; i < 60 * 15; ++i) {
+        world.step(1.0 / 60);
+        if (i % 30 != 0) continue;
+        trace << player->hit_points();
+        for (auto* e : world.find_components<combat::Enemy>())
+            trace << ' ' << e->feet().x << ',' << e->feet().z << ' ' << e->shots_fired();
+        trace << '\n';
+    }
+    return trace.str();
+}
+
+TEST(FightDeterminism, TwoRunsWithOneSeedAreIdentical) {
+    const std::string first = fight_trace(7);
+    EXPECT_EQ(first, fight_trace(7));
+    EXPECT_NE(first, fight_trace(8));
+}
+
+}  // namespace
+}  // namespace combat_test

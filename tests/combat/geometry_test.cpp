@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "platform/combat/collision.h"
+#include "platform/combat/nav_grid.h"
+#include "tests/combat/test_map.h"
+
+namespace combat_test {
+namespace {
+
+using combat::Obstacle;
+using engine::Vec3;
+
+TEST(Geometry, SegmentsStopAtBoxesTheyReachAndPassOverLowerOnes) {
+    const Obstacle wall = box(-5, 4, 5, 5, 3);
+    const Obstacle crate = box(-1, 4, 1, 5, 1);
+    struct Case {
+        const char* name;
+        const Obstacle& box;
+        Vec3 a, b;
+        bool hits;
+    };
+    const Case cases[] = {
+        {"through a wall at eye height", wall, {0, 1.7, 0}, {0, 1.7, 10}, true},
+        {"over a crate at eye height", crate, {0, 1.7, 0}, {0, 1.7, 10}, false},
+        {"into a crate at chest height", crate, {0, 0.9, 0}, {0, 0.9, 10}, true},
+        {"short of the wall", wall, {0, 1.7, 0}, {0, 1.7, 3.9}, false},
+        {"beside the wall", wall, {6, 1.7, 0}, {6, 1.7, 10}, false},
+        {"down onto the crate top", crate, {0, 3, 4.5}, {0, 0.5, 4.5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(combat::segment_enters_box(c.box, c.a, c.b).has_value(), c.hits);
+    }
+    EXPECT_NEAR(*combat::segment_enters_box(wall, {0, 1, 0}, {0, 1, 10}), 0.4, 1e-12);
+}
+
+TEST(Geometry, CylindersAreHitByHeight) {
+    const Vec3 feet{0, 0, 10};
+    EXPECT_NEAR(*combat::segment_enters_cylinder({0, 1.6, 0}, {0, 1.6, 20}, feet, 0.4, 1.8), 9.6 / 20, 1e-9);
+    EXPECT_FALSE(combat::segment_enters_cylinder({0, 2.0, 0}, {0, 2.0, 20}, feet, 0.4, 1.8));  // over the head
+    EXPECT_FALSE(combat::segment_enters_cylinder({1, 1.0, 0}, {1, 1.0, 20}, feet, 0.4, 1.8));  // beside
+    EXPECT_TRUE(combat::segment_enters_cylinder({0, 3, 0}, {0, 0, 20}, feet, 0.4, 1.8));       // falling into it
+}
+
+TEST(Geometry, BodiesSlideAlongBoxesAndStayOnTheGround) {
+    combat::LevelMap map = open_square();
+    map.obstacles.push_back(box(-5, 4, 5, 5, 3));
+    // Running north-east into the wall keeps the eastward part of the move.
+    Vec3 at{0, 0, 3.5};
+    for (int i = 0; i < 20; ++i) at = combat::slide_circle(map, false, at, 0.1, 0.1, 0.4);
+    EXPECT_NEAR(at.z, 3.6, 1e-9);
+    EXPECT_NEAR(at.x, 2.0, 1e-9);
+    // The edge of the walkable ground stops a body too.
+    at = {19.5, 0, 0};
+    at = combat::slide_circle(map, false, at, 1.0, 0, 0.4);
+    EXPECT_DOUBLE_EQ(at.x, 19.5);
+    // A body that finds itself inside a box is put out by the nearest side.
+    Vec3 inside{4.9, 0, 4.5};
+    combat::push_out_of_boxes(map.obstacles, inside, 0.4);
+    EXPECT_NEAR(inside.x, 5.4, 1e-9);
+}
+
+TEST(Geometry, PathsGoAroundBoxesAndNotIntoClosedRooms) {
+    combat::LevelMap map = open_square();
+    map.obstacles.push_back(box(-10, 4, 10, 5, 3));
+    // A closed room: four walls around (15, -15).
+    map.obstacles.push_back(box(12, -18, 18, -17, 3));
+    map.obstacles.push_back(box(12, -13, 18, -12, 3));
+    map.obstacles.push_back(box(12, -18, 13, -12, 3));
+    map.obstacles.push_back(box(17, -18, 18, -12, 3));
+    const combat::NavGrid grid(map, 0.4);
+
+    const std::vector<Vec3> path = grid.path({0, 0, 0}, {0, 0, 10});
+    ASSERT_FALSE(path.empty());
+    EXPECT_NEAR(path.back().z, 10, 1e-9);
+    // Every leg is a straight walk on open cells, and one leg passes the wall's end.
+    Vec3 at{0, 0, 0};
+    bool went_round = false;
+    for (const Vec3& p : path) {
+        EXPECT_TRUE(grid.straight_walk(at, p));
+        went_round |= std::abs(p.x) >= 10;
+        at = p;
+    }
+    EXPECT_TRUE(went_round);
+    EXPECT_TRUE(grid.path({0, 0, 0}, {15, 0, -15}).empty());
+    EXPECT_FALSE(grid.open_at(0, 4.5));
+}
+
+}  // namespace
+}  // namespace combat_test
