@@ -87,7 +87,7 @@ private:
         if (const auto* button = o.get_component<engine::Button>()) return button_of(o, rt, *button);
         if (const auto* slider = o.get_component<engine::Slider>()) return slider_of(o, rt, *slider);
         if (const auto* text = o.get_component<engine::Text>()) return text_of(o, rt, *text);
-        panel_of(rt);
+        panel_of(o, rt);
     }
 
     // ---- images: the fades and tinted overlays ----------------------------------
@@ -161,7 +161,9 @@ private:
     void text_of(const GameObject& o, const engine::RectTransform& rt, const engine::Text& text) {
         const Rect r = rt.rect;
         std::string shown = text.text;
-        if (!rt.caption.empty() && !text.text.empty() && r.h <= 60) shown = rt.caption + ": " + text.text;
+        // A counter wide enough says what it counts, unless its text already does.
+        if (!rt.caption.empty() && !text.text.empty() && r.h <= 60 && r.w >= 120 && !text.text.starts_with(rt.caption))
+            shown = rt.caption + ": " + text.text;
         else if (shown.empty()) shown = rt.caption;
         // What a counter counts, by its caption, or else by its object's name.
         const pictures::Subject subject = pictures::subject_of(rt.caption.empty() ? o.name() : rt.caption);
@@ -181,7 +183,7 @@ private:
     }
 
     // ---- panels --------------------------------------------------------------------------
-    void panel_of(const engine::RectTransform& rt) {
+    void panel_of(const GameObject& o, const engine::RectTransform& rt) {
         const Rect r = rt.rect;
         const std::string& caption = rt.caption;
         if (caption.empty()) {
@@ -192,6 +194,8 @@ private:
         if (covers_canvas(r)) return pictures::loading_screen(f_, r, world_.real_time());
         if (caption == "*") return pictures::star(f_, r, style::kGold);
         if (const int n = gun_number(caption)) return gun_display(r, caption, n);
+        if (r.w <= 120 && r.h <= 120) return touch_control(r, caption);
+        if (r.h <= 100 && carries_text(o)) return f_.quad(r, style::kTitleBack, Shape::RoundedRect);
         if (r.h <= 100) {
             // A title strip or a hint.
             f_.quad(r, style::kTitleBack, Shape::RoundedRect);
@@ -199,6 +203,22 @@ private:
             return;
         }
         dialog(r, caption);
+    }
+
+    // A bar whose own texts say what it shows needs no title.
+    static bool carries_text(const GameObject& o) {
+        for (const GameObject* c : o.children())
+            if (c->active_in_hierarchy() && c->get_component<engine::Text>()) return true;
+        return false;
+    }
+
+    // A small captioned control on the view (the grenade throw of the touch controls).
+    void touch_control(Rect r, const std::string& caption) {
+        f_.quad(r, {0, 0, 0, 0.45}, Shape::Ellipse);
+        f_.quad(r, {1, 1, 1, 0.5}, Shape::Ring);
+        const pictures::Subject subject = pictures::subject_of(caption);
+        if (subject != pictures::Subject::None) pictures::icon(f_, subject, {r.x + r.w * 0.25, r.y + r.h * 0.15, r.w * 0.5, r.h * 0.5});
+        f_.label({r.x, r.y + r.h * 0.62, r.w, r.h * 0.25}, caption, style::fit(caption, r.h * 0.18, r.w * 0.8), style::kText, true);
     }
 
     void gun_display(Rect r, const std::string& caption, int n) {

@@ -16,7 +16,7 @@ inline constexpr engine::Color kGold{0.98, 0.80, 0.25, 1};
 inline constexpr engine::Color kAccent{0.86, 0.62, 0.16, 1};
 inline constexpr engine::Color kShadow{0, 0, 0, 0.35};
 inline constexpr engine::Color kPanel{0.10, 0.13, 0.11, 0.94};
-inline constexpr engine::Color kScreenBack{0.06, 0.08, 0.07, 0.55};
+inline constexpr engine::Color kScreenBack{0.11, 0.14, 0.12, 0.97};
 inline constexpr engine::Color kCard{0.16, 0.20, 0.15, 0.92};
 inline constexpr engine::Color kBarBack{0, 0, 0, 0.30};
 inline constexpr engine::Color kTitleBack{0.05, 0.06, 0.05, 0.80};
