@@ -168,11 +168,11 @@ void loading_screen(CanvasFrame& f, Rect r, double real_time) {
 }
 
 void menu_backdrop(CanvasFrame& f) {
+    // The sky is the frame's clear colour: a software rasteriser pays for
+    // every covered pixel, so the backdrop covers as little as it can.
     const Rect all{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
-    f.quad(all, {0.16, 0.22, 0.24, 1});
-    f.quad(part(all, 0, 0.35, 1, 0.2), {0.22, 0.27, 0.26, 1});
-    f.quad(part(all, -0.1, 0.45, 0.6, 0.4), {0.20, 0.24, 0.16, 1}, Shape::Ellipse);
-    f.quad(part(all, 0.35, 0.50, 0.8, 0.4), {0.17, 0.21, 0.13, 1}, Shape::Ellipse);
+    f.clear = {0.16, 0.22, 0.24, 1};
+    f.quad(part(all, 0.35, 0.50, 0.8, 0.3), {0.17, 0.21, 0.13, 1}, Shape::Ellipse);
     f.quad(part(all, 0, 0.68, 1, 0.32), {0.14, 0.17, 0.11, 1});
 }
 

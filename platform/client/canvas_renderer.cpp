@@ -40,7 +40,6 @@ in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_shape;
 uniform sampler2D u_text;
-uniform int u_textured;
 out vec4 o_color;
 float star5(vec2 p, float r, float rf) {
     const vec2 k1 = vec2(0.809016994375, -0.587785252292);
@@ -55,11 +54,11 @@ float star5(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 void main() {
-    if (u_textured == 1) {
+    int shape = int(v_shape.x + 0.5);
+    if (shape == 5) {
         o_color = vec4(v_color.rgb, v_color.a * texture(u_text, v_uv).a);
         return;
     }
-    int shape = int(v_shape.x + 0.5);
     vec2 size = v_shape.yz;
     vec2 p = (v_uv - 0.5) * size;
     float half_min = 0.5 * min(size.x, size.y);
@@ -117,8 +116,16 @@ struct CanvasRenderer::Impl {
     GLuint program = 0;
     GLuint vao = 0;
     GLuint vbo = 0;
-    GLint u_canvas = -1, u_textured = -1, u_text = -1;
+    GLint u_canvas = -1, u_text = -1;
+    // The whole frame's vertices, uploaded once: a buffer rewritten between
+    // draws would make a software rasteriser finish every earlier draw first.
     std::vector<Vertex> batch;
+    struct Range {
+        GLint first;
+        GLsizei count;
+        GLuint texture;  // 0: shapes only
+    };
+    std::vector<Range> ranges;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     std::map<std::tuple<std::string, int, bool>, TextTexture> texts;
     std::uint64_t frame = 0;
@@ -148,7 +155,6 @@ struct CanvasRenderer::Impl {
             return false;
         }
         u_canvas = glGetUniformLocation(program, "u_canvas");
-        u_textured = glGetUniformLocation(program, "u_textured");
         u_text = glGetUniformLocation(program, "u_text");
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -191,13 +197,14 @@ struct CanvasRenderer::Impl {
         vertex(r.x, r.y + r.h, u0, v1);
     }
 
-    void flush(bool textured) {
-        if (batch.empty()) return;
-        glUniform1i(u_textured, textured ? 1 : 0);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
-        batch.clear();
+    // Extends the last range when it uses the same texture.
+    void add_range(GLint first, GLuint texture) {
+        const auto count = static_cast<GLsizei>(batch.size()) - first;
+        if (count <= 0) return;
+        if (!ranges.empty() && ranges.back().texture == texture && ranges.back().first + ranges.back().count == first)
+            ranges.back().count += count;
+        else
+            ranges.push_back({first, count, texture});
     }
 
     const TextTexture* text_texture(const DrawItem& item, int px) {
@@ -234,9 +241,9 @@ struct CanvasRenderer::Impl {
         const double w = t->w / scale, h = t->h / scale;
         const engine::Rect at{std::round((item.rect.x + (item.rect.w - w) / 2) * scale) / scale,
                               std::round((item.rect.y + (item.rect.h - h) / 2) * scale) / scale, w, h};
-        glBindTexture(GL_TEXTURE_2D, t->texture);
-        push(at, item.color, 0, scale);
-        flush(true);
+        const auto first = static_cast<GLint>(batch.size());
+        push(at, item.color, 5, scale);
+        add_range(first, t->texture);
     }
 
     void forget_unused_texts() {
@@ -264,15 +271,24 @@ struct CanvasRenderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        batch.clear();
+        ranges.clear();
         for (const DrawItem& item : frame_in.items) {
-            if (item.kind == DrawItem::Kind::Quad) {
-                push(item.rect, item.color, static_cast<float>(item.shape), scale);
+            if (item.kind == DrawItem::Kind::Text) {
+                text(item, scale);
                 continue;
             }
-            flush(false);
-            text(item, scale);
+            const auto first = static_cast<GLint>(batch.size());
+            push(item.rect, item.color, static_cast<float>(item.shape), scale);
+            add_range(first, 0);
         }
-        flush(false);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(),
+                     GL_STREAM_DRAW);
+        // Shapes never sample: they may keep whatever texture is bound.
+        for (const Range& r : ranges) {
+            if (r.texture) glBindTexture(GL_TEXTURE_2D, r.texture);
+            glDrawArrays(GL_TRIANGLES, r.first, r.count);
+        }
         glBindVertexArray(0);
         glUseProgram(0);
         forget_unused_texts();
