@@ -43,31 +43,42 @@ void save(engine::World& world, client::GameWindow& window) {
     else window.set_save_error(world.store().flush_error());
 }
 
-// Runs the game frames that the real time since the last turn calls for.
-// A slow draw makes the game catch up rather than slow down, up to a
-// quarter second at once (beyond that the game waits, as after a stall).
-class FixedStep {
-public:
-    explicit FixedStep(int fps) : step_(1.0 / fps) {}
-    template <class StepFn>
-    void run(StepFn&& step) {
-        const auto now = Clock::now();
-        owed_ += std::min(0.25, std::chrono::duration<double>(now - last_).count());
-        last_ = now;
-        while (owed_ >= step_) {
-            owed_ -= step_;
-            if (!step(step_)) break;
-        }
-    }
-
-private:
-    using Clock = std::chrono::steady_clock;
-    double step_;
-    double owed_ = 0;
-    Clock::time_point last_ = Clock::now();
-};
-
 }  // namespace
+
+WindowLoop::WindowLoop(Session& session, client::GameWindow& window)
+    : session_(session), window_(window), step_(1.0 / session.fps()),
+      flushes_seen_(session.world().store().flush_count()), last_(Clock::now()) {}
+
+bool WindowLoop::turn(bool stop_signal) {
+    engine::World& world = session_.world();
+    const client::GameWindow::Events events = window_.poll(world);
+    if (events.quit || stop_signal) return false;
+    if (events.focus_lost) {
+        // As a phone app sent to the background: paused, and saved.
+        if (client::GameWindow::playing(world)) client::InputRouter::press_pause(world);
+        save(world, window_);
+    }
+    // The game frames that the real time since the last turn calls for. A
+    // slow draw makes the game catch up rather than slow down, up to a
+    // quarter second at once (beyond that the game waits, as after a stall).
+    const auto now = Clock::now();
+    owed_ += std::min(0.25, std::chrono::duration<double>(now - last_).count());
+    last_ = now;
+    while (owed_ >= step_) {
+        owed_ -= step_;
+        window_.before_step(world, step_);
+        world.step(step_);
+        window_.after_step(world);
+        if (world.quit_requested()) return false;
+    }
+    // The game's own saves: a refused one is shown.
+    if (world.store().flush_count() != flushes_seen_ || !world.store().flush_error().empty()) {
+        flushes_seen_ = world.store().flush_count();
+        window_.set_save_error(world.store().flush_error());
+    }
+    window_.draw(world);
+    return true;
+}
 
 int play_in_window(const SessionConfig& config, const client::WindowOptions& options, std::ostream& err) {
     client::GameWindow window;
@@ -78,31 +89,8 @@ int play_in_window(const SessionConfig& config, const client::WindowOptions& opt
     }
     Session session(config);
     const StopSignals signals;
-    FixedStep clock(config.fps);
-    bool running = true;
-    std::uint64_t flushes_seen = session.world().store().flush_count();
-    while (running && !signals.raised()) {
-        engine::World& world = session.world();
-        const client::GameWindow::Events events = window.poll(world);
-        if (events.quit) break;
-        if (events.focus_lost) {
-            // As a phone app sent to the background: paused, and saved.
-            if (client::GameWindow::playing(world)) client::InputRouter::press_pause(world);
-            save(world, window);
-        }
-        clock.run([&](double dt) {
-            window.before_step(world, dt);
-            world.step(dt);
-            window.after_step(world);
-            running = !world.quit_requested();
-            return running;
-        });
-        // The game's own saves: a refused one is shown.
-        if (world.store().flush_count() != flushes_seen || !world.store().flush_error().empty()) {
-            flushes_seen = world.store().flush_count();
-            window.set_save_error(world.store().flush_error());
-        }
-        window.draw(world);
+    WindowLoop loop(session, window);
+    while (loop.turn(signals.raised())) {
     }
     session.exit();
     const std::string last_error = session.world().store().flush_error();

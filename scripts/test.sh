@@ -30,11 +30,11 @@ start_display() {
 echo "== ASan+UBSan: every test ==" >&2
 scripts/setup.sh build-asan -DCOMMANDO_SANITIZE=address,undefined -DCOMMANDO_BENCH=OFF
 start_display
-ctest --test-dir build-asan -j "$jobs" --output-on-failure -E '^WindowFixture' >&2
+ctest --test-dir build-asan -j "$jobs" --output-on-failure -E '^Window' >&2
 # Mesa's driver, unloaded at exit, leaves allocations the leak checker can
 # no longer name: the window tests run under ASan without it.
 ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \
-  ctest --test-dir build-asan -j "$jobs" --output-on-failure -R '^WindowFixture' >&2
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure -R '^Window' >&2
 
 echo "== TSan: the *Threads* suites ==" >&2
 scripts/setup.sh build-tsan --target commando_thread_tests -DCOMMANDO_SANITIZE=thread -DCOMMANDO_BENCH=OFF

@@ -178,7 +178,11 @@ private:
             f_.label(words, shown, style::fit(shown, r.h * 0.6, words.w * 0.92), text.color, true);
             return;
         }
-        // A paragraph (a briefing): wrapped to its box.
+        // A number on a tile (a level's) is large; a paragraph (a briefing) is
+        // wrapped to its box.
+        if (shown.size() <= 3) return f_.label(r, shown, std::min(r.h * 0.4, 64.0), text.color, true);
+        // A small box of words is a tile of its own (a calendar day).
+        if (r.w <= 300 && r.h <= 200) f_.quad(r, style::kCard, Shape::RoundedRect);
         style::paragraph(f_, r, shown, std::min(28.0, r.h * 0.5), text.color);
     }
 
@@ -217,7 +221,8 @@ private:
         f_.quad(r, {0, 0, 0, 0.45}, Shape::Ellipse);
         f_.quad(r, {1, 1, 1, 0.5}, Shape::Ring);
         const pictures::Subject subject = pictures::subject_of(caption);
-        if (subject != pictures::Subject::None) pictures::icon(f_, subject, {r.x + r.w * 0.25, r.y + r.h * 0.15, r.w * 0.5, r.h * 0.5});
+        if (subject != pictures::Subject::None)
+            return pictures::icon(f_, subject, {r.x + r.w * 0.2, r.y + r.h * 0.2, r.w * 0.6, r.h * 0.6});
         f_.label({r.x, r.y + r.h * 0.62, r.w, r.h * 0.25}, caption, style::fit(caption, r.h * 0.18, r.w * 0.8), style::kText, true);
     }
 
