@@ -4,6 +4,8 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <cstdlib>
+
 #include "platform/client/audio_player.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/client/frame_renderer.h"
@@ -82,6 +84,13 @@ bool GameWindow::open(const WindowOptions& options, std::string* error) {
     // Touches are handled as touches; SDL's mouse copies of them would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the program's own handlers save first
+    const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    if (!display && options.visible) {
+        if (error) *error = "no display for a window (DISPLAY and WAYLAND_DISPLAY are unset)";
+        return false;
+    }
+    // Pictures without a display: SDL's offscreen driver, on EGL.
+    if (!display) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
         if (error) *error = std::string("no display for a window: ") + SDL_GetError();
         return false;
