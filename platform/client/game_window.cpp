@@ -187,4 +187,6 @@ bool GameWindow::screenshot(engine::World& world, const std::string& path, std::
 
 void GameWindow::set_save_error(std::string error) { impl_->save_error = std::move(error); }
 
+const std::string& GameWindow::save_error() const { return impl_->save_error; }
+
 }  // namespace client

@@ -5,12 +5,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/driver_extensions.h"
 #include "app/driver_script.h"
 #include "app/driver_statement.h"
 #include "app/window_modes.h"
+#include "platform/client/canvas_frame.h"
 #include "platform/engine/widgets.h"
 
 namespace {
@@ -60,6 +62,29 @@ TEST_F(WindowLoopFixture, LosingFocusPausesTheLevelAndSavesAndAStopEndsTheLoop) 
     EXPECT_GT(world.store().flush_count(), flushes);
 
     EXPECT_FALSE(loop.turn(true));  // SIGINT or SIGTERM: the loop ends, and the caller saves
+}
+
+TEST_F(WindowLoopFixture, ARefusedSaveIsShownUntilASaveSucceeds) {
+    run("frames 1");
+    WindowLoop loop(*session, window);
+    session->device().memory_prefs->refuse_commits = true;  // a full disk
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(loop.turn());
+    EXPECT_FALSE(window.save_error().empty());
+    client::FrameOptions options;
+    options.save_error = window.save_error();
+    const client::CanvasFrame frame = client::describe_canvas(session->world(), options);
+    EXPECT_TRUE(std::any_of(frame.items.begin(), frame.items.end(), [](const client::DrawItem& i) {
+        return i.text.starts_with("Your progress could not be saved: ");
+    }));
+
+    session->device().memory_prefs->refuse_commits = false;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(loop.turn());
+    EXPECT_EQ(window.save_error(), "");
 }
 
 }  // namespace
