@@ -21,7 +21,7 @@ struct GameWindow::Impl {
     SDL_GLContext context = nullptr;
     bool sdl = false, ttf = false;
     std::unique_ptr<FrameRenderer> renderer;
-    AudioPlayer audio;
+    std::unique_ptr<AudioPlayer> audio = std::make_unique<AudioPlayer>();
     bool audio_open = false;
     InputRouter input;
     CanvasFrame last_frame;
@@ -30,6 +30,7 @@ struct GameWindow::Impl {
 
     ~Impl() {
         renderer.reset();  // its GL objects go while the context is current
+        audio.reset();     // and the sound while SDL's audio is up
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
         if (ttf) TTF_Quit();
@@ -124,8 +125,9 @@ bool GameWindow::open(const WindowOptions& options, std::string* error) {
     i.renderer = std::make_unique<FrameRenderer>();
     if (!i.renderer->init(error)) return false;
     if (!options.visible && !i.renderer->use_offscreen(options.width, options.height, error)) return false;
-    // Sound is welcome but not needed: without a device the game plays silent.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) i.audio_open = i.audio.open(nullptr);
+    // Sound is welcome but not needed: without a device the game plays
+    // silent, and pictures need none.
+    if (options.visible && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) i.audio_open = i.audio->open(nullptr);
     return true;
 }
 
@@ -145,7 +147,10 @@ GameWindow::Events GameWindow::poll(engine::World& world) {
         const InputRouter::Wants wants =
             i.input.handle(e, world, i.last_frame, i.viewport_in_points(), is_playing, i.captured);
         if (wants.capture_pointer) i.set_captured(true);
-        if (wants.release_pointer) i.set_captured(false);
+        if (wants.release_pointer) {
+            i.input.release_all(world);  // nothing stays held (a fire button) once the pointer is free
+            i.set_captured(false);
+        }
         if (wants.toggle_fullscreen && i.options.visible) {
             const bool full = (SDL_GetWindowFlags(i.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
             SDL_SetWindowFullscreen(i.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -168,7 +173,7 @@ void GameWindow::pump() {
 void GameWindow::before_step(engine::World& world, double step_seconds) { impl_->input.before_step(world, step_seconds); }
 
 void GameWindow::after_step(engine::World& world) {
-    if (impl_->audio_open) impl_->audio.update(world);
+    if (impl_->audio_open) impl_->audio->update(world);
 }
 
 void GameWindow::draw(engine::World& world) {
