@@ -177,6 +177,26 @@ TEST_F(CanvasFixture, TheStandInsScreensShowTheirStateAndTakeThePlayersAnswer) {
     EXPECT_FALSE(frame().modal);
 }
 
+TEST_F(CanvasFixture, AFadeInFrontCoversTheWholeCanvasWhateverItsPlaceInTheScene) {
+    // Made first, so it comes first in scene order: its depth puts it on top.
+    engine::GameObject& fade = world->create_object("Fade");
+    fade.position.z = 1000;
+    auto& image = fade.add_component<engine::Image>();
+    engine::Texture& texture = world->create_texture();
+    texture.pixel = {0, 0, 0, 1};
+    image.texture = &texture;
+    image.color = {1, 1, 1, 0.5};
+    world->spawn(fade);
+    CanvasFrame f = frame();
+    const auto last_quad = std::find_if(f.items.rbegin(), f.items.rend(), [](const DrawItem& i) {
+        return i.kind == DrawItem::Kind::Quad && i.rect == engine::Rect{0, 0, 1280, 720};
+    });
+    ASSERT_NE(last_quad, f.items.rend());
+    EXPECT_EQ(last_quad->color, (engine::Color{0, 0, 0, 0.5}));  // the texture's pixel under its tint
+    // Nothing of the scene is painted after it (only the stand-ins' banner, which is above the game).
+    EXPECT_EQ(std::count_if(f.items.rbegin(), last_quad, [](const DrawItem& i) { return i.text == "Play"; }), 0);
+}
+
 TEST(CanvasOverlays, ARewardedAdCountsDownToItsReward) {
     engine::World world;
     auto& sdk = world.add_service(std::make_shared<services::AdSdk>(world, true));
