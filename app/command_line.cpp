@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -12,115 +15,211 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kPlatforms{"LinuxPlayer", "Android", "IPhonePlayer", "OSXPlayer"};
 
-// One option with its value; false with line.error set on misuse.
-bool take_option(std::string_view name, const std::optional<std::string>& value, CommandLine& line) {
-    const auto need = [&]() -> bool {
-        if (value) return true;
-        line.error = "option " + std::string(name) + " needs a value";
-        return false;
-    };
-    const auto bad = [&](std::string_view expected) {
-        line.error = "bad value " + quote_word(*value) + " for " + std::string(name) + " (" + std::string(expected) + ")";
-        return false;
-    };
-    if (name == "--log") {
-        if (value) {
-            line.error = "option --log takes no value";
-            return false;
-        }
-        line.log = true;
-        return true;
-    }
-    if (name == "--prefs") {
-        if (!need()) return false;
-        if (value->empty()) return bad("a file path");
-        line.prefs = *value;
-        return true;
-    }
-    if (name == "--seed") {
-        if (!need()) return false;
-        // Whole numbers from 0 to 4294967295.
-        const auto v = parse_number(*value);
-        if (!v || *v < 0 || *v > 4294967295.0 || *v != static_cast<double>(static_cast<std::uint64_t>(*v)) ||
-            value->find_first_not_of("0123456789") != std::string::npos)
-            return bad("a whole number from 0 to 4294967295");
-        line.seed = static_cast<std::uint32_t>(*v);
-        return true;
-    }
-    if (name == "--fps") {
-        if (!need()) return false;
-        const auto v = parse_int(*value);
-        if (!v || *v < 1 || *v > 1000) return bad("a whole number from 1 to 1000");
-        line.fps = *v;
-        return true;
-    }
-    if (name == "--platform") {
-        if (!need()) return false;
-        for (const std::string_view p : kPlatforms)
-            if (*value == p) {
-                line.platform = *value;
-                return true;
-            }
-        return bad("LinuxPlayer, Android, IPhonePlayer or OSXPlayer");
-    }
-    if (name == "--ads" || name == "--store") {
-        if (!need()) return false;
-        if (*value != "manual" && *value != "auto") return bad("manual or auto");
-        (name == "--ads" ? line.ads_auto : line.store_auto) = *value == "auto";
-        return true;
-    }
-    line.error = "unknown option " + quote_word(name);
-    return false;
+// The options as CLI11 hands them over, still text: our own checks below
+// word the errors.
+struct RawOptions {
+    std::optional<std::string> prefs, seed, fps, platform, ads, store, screenshot, after;
+    bool log = false, text = false, window = false, fullscreen = false;
+};
+
+void declare(CLI::App& app, RawOptions& raw) {
+    app.add_option("--prefs", raw.prefs);
+    app.add_option("--seed", raw.seed);
+    app.add_option("--fps", raw.fps);
+    app.add_option("--platform", raw.platform);
+    app.add_option("--ads", raw.ads);
+    app.add_option("--store", raw.store);
+    app.add_option("--screenshot", raw.screenshot);
+    app.add_option("--after", raw.after);
+    app.add_flag("--log", raw.log)->disable_flag_override();
+    app.add_flag("--text", raw.text)->disable_flag_override();
+    app.add_flag("--window", raw.window)->disable_flag_override();
+    app.add_flag("--fullscreen", raw.fullscreen)->disable_flag_override();
 }
 
-bool option_takes_value(std::string_view name) { return name != "--log"; }
+std::string bad(std::string_view name, const std::string& value, std::string_view expected) {
+    return "bad value " + quote_word(value) + " for " + std::string(name) + " (" + std::string(expected) + ")";
+}
+
+// Each option's value checked; the first misuse is the line's error.
+std::string check_values(const RawOptions& raw, CommandLine& line) {
+    if (raw.prefs) {
+        if (raw.prefs->empty()) return bad("--prefs", *raw.prefs, "a file path");
+        line.prefs = *raw.prefs;
+    }
+    if (raw.seed) {
+        // Whole numbers from 0 to 4294967295.
+        const auto v = parse_number(*raw.seed);
+        if (!v || *v < 0 || *v > 4294967295.0 || raw.seed->empty() ||
+            raw.seed->find_first_not_of("0123456789") != std::string::npos)
+            return bad("--seed", *raw.seed, "a whole number from 0 to 4294967295");
+        line.seed = static_cast<std::uint32_t>(*v);
+    }
+    if (raw.fps) {
+        const auto v = parse_int(*raw.fps);
+        if (!v || *v < 1 || *v > 1000) return bad("--fps", *raw.fps, "a whole number from 1 to 1000");
+        line.fps = *v;
+    }
+    if (raw.platform) {
+        bool known = false;
+        for (const std::string_view p : kPlatforms) known = known || *raw.platform == p;
+        if (!known) return bad("--platform", *raw.platform, "LinuxPlayer, Android, IPhonePlayer or OSXPlayer");
+        line.platform = *raw.platform;
+    }
+    const auto mode = [](std::string_view name, const std::optional<std::string>& value,
+                         std::optional<bool>& out) -> std::string {
+        if (!value) return {};
+        if (*value != "manual" && *value != "auto") return bad(name, *value, "manual or auto");
+        out = *value == "auto";
+        return {};
+    };
+    if (std::string e = mode("--ads", raw.ads, line.ads_auto); !e.empty()) return e;
+    if (std::string e = mode("--store", raw.store, line.store_auto); !e.empty()) return e;
+    for (const auto& [name, value] : {std::pair{"--screenshot", &raw.screenshot}, std::pair{"--after", &raw.after}})
+        if (*value && (*value)->empty()) return bad(name, **value, "a file path");
+    line.log = raw.log;
+    line.window = raw.window;
+    line.fullscreen = raw.fullscreen;
+    line.screenshot = raw.screenshot;
+    line.after = raw.after;
+    return {};
+}
+
+// Which options go with which mode.
+std::string check_modes(const RawOptions& raw, CommandLine& line) {
+    const bool game = line.mode == Mode::Play;
+    if (raw.text && !game) return "option --text is for the game, not for run or drive";
+    if (raw.screenshot && !game) return "option --screenshot is for the game, not for run or drive (use the screenshot command)";
+    if (raw.text && (raw.window || raw.screenshot)) return "option --text cannot go with --window or --screenshot";
+    if (raw.after && !raw.screenshot) return "option --after needs --screenshot FILE.png";
+    if (raw.fullscreen && (raw.text || raw.screenshot)) return "option --fullscreen is for the window";
+    if (game && raw.text) line.mode = Mode::Text;
+    if (game && raw.screenshot) line.mode = Mode::Screenshot;
+    return {};
+}
+
+constexpr std::array<std::string_view, 4> kFlags{"--log", "--text", "--window", "--fullscreen"};
+
+// CLI11's own account of a misuse, in our words.
+std::string misuse(const CLI::ParseError& e, const std::vector<std::string>& args) {
+    const std::string what = e.what();
+    for (const std::string& a : args) {
+        const std::string name = a.substr(0, a.find('='));
+        if (name.starts_with("--") && what.find(name) != std::string::npos) return "option " + name + " needs a value";
+    }
+    return what;
+}
+
+// What CLI11 is not asked about: a flag given a value, an option given an
+// empty one (`--store=`), and the files after `--`. False with line.error
+// set on misuse.
+bool take_apart(const std::vector<std::string>& args, std::vector<std::string>& for_cli, std::vector<std::string>& after_dashes,
+                RawOptions& raw, CommandLine& line) {
+    bool dashes = false;
+    for (const std::string& a : args) {
+        if (dashes) {
+            after_dashes.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            dashes = true;
+            continue;
+        }
+        const std::size_t eq = a.find('=');
+        const std::string name = a.substr(0, eq);
+        if (eq != std::string::npos && std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
+            line.error = "option " + name + " takes no value";
+            return false;
+        }
+        if (eq != std::string::npos && eq + 1 == a.size()) {
+            std::optional<std::string>* empty = name == "--prefs"        ? &raw.prefs
+                                                : name == "--seed"       ? &raw.seed
+                                                : name == "--fps"        ? &raw.fps
+                                                : name == "--platform"   ? &raw.platform
+                                                : name == "--ads"        ? &raw.ads
+                                                : name == "--store"      ? &raw.store
+                                                : name == "--screenshot" ? &raw.screenshot
+                                                : name == "--after"      ? &raw.after
+                                                                         : nullptr;
+            if (empty) {
+                *empty = std::string();
+                continue;
+            }
+        }
+        for_cli.push_back(a);
+    }
+    return true;
+}
+
+// What CLI11 did not take: the first is the misuse.
+std::string leftover(const std::vector<std::string>& extras, bool top_level) {
+    const std::string& first = extras.front();
+    if (first.starts_with("-") && first != "-") return "unknown option " + quote_word(first.substr(0, first.find('=')));
+    if (top_level) return "unknown command " + quote_word(first);
+    return "unexpected argument " + quote_word(first);
+}
 
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine line;
-    std::size_t i = 0;
-    if (!args.empty() && !args[0].starts_with("-")) {
-        if (args[0] == "run") line.mode = Mode::Run;
-        else if (args[0] == "drive") line.mode = Mode::Drive;
-        else {
-            line.error = "unknown command " + quote_word(args[0]);
-            return line;
-        }
-        i = 1;
+    RawOptions raw;
+    CLI::App app{"commando"};
+    app.set_help_flag();  // --help is ours, anywhere on the line
+    app.allow_extras();
+    declare(app, raw);
+    CLI::App* run = app.add_subcommand("run");
+    CLI::App* drive = app.add_subcommand("drive");
+    for (CLI::App* sub : {run, drive}) {
+        sub->allow_extras();
+        sub->fallthrough();
+        sub->set_help_flag();
     }
-    bool options_done = false;
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options_done || !arg.starts_with("--") || arg == "-") {
-            if (line.mode != Mode::Run) {
-                line.error = "unexpected argument " + quote_word(arg);
-                return line;
-            }
-            line.files.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options_done = true;
-            continue;
-        }
-        if (arg == "--help") {
+    run->add_option("FILE", line.files);
+    for (const std::string& a : args)
+        if (a == "--") break;
+        else if (a == "--help") {
             line.mode = Mode::Help;
             return line;
         }
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(0, eq);
-        std::optional<std::string> value;
-        if (eq != std::string::npos) value = arg.substr(eq + 1);
-        else if (option_takes_value(name) && i + 1 < args.size()) value = args[++i];
-        if (!take_option(name, value, line)) return line;
+    std::vector<std::string> for_cli, after_dashes;
+    if (!take_apart(args, for_cli, after_dashes, raw, line)) return line;
+    // CLI11 reads the arguments from the back.
+    std::vector<std::string> reversed(for_cli.rbegin(), for_cli.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        line.error = misuse(e, for_cli);
+        return line;
     }
-    if (line.mode == Mode::Run && line.files.empty()) line.error = "run needs at least one FILE";
+    if (run->parsed()) line.mode = Mode::Run;
+    else if (drive->parsed()) line.mode = Mode::Drive;
+    if (!after_dashes.empty()) {
+        if (line.mode != Mode::Run) {
+            line.error = "unexpected argument " + quote_word(after_dashes.front());
+            return line;
+        }
+        line.files.insert(line.files.end(), after_dashes.begin(), after_dashes.end());
+    }
+    const CLI::App* used = run->parsed() ? run : drive->parsed() ? drive : &app;
+    if (!used->remaining().empty()) {
+        line.error = leftover(used->remaining(), used == &app);
+        return line;
+    }
+    if (used != &app && !app.remaining().empty()) {
+        line.error = leftover(app.remaining(), false);
+        return line;
+    }
+    line.error = check_values(raw, line);
+    if (line.error.empty()) line.error = check_modes(raw, line);
+    if (line.error.empty() && line.mode == Mode::Run && line.files.empty()) line.error = "run needs at least one FILE";
     return line;
 }
 
 SessionConfig session_config(const CommandLine& line, const std::optional<std::filesystem::path>& player_prefs) {
-    const bool playing = line.mode == Mode::Play;
+    // The game proper plays on the player's store with automatic stand-ins;
+    // scripts and pictures use a store in memory and manual ones.
+    const bool playing = line.mode == Mode::Play || line.mode == Mode::Text;
     SessionConfig config;
     config.fps = line.fps.value_or(60);
     config.prefs_path = line.prefs ? line.prefs : playing ? player_prefs : std::nullopt;

@@ -9,7 +9,9 @@
 
 namespace commando::driver {
 
-enum class Mode { Play, Run, Drive, Help };
+// Play: the game in a window; Text: the game in the terminal; Screenshot:
+// one rendered frame written as a PNG.
+enum class Mode { Play, Text, Screenshot, Run, Drive, Help };
 
 // The program's arguments as given; what was not given stays empty, so that
 // each mode can pick its own default.
@@ -22,11 +24,16 @@ struct CommandLine {
     std::optional<bool> ads_auto;
     std::optional<bool> store_auto;
     bool log = false;
+    bool window = false;      // run and drive: in the game's window
+    bool fullscreen = false;  // the game's window covers the screen
+    std::optional<std::string> screenshot;  // the PNG to write
+    std::optional<std::string> after;       // the scenario run before the screenshot
     std::vector<std::string> files;
     std::string error;  // set for a misuse; nothing else is then meaningful
 };
 
-// args: the arguments after the program name.
+// args: the arguments after the program name. Parsed by CLI11; misuse is
+// told in one line of our own words.
 CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // The session a mode starts with. run and drive use a store in memory and

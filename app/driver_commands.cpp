@@ -208,6 +208,16 @@ Action dump(ArgReader& a) {
     };
 }
 
+Action screenshot(ArgReader& a) {
+    const std::string file = a.text("FILE.png");
+    a.finish();
+    return [file](Session& s) {
+        if (!s.config().screenshot) return Outcome::error("screenshots need the game's window library");
+        const std::string why = s.config().screenshot(s.world(), file);
+        return why.empty() ? Outcome::ok() : Outcome::error("screenshot " + file + ": " + why);
+    };
+}
+
 Action echo(ArgReader& a) {
     std::string text = a.text("\"TEXT\"");
     a.finish();
@@ -230,6 +240,7 @@ constexpr std::array kCommands{
     Builtin{"mark", "mark", mark, false},
     Builtin{"look", "look", look, false},
     Builtin{"dump", "dump PATH", dump, false},
+    Builtin{"screenshot", "screenshot FILE.png", screenshot, false},
     Builtin{"echo", "echo \"TEXT\"", echo, false},
     Builtin{"quit", "quit", quit, false},
 };

@@ -18,6 +18,11 @@ namespace commando::driver {
 // flushes). `quit` ends a file early, as passed.
 int run_files(const std::vector<std::string>& files, const SessionConfig& config, std::ostream& out);
 
+// One scenario file run in the session as `run` runs it (its failure or
+// error lines, no pass line of its own beyond "pass FILE"). Returns 0 passed,
+// 1 failed, 2 unreadable or misused.
+int run_file_in(Session& session, const std::string& file, std::ostream& out);
+
 // `commando drive`: one answer line per input line (ok, fail: ..., error: ...),
 // never stopping at a failure; ends at end of input or on quit, with an
 // orderly exit. Returns 0.

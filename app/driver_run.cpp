@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/driver_modes.h"
 #include "app/driver_output.h"
@@ -13,9 +14,8 @@ namespace {
 
 enum class FileResult { Passed, Failed, Misused };
 
-// Runs a parsed script as a fresh launch, up to its first failure or error.
-FileResult run_script(const std::string& file, const Script& script, const SessionConfig& config, std::ostream& out) {
-    Session session(config);
+// Runs a parsed script in the session, up to its first failure or error.
+FileResult run_script(const std::string& file, const Script& script, Session& session, std::ostream& out) {
     for (const ScriptLine& line : script.lines) {
         const Outcome outcome = execute(session, line.command.statement);
         switch (outcome.kind) {
@@ -35,30 +35,50 @@ FileResult run_script(const std::string& file, const Script& script, const Sessi
     return FileResult::Passed;
 }
 
-FileResult run_file(const std::string& file, const SessionConfig& config, std::ostream& out) {
+// Reads and parses the whole file; nothing when it cannot be read or parsed
+// (its error lines are written).
+std::optional<Script> load_script(const std::string& file, const DriverExtensions* extensions, std::ostream& out) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
         out << unreadable_line(file, "it is a directory") << '\n';
-        return FileResult::Misused;
+        return std::nullopt;
     }
     std::ifstream in(file);
     if (!in) {
         out << unreadable_line(file, std::strerror(errno)) << '\n';
-        return FileResult::Misused;
+        return std::nullopt;
     }
-    const Script script = parse_script(in, config.extensions);
+    Script script = parse_script(in, extensions);
     if (in.bad()) {
         out << unreadable_line(file, "read error") << '\n';
-        return FileResult::Misused;
+        return std::nullopt;
     }
     if (!script.problems.empty()) {
         for (const ScriptProblem& p : script.problems) out << error_line(file, p.number, p.message) << '\n';
-        return FileResult::Misused;
+        return std::nullopt;
     }
-    return run_script(file, script, config, out);
+    return script;
+}
+
+FileResult run_file(const std::string& file, const SessionConfig& config, std::ostream& out) {
+    const std::optional<Script> script = load_script(file, config.extensions, out);
+    if (!script) return FileResult::Misused;
+    Session session(config);  // a fresh launch for each file
+    return run_script(file, *script, session, out);
 }
 
 }  // namespace
+
+int run_file_in(Session& session, const std::string& file, std::ostream& out) {
+    const std::optional<Script> script = load_script(file, session.config().extensions, out);
+    if (!script) return 2;
+    switch (run_script(file, *script, session, out)) {
+        case FileResult::Passed: return 0;
+        case FileResult::Failed: return 1;
+        case FileResult::Misused: return 2;
+    }
+    return 2;
+}
 
 int run_files(const std::vector<std::string>& files, const SessionConfig& config, std::ostream& out) {
     std::size_t passed = 0, failed = 0;

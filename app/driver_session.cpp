@@ -39,7 +39,10 @@ void Session::end_launch() {
 
 void Session::run_frames(std::uint64_t count) {
     const double dt = 1.0 / config_.fps;
-    for (std::uint64_t i = 0; i < count; ++i) world_->step(dt);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        world_->step(dt);
+        if (config_.after_frame) config_.after_frame(*world_);
+    }
 }
 
 std::uint64_t Session::frames_for_seconds(double seconds) const {

@@ -30,6 +30,11 @@ struct SessionConfig {
     std::optional<std::filesystem::path> prefs_path;  // empty: storage in memory
     Launcher launcher = commando::launch;
     const DriverExtensions* extensions = nullptr;  // commands and hooks of the game's stand-ins
+    // The window's part, when there is one: called after every frame the
+    // session runs (run --window shows each), and by the `screenshot`
+    // command, which answers empty when the PNG was written, else why not.
+    std::function<void(engine::World&)> after_frame;
+    std::function<std::string(engine::World&, const std::string& png)> screenshot;
 };
 
 // One run of the program as a script sees it: the device (what outlives a

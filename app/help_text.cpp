@@ -6,7 +6,10 @@ namespace commando::driver {
 
 std::string program_help() {
     return R"(usage:
-  commando [OPTIONS]                 play the game (type help inside for its commands)
+  commando [OPTIONS]                 play the game in a window
+  commando --text [OPTIONS]          play the game in the terminal (type help inside for its commands)
+  commando --screenshot FILE.png [--after SCRIPT.scn] [OPTIONS]
+                                     draw one frame (after the scenario, if given) and write it as a PNG
   commando run [OPTIONS] FILE...     run scenario files, each as a fresh launch of the game
   commando drive [OPTIONS]           read commands from standard input, answer one line each
   commando --help                    show this text
@@ -20,6 +23,12 @@ options:
   --ads manual|auto        how the ad stand-ins decide (run and drive: manual; the game: auto)
   --store manual|auto      how the purchasing stand-in decides (same defaults)
   --log                    copy the game's debug log to standard error
+  --fullscreen             the game's window covers the screen (F11 switches)
+  --window                 run and drive: show every frame in the game's window
+
+In the window: WASD or the arrows move, the mouse looks (click the view to take the
+pointer), the left button or Space fires, Shift runs, R reloads, G throws a grenade,
+H heals, Escape pauses or goes back, F11 switches full screen. A game controller plays too.
 
 run prints "pass FILE" or "FILE:LINE: fail: ..." per file and "N passed, M failed";
 it exits 0 when all passed, 1 when an expectation failed, 2 on a file that cannot

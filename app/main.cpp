@@ -10,6 +10,7 @@
 #include "app/driver_extensions.h"
 #include "app/driver_modes.h"
 #include "app/help_text.h"
+#include "app/window_modes.h"
 #include "platform/combat/level_map.h"
 #include "scenes/launch.h"
 
@@ -33,11 +34,18 @@ int main(int argc, char** argv) {
     register_game_extensions(extensions);
     SessionConfig config = session_config(line, commando::default_prefs_path());
     config.extensions = &extensions;
+    if (line.mode == Mode::Run || line.mode == Mode::Drive) attach_window(config, line.window);
     try {
         switch (line.mode) {
             case Mode::Run: return run_files(line.files, config, std::cout);
             case Mode::Drive: return drive(std::cin, std::cout, config);
-            case Mode::Play: return play(std::cin, std::cout, config, isatty(STDIN_FILENO) != 0);
+            case Mode::Text: return play(std::cin, std::cout, config, isatty(STDIN_FILENO) != 0);
+            case Mode::Play: {
+                client::WindowOptions options;
+                options.fullscreen = line.fullscreen;
+                return play_in_window(config, options, std::cerr);
+            }
+            case Mode::Screenshot: return screenshot_mode(config, line.after, *line.screenshot, std::cout, std::cerr);
             case Mode::Help: break;
         }
     } catch (const commando::StoreOpenError& e) {

@@ -8,10 +8,33 @@ jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# The window tests: a virtual display, Mesa's software OpenGL, no sound device.
+export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+
+# Starts Xvfb on a free display number unless there is a display already.
+start_display() {
+  [[ -n "${DISPLAY:-}" ]] && return
+  command -v Xvfb >/dev/null || { echo "no Xvfb: the window tests will skip" >&2; return; }
+  local n
+  for n in $(seq 90 140); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
+    export DISPLAY=":$n"
+    return
+  done
+}
 
 echo "== ASan+UBSan: every test ==" >&2
 scripts/setup.sh build-asan -DCOMMANDO_SANITIZE=address,undefined -DCOMMANDO_BENCH=OFF
-ctest --test-dir build-asan -j "$jobs" --output-on-failure >&2
+start_display
+ctest --test-dir build-asan -j "$jobs" --output-on-failure -E '^Window' >&2
+# Mesa's driver, unloaded at exit, leaves allocations the leak checker can
+# no longer name: the window tests run under ASan without it.
+ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure -R '^Window' >&2
 
 echo "== TSan: the *Threads* suites ==" >&2
 scripts/setup.sh build-tsan --target commando_thread_tests -DCOMMANDO_SANITIZE=thread -DCOMMANDO_BENCH=OFF

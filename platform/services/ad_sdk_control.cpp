@@ -1,5 +1,7 @@
 #include "platform/services/ad_sdk_control.h"
 
+#include <algorithm>
+
 #include "platform/services/ad_sdk.h"
 
 namespace services {
@@ -114,6 +116,32 @@ std::optional<AdLoadState> AdSdkControl::rewarded_state(std::string_view owner) 
 std::optional<AdLoadState> AdSdkControl::interstitial_state() const {
     if (auto ad = sdk_.current(AdKind::Interstitial, {})) return ad->load_state();
     return std::nullopt;
+}
+
+std::optional<AdOnScreen> AdSdkControl::ad_on_screen() const {
+    for (auto it = sdk_.shown_.rbegin(); it != sdk_.shown_.rend(); ++it) {
+        const std::shared_ptr<FullScreenAd>& ad = *it;
+        if (!ad->on_screen()) continue;
+        AdOnScreen on{ad->kind(), ad->owner(), std::nullopt};
+        for (const AdSdk::Timer& timer : sdk_.timers_)
+            if (timer.what == AdSdk::Due::ShowEnds && timer.ad.lock() == ad)
+                on.seconds_left = std::max(0.0, timer.at - sdk_.now());
+        return on;
+    }
+    return std::nullopt;
+}
+
+std::optional<BannerOnScreen> AdSdkControl::banner_on_screen() const {
+    for (const auto& b : sdk_.banners_)
+        if (b->visible()) return BannerOnScreen{b->size(), b->position()};
+    return std::nullopt;
+}
+
+AdSdkControl::Outcome AdSdkControl::close_ad_on_screen() {
+    const std::optional<AdOnScreen> on = ad_on_screen();
+    if (!on) return std::string("no ad is on screen");
+    if (on->kind == AdKind::Interstitial) return interstitial_closed();
+    return rewarded_closed(on->owner);
 }
 
 }  // namespace services

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services/ad_sdk_banner.h"
 #include "platform/services/ad_sdk_full_screen_ad.h"
 
 namespace services {
@@ -13,6 +14,20 @@ class AdSdk;
 // What a banner shows: none when no banner view is left on screen, shown
 // when at least one is visible.
 enum class BannerState { None, Hidden, Shown };
+
+// A full-screen ad on screen, as a window draws it.
+struct AdOnScreen {
+    AdKind kind = AdKind::Interstitial;
+    std::string owner;
+    // Until it ends by itself (automatic mode); nothing when only an answer ends it.
+    std::optional<double> seconds_left;
+};
+
+// Where the visible banner sits.
+struct BannerOnScreen {
+    AdSize size;
+    AdPosition position = AdPosition::Bottom;
+};
 
 // The ads SDK's control face, for tests, the scenario driver and a client:
 // it decides what the SDK reports and shows what it has shown. Every event
@@ -57,6 +72,13 @@ public:
     // The load state of that owner's current rewarded ad; nothing when it has none.
     std::optional<AdLoadState> rewarded_state(std::string_view owner) const;
     std::optional<AdLoadState> interstitial_state() const;
+
+    // The ad on top of the screen (shown last and not yet closed), if any.
+    std::optional<AdOnScreen> ad_on_screen() const;
+    std::optional<BannerOnScreen> banner_on_screen() const;
+    // The player's close button on the ad on top: its close, as the SDK's own
+    // close button raises it (a rewarded ad closed early earns nothing).
+    Outcome close_ad_on_screen();
 
 private:
     Outcome finish_load(AdKind kind, std::string_view owner, const std::optional<std::string>& error);

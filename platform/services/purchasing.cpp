@@ -1,6 +1,7 @@
 #include "platform/services/purchasing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 namespace services {
@@ -229,6 +230,16 @@ void PurchasingService::on_frame(engine::World& world) {
         if (!listener_ || listener_alive_.expired()) return;
         r(*listener_);
     }
+}
+
+std::optional<PurchasingService::Confirmation> PurchasingService::confirmation() const {
+    if (!in_progress_) return std::nullopt;
+    const std::string_view id = *in_progress_;
+    const std::size_t dot = id.rfind('.');
+    std::string title(dot == std::string_view::npos ? id : id.substr(dot + 1));
+    std::replace(title.begin(), title.end(), '_', ' ');
+    if (!title.empty()) title[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(title[0])));
+    return Confirmation{std::move(title), std::string(kListingPrice)};
 }
 
 }  // namespace services

@@ -116,6 +116,15 @@ public:
     State state() const { return state_; }
     // The product whose purchase waits for an answer.
     const std::optional<std::string>& purchase_in_progress() const { return in_progress_; }
+    // What the store's confirmation dialog asks about the purchase in
+    // progress: the listing's title (made from the identifier's last part,
+    // "games.x.unlock_all_levels" is "Unlock all levels") and its price.
+    struct Confirmation {
+        std::string title;
+        std::string price;
+    };
+    static constexpr std::string_view kListingPrice = "1.99";
+    std::optional<Confirmation> confirmation() const;
     Mode mode() const { return mode_; }
     void set_mode(Mode mode) { mode_ = mode; }
     const PurchaseRecord& record() const { return *record_; }

@@ -11,6 +11,12 @@ namespace services {
 // The video network's control face, for tests, the scenario driver and a
 // client. Each operation returns nothing when carried out, or the reason it
 // could not be.
+// A video on screen, as a window draws it.
+struct VideoOnScreen {
+    std::string placement;
+    std::optional<double> seconds_left;  // until it finishes by itself (automatic mode)
+};
+
 class VideoNetworkControl {
 public:
     using Outcome = std::optional<std::string>;
@@ -28,6 +34,8 @@ public:
     bool test_mode() const { return network_.test_mode_; }
     int shown(std::string_view placement) const;
     int videos_on_screen() const { return static_cast<int>(network_.on_screen_.size()); }
+    // The video on top, if any.
+    std::optional<VideoOnScreen> video_on_screen() const;
 
 private:
     VideoNetwork& network_;

@@ -29,6 +29,28 @@ TEST(CommandLine, ReadsModesOptionsAndFiles) {
     EXPECT_EQ(parse_command_line({"--help"}).mode, Mode::Help);
 }
 
+TEST(CommandLine, TheWindowTheTextModeAndPictures) {
+    EXPECT_EQ(parse_command_line({}).mode, Mode::Play);  // the window
+    EXPECT_TRUE(parse_command_line({"--fullscreen"}).fullscreen);
+    EXPECT_EQ(parse_command_line({"--text", "--seed", "3"}).mode, Mode::Text);
+    const CommandLine picture = parse_command_line({"--screenshot", "menu.png", "--after=go.scn"});
+    ASSERT_EQ(picture.error, "");
+    EXPECT_EQ(picture.mode, Mode::Screenshot);
+    EXPECT_EQ(picture.screenshot, "menu.png");
+    EXPECT_EQ(picture.after, "go.scn");
+    const CommandLine watched = parse_command_line({"run", "--window", "a.scn"});
+    EXPECT_EQ(watched.mode, Mode::Run);
+    EXPECT_TRUE(watched.window);
+
+    // A picture is taken on a store in memory with manual stand-ins, as a scenario runs.
+    const auto config = commando::driver::session_config(picture, std::filesystem::path("/home/p/player.sqlite"));
+    EXPECT_EQ(config.prefs_path, std::nullopt);
+    EXPECT_FALSE(config.launch.ads_auto);
+    const auto text = commando::driver::session_config(parse_command_line({"--text"}), std::filesystem::path("/p.sqlite"));
+    EXPECT_EQ(text.prefs_path, std::filesystem::path("/p.sqlite"));
+    EXPECT_TRUE(text.launch.store_auto);
+}
+
 TEST(CommandLine, RefusesMisuseWithOneClearLine) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"walk"}, "unknown command \"walk\""},
@@ -47,6 +69,14 @@ TEST(CommandLine, RefusesMisuseWithOneClearLine) {
         {{"drive", "--store="}, "bad value \"\" for --store"},
         {{"drive", "--prefs="}, "bad value \"\" for --prefs"},
         {{"drive", "--log=yes"}, "option --log takes no value"},
+        {{"--fullscreen=1"}, "option --fullscreen takes no value"},
+        {{"--text", "--window"}, "option --text cannot go with --window or --screenshot"},
+        {{"--after", "a.scn"}, "option --after needs --screenshot FILE.png"},
+        {{"--screenshot="}, "bad value \"\" for --screenshot (a file path)"},
+        {{"--screenshot", "a.png", "--fullscreen"}, "option --fullscreen is for the window"},
+        {{"run", "--screenshot", "a.png", "a.scn"}, "option --screenshot is for the game"},
+        {{"drive", "--text"}, "option --text is for the game"},
+        {{"drive", "--", "x.scn"}, "unexpected argument \"x.scn\""},
     };
     for (const auto& [args, message] : cases) {
         const CommandLine line = parse_command_line(args);

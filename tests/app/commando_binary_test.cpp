@@ -79,7 +79,7 @@ TEST_F(CommandoBinary, DriveAnswersOneLinePerInputLine) {
 }
 
 TEST_F(CommandoBinary, TheGameStartsOnTheMenuAndEndsAtEndOfInput) {
-    const Result r = run_commando("", "frames 1\nexpect scene Main_Menu\n", dir_, "XDG_DATA_HOME=" + dir_.string());
+    const Result r = run_commando("--text", "frames 1\nexpect scene Main_Menu\n", dir_, "XDG_DATA_HOME=" + dir_.string());
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.starts_with("Commando. Type help for the commands, quit to leave.\nscene Main_Menu")) << r.out;
     EXPECT_TRUE(fs::is_directory(dir_ / "commando"));

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/driver_session.h"
+#include "platform/client/game_window.h"
+
+namespace commando::driver {
+
+// One turn of the window at a time: the events (focus loss pauses through
+// the scene's pause button and saves), the game frames that real time calls
+// for at the fixed step (a slow draw never slows the game), the notice of a
+// refused save, and the picture. turn() is false once the game should end
+// (the window closed, a quit asked for, a stop signal).
+class WindowLoop {
+public:
+    WindowLoop(Session& session, client::GameWindow& window);
+    bool turn(bool stop_signal = false);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    Session& session_;
+    client::GameWindow& window_;
+    double step_;
+    double owed_ = 0;
+    std::uint64_t flushes_seen_;
+    Clock::time_point last_;
+};
+
+// `commando`: the game in its window, game time at the fixed frame step of
+// the session's fps whatever the display's rate. Focus loss pauses through
+// the scene's pause button and saves; closing the window, the exit dialog,
+// SIGINT and SIGTERM save and end. Returns 0, or 2 with one line on `err`
+// when there is no window to be had, 1 when the last save failed.
+int play_in_window(const SessionConfig& config, const client::WindowOptions& options, std::ostream& err);
+
+// `commando --screenshot FILE.png [--after SCRIPT.scn]`: a launch, the
+// scenario run as `run` runs it, one frame drawn offscreen and written.
+// Returns 0, the scenario's own status when it did not pass, or 2 when no
+// picture could be made.
+int screenshot_mode(const SessionConfig& config, const std::optional<std::string>& after, const std::string& png,
+                    std::ostream& out, std::ostream& err);
+
+// run and drive: the `screenshot` command, drawn offscreen (or, with
+// `visible`, in a window that shows every frame the scenario runs).
+void attach_window(SessionConfig& config, bool visible);
+
+}  // namespace commando::driver

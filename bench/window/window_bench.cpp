@@ -1,0 +1,92 @@
+// The window's frame rate on the busiest mission: frames per second and the
+// frame time's median and 99th percentile at 1280x720, each frame one game
+// step, its canvas and 3D view drawn and shown. Run by hand on a display
+// (scripts/bench_window.sh runs it under Xvfb on Mesa's llvmpipe with two
+// rasteriser threads, as on a small machine).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/driver_error.h"
+#include "app/driver_extensions.h"
+#include "app/driver_script.h"
+#include "app/driver_session.h"
+#include "app/driver_statement.h"
+#include "platform/client/game_window.h"
+#include "scenes/level_data.h"
+
+namespace {
+
+using namespace commando::driver;
+
+// The mission with the most enemies (the last of them when several tie).
+int busiest_level() {
+    int best = 1, most = 0;
+    for (const commando::LevelData& level : commando::mission_levels())
+        if (level.total_enemies() >= most) {
+            most = level.total_enemies();
+            best = level.number;
+        }
+    return best;
+}
+
+bool run(Session& session, const DriverExtensions& extensions, const std::string& line) {
+    try {
+        const auto command = read_command(line, &extensions);
+        const Outcome outcome = execute(session, command->statement);
+        if (outcome.is_ok()) return true;
+        std::fprintf(stderr, "window_bench: %s: %s%s\n", line.c_str(), outcome.message.c_str(), outcome.got.c_str());
+    } catch (const DriverError& e) {
+        std::fprintf(stderr, "window_bench: %s: %s\n", line.c_str(), e.what());
+    }
+    return false;
+}
+
+double percentile(std::vector<double> sorted, double p) {
+    std::sort(sorted.begin(), sorted.end());
+    const auto at = static_cast<std::size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[at];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::max(60, std::atoi(argv[1])) : 1200;
+    client::GameWindow window;
+    std::string why;
+    if (!window.open({}, &why)) {
+        std::fprintf(stderr, "window_bench: %s\n", why.c_str());
+        return 2;
+    }
+    DriverExtensions extensions;
+    register_game_extensions(extensions);
+    SessionConfig config;
+    config.extensions = &extensions;
+    Session session(config);
+    const int level = busiest_level();
+    for (const std::string& line : {std::string("frames 1"), "call Main_Menu.playLevel " + std::to_string(level),
+                                   std::string("await scene GamePlay"), std::string("wait 1.1"),
+                                   std::string("click @ObjectiveOkButton"), std::string("wait 2")})
+        if (!run(session, extensions, line)) return 2;
+
+    std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(frames));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        engine::World& world = session.world();
+        window.pump();
+        window.before_step(world, 1.0 / 60);
+        world.step(1.0 / 60);
+        window.after_step(world);
+        window.draw(world);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("level %d, %d frames at 1280x720: %.1f fps, frame time median %.2f ms, p99 %.2f ms\n", level, frames,
+                frames / seconds, percentile(ms, 0.5), percentile(ms, 0.99));
+    return 0;
+}

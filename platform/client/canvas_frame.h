@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/engine/ref.h"
+
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace client {
+
+// The shapes the canvas renderer knows. Pictures (guns, stars, coins) are
+// made of these, so that every picture is generated and none is loaded.
+enum class Shape : std::uint8_t { Rect, RoundedRect, Ellipse, Star, Ring };
+
+// One thing to draw on the 1280x720 canvas, in painting order.
+struct DrawItem {
+    enum class Kind : std::uint8_t { Quad, Text };
+    Kind kind = Kind::Quad;
+    engine::Rect rect;  // canvas units; a text is centred in it
+    engine::Color color;
+    Shape shape = Shape::Rect;
+    std::string text;
+    double text_size = 0;  // canvas units (pixels at 1280x720)
+    bool bold = false;
+};
+
+// What a press on the canvas reaches. The window acts on it; the frame
+// description only says where it is.
+struct HitRegion {
+    enum class Action : std::uint8_t { Button, Slider, CloseAd, CloseVideo, ConfirmPurchase, CancelPurchase };
+    engine::Rect rect;
+    Action action = Action::Button;
+    engine::Ref<engine::GameObject> object;  // the button's or slider's object
+};
+
+// The pointer as the window last saw it, on the canvas.
+struct PointerState {
+    double x = -1, y = -1;
+    bool down = false;
+    engine::Ref<engine::GameObject> pressed;  // the button the press started on
+};
+
+// One frame's canvas: plain data that the renderer turns into GL calls and
+// that tests read without a GPU. Hit regions are in painting order, so the
+// last one under the pointer is on top.
+struct CanvasFrame {
+    engine::Color clear{0.09, 0.11, 0.10, 1};
+    std::vector<DrawItem> items;
+    std::vector<HitRegion> hits;
+    // A modal overlay (an ad, the store's dialog) covers the scene: only its
+    // own regions take presses.
+    bool modal = false;
+
+    void quad(engine::Rect r, engine::Color c, Shape s = Shape::Rect);
+    void label(engine::Rect r, std::string text, double size, engine::Color c, bool bold = false);
+
+    // The topmost region under the point, or nullptr.
+    const HitRegion* hit_at(double x, double y) const;
+};
+
+struct FrameOptions {
+    PointerState pointer;
+    // The 3D view is drawn under the canvas: the canvas keeps it visible.
+    bool world_underneath = false;
+    // Shown in the window when the store reported a failed save.
+    std::string save_error;
+};
+
+// Builds the canvas of the active scene: every UI object active in the
+// hierarchy (rectangles, captions, texts, images, buttons in their state,
+// sliders), then the stand-ins' own screens (an ad on screen, the banner,
+// the store's confirmation dialog) and the save notice.
+CanvasFrame describe_canvas(engine::World& world, const FrameOptions& options);
+
+}  // namespace client

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace client {
+
+// Where the 1280x720 canvas sits in a framebuffer of any size: as large as
+// fits, centred, with bars on the sides or above and below (letterboxed).
+struct Viewport {
+    int x = 0, y = 0, w = 0, h = 0;  // framebuffer pixels, origin at the top left
+    double scale() const;             // framebuffer pixels per canvas unit
+
+    // A framebuffer point on the canvas (it may fall outside it, in the bars).
+    double canvas_x(double px) const;
+    double canvas_y(double py) const;
+};
+
+Viewport letterbox(int framebuffer_width, int framebuffer_height);
+
+}  // namespace client

@@ -1,0 +1,84 @@
+#include "platform/client/frame_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "platform/client/canvas_renderer.h"
+#include "platform/client/world_renderer.h"
+
+namespace client {
+
+struct FrameRenderer::Impl {
+    CanvasRenderer canvas;
+    WorldRenderer world;
+    GLuint fbo = 0, color = 0, depth = 0;
+
+    ~Impl() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+    }
+};
+
+FrameRenderer::FrameRenderer() : impl_(std::make_unique<Impl>()) {}
+FrameRenderer::~FrameRenderer() = default;
+
+bool FrameRenderer::init(std::string* error) { return impl_->world.init(error) && impl_->canvas.init(error); }
+
+bool FrameRenderer::use_offscreen(int width, int height, std::string* error) {
+    Impl& i = *impl_;
+    glGenFramebuffers(1, &i.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, i.fbo);
+    glGenRenderbuffers(1, &i.color);
+    glBindRenderbuffer(GL_RENDERBUFFER, i.color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, i.color);
+    glGenRenderbuffers(1, &i.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, i.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, i.depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (error) *error = "the offscreen framebuffer is incomplete";
+        return false;
+    }
+    return true;
+}
+
+bool FrameRenderer::has_world(engine::World& world) const { return impl_->world.has_world(world); }
+
+void FrameRenderer::render(engine::World& world, const CanvasFrame& canvas, int framebuffer_width,
+                           int framebuffer_height) {
+    const Viewport vp = letterbox(framebuffer_width, framebuffer_height);
+    glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, framebuffer_width, framebuffer_height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The canvas's own ground, inside the letterbox only.
+    const int gl_y = framebuffer_height - vp.y - vp.h;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, gl_y, vp.w, vp.h);
+    glClearColor(static_cast<float>(canvas.clear.r), static_cast<float>(canvas.clear.g),
+                 static_cast<float>(canvas.clear.b), 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(vp.x, gl_y, vp.w, vp.h);
+    if (impl_->world.has_world(world)) impl_->world.draw(world, vp.w, vp.h);
+    impl_->canvas.draw(canvas, vp, framebuffer_height);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+std::vector<std::uint8_t> FrameRenderer::read_pixels(int width, int height) const {
+    std::vector<std::uint8_t> bottom_up(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, impl_->fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottom_up.data());
+    std::vector<std::uint8_t> rows(bottom_up.size());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(bottom_up.data() + static_cast<std::size_t>(height - 1 - y) * stride, stride,
+                    rows.data() + static_cast<std::size_t>(y) * stride);
+    return rows;
+}
+
+}  // namespace client

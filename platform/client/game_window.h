@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class World;
+}
+
+namespace client {
+
+struct WindowOptions {
+    // Hidden: nothing on screen; frames are drawn offscreen at the canvas's
+    // size, for screenshots.
+    bool visible = true;
+    bool fullscreen = false;
+    int width = 1280;
+    int height = 720;
+};
+
+// The game's window: SDL2 with an OpenGL 3.3 core context, the player's
+// hands (InputRouter), the frame description drawn by the FrameRenderer,
+// the sound (AudioPlayer), and screenshots of what it shows.
+class GameWindow {
+public:
+    GameWindow();
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // False with a reason when there is no display or no OpenGL 3.3.
+    bool open(const WindowOptions& options, std::string* error);
+
+    struct Events {
+        bool quit = false;          // the window was closed, or the system asked to quit
+        bool focus_lost = false;    // as a phone app going to the background
+    };
+    // Handles what came since the last call and feeds the game's input.
+    Events poll(engine::World& world);
+    // Drains the events and acts on none: a window that only shows (a
+    // scenario played in it must end as it does without one).
+    void pump();
+    // Right before and after each game frame.
+    void before_step(engine::World& world, double step_seconds);
+    void after_step(engine::World& world);
+    // Describes the canvas, renders it (with the 3D view under it) and shows it.
+    void draw(engine::World& world);
+    // Draws the current frame and writes it as a PNG; false with a reason.
+    bool screenshot(engine::World& world, const std::string& path, std::string* error);
+
+    // What the window shows as a notice until it is cleared (a failed save).
+    void set_save_error(std::string error);
+    const std::string& save_error() const;
+    // Whether a level is being played (the pointer may be taken for looking).
+    static bool playing(engine::World& world);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace client

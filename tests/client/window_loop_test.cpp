@@ -1,0 +1,90 @@
+// The window's loop: focus loss pauses a level through its pause button and
+// saves, as a phone app sent to the background; a stop ends the loop.
+// Needs a display (skips without one).
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/driver_extensions.h"
+#include "app/driver_script.h"
+#include "app/driver_statement.h"
+#include "app/window_modes.h"
+#include "platform/client/canvas_frame.h"
+#include "platform/engine/widgets.h"
+
+namespace {
+
+using namespace commando::driver;
+
+class WindowLoopFixture : public testing::Test {
+protected:
+    DriverExtensions extensions;
+    std::unique_ptr<Session> session;
+    client::GameWindow window;
+
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY is unset): the window tests need X or Xvfb";
+        client::WindowOptions hidden;
+        hidden.visible = false;
+        std::string why;
+        if (!window.open(hidden, &why)) GTEST_SKIP() << "no window: " << why;
+        register_game_extensions(extensions);
+        SessionConfig config;
+        config.extensions = &extensions;
+        session = std::make_unique<Session>(config);
+    }
+    void run(const std::string& line) {
+        const Outcome outcome = execute(*session, read_command(line, &extensions)->statement);
+        ASSERT_TRUE(outcome.is_ok()) << line << ": " << outcome.message << outcome.got;
+    }
+};
+
+TEST_F(WindowLoopFixture, LosingFocusPausesTheLevelAndSavesAndAStopEndsTheLoop) {
+    for (const char* line : {"frames 1", "call Main_Menu.playLevel 1", "await scene GamePlay", "wait 1.1",
+                             "click @ObjectiveOkButton"})
+        run(line);
+    engine::World& world = session->world();
+    ASSERT_EQ(world.time_scale(), 1.0);
+    const std::uint64_t flushes = world.store().flush_count();
+    WindowLoop loop(*session, window);
+    ASSERT_TRUE(loop.turn());
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(loop.turn());
+    EXPECT_EQ(world.time_scale(), engine::World::kPauseTimeScale);
+    ASSERT_NE(world.find("PauseDailoug"), nullptr);
+    EXPECT_GT(world.store().flush_count(), flushes);
+
+    EXPECT_FALSE(loop.turn(true));  // SIGINT or SIGTERM: the loop ends, and the caller saves
+}
+
+TEST_F(WindowLoopFixture, ARefusedSaveIsShownUntilASaveSucceeds) {
+    run("frames 1");
+    WindowLoop loop(*session, window);
+    session->device().memory_prefs->refuse_commits = true;  // a full disk
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(loop.turn());
+    EXPECT_FALSE(window.save_error().empty());
+    client::FrameOptions options;
+    options.save_error = window.save_error();
+    const client::CanvasFrame frame = client::describe_canvas(session->world(), options);
+    EXPECT_TRUE(std::any_of(frame.items.begin(), frame.items.end(), [](const client::DrawItem& i) {
+        return i.text.starts_with("Your progress could not be saved: ");
+    }));
+
+    session->device().memory_prefs->refuse_commits = false;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(loop.turn());
+    EXPECT_EQ(window.save_error(), "");
+}
+
+}  // namespace
