@@ -4,7 +4,6 @@
 #include "app/driver_output.h"
 #include "app/driver_script.h"
 #include "app/help_text.h"
-#include "platform/combat/combat_kit.h"
 
 namespace commando::driver {
 
@@ -38,8 +37,6 @@ void play_line(Session& session, const std::string& raw, const SessionConfig& co
 
 int play(std::istream& in, std::ostream& out, const SessionConfig& config, bool interactive) {
     Session session(config);
-    // A person at the keyboard plays for real: the enemies fight back.
-    if (auto* kit = session.world().service<combat::CombatKit>()) kit->live_combat = true;
     out << "Commando. Type help for the commands, quit to leave.\n" << render_look(session.world()) << '\n';
     std::string raw;
     while (!session.script_ended()) {

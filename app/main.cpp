@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
     SessionConfig config = session_config(line, commando::default_prefs_path());
     config.extensions = &extensions;
     if (line.mode == Mode::Run || line.mode == Mode::Drive) attach_window(config, line.window);
+    // A person at the keyboard or in the window plays for real, in every
+    // launch of the run (a restart included).
+    config.launch.live_combat = line.mode == Mode::Text || line.mode == Mode::Play;
     try {
         switch (line.mode) {
             case Mode::Run: return run_files(line.files, config, std::cout);

@@ -44,6 +44,9 @@ struct LaunchOptions {
     bool store_auto = false;  // purchases complete by themselves
     bool launch_urls = false; // hand opened pages to the desktop's opener
     bool log_to_stderr = false;
+    // A person plays: the enemies fight back. Scripts leave the fight to
+    // their own words, so that a scripted wait is never disturbed.
+    bool live_combat = false;
     // Attached to the world's log before anything is logged, so that it also
     // hears the lines of the launch itself (a store moved aside, the start
     // scene's awake).

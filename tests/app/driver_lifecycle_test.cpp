@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/driver_session.h"
+#include "platform/combat/combat_kit.h"
 #include "tests/app/probe_scene.h"
 
 namespace {
@@ -58,3 +59,21 @@ TEST(DriverLifecycle, ExitFlushesADroppedSessionDoesNot) {
 }
 
 }  // namespace
+
+// A person's play fights for real in every launch of the run; a script's
+// launches keep the enemies passive until a play word asks otherwise.
+TEST(DriverLifecycle, LiveCombatHoldsForEveryLaunchOfThePlayersRun) {
+    for (const bool live : {false, true}) {
+        commando::driver::SessionConfig config;
+        config.launch.live_combat = live;
+        Session session(config);
+        for (const char* end : {"", "restart-app", "crash-app"}) {
+            if (*end) {
+                ASSERT_TRUE(probe::run_lines(session, {end}).is_ok()) << end;
+            }
+            const auto* kit = session.world().service<combat::CombatKit>();
+            ASSERT_NE(kit, nullptr);
+            EXPECT_EQ(kit->live_combat, live) << (*end ? end : "first launch");
+        }
+    }
+}
