@@ -155,13 +155,15 @@ std::vector<MapBox> map_boxes(const combat::LevelMap& map) {
 WorldMesh map_mesh(const combat::LevelMap& map, const WorldLook& look) {
     WorldMesh vertices;
     MeshBuilder mesh(vertices);
-    add_outer_plain(mesh, map, look);
-    add_walkable_ground(mesh, map, look);
+    // What stands up comes first and the ground last: the ground's pixels
+    // behind a box then fail the depth test before they are shaded.
+    for (const MapBox& box : map_boxes(map))
+        if (box.kind != MapBox::Kind::Rock) add_obstacle(mesh, box, look);
     for (int row = 0; row < map.rows; ++row)
         for (int column = 0; column < map.columns; ++column)
             if (!walkable_cell(map, column, row)) add_rock(mesh, map, column, row, look);
-    for (const MapBox& box : map_boxes(map))
-        if (box.kind != MapBox::Kind::Rock) add_obstacle(mesh, box, look);
+    add_walkable_ground(mesh, map, look);
+    add_outer_plain(mesh, map, look);
     return vertices;
 }
 

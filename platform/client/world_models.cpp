@@ -200,7 +200,8 @@ void add_view_weapon(MeshBuilder& mesh, MeshBuilder& glow, const glm::mat4& eye_
     const WeaponShape& shape = shapes[static_cast<std::size_t>(slot >= 0 && slot < static_cast<int>(shapes.size()) ? slot : 0)];
     const float kick = static_cast<float>(std::clamp(recoil, 0.0, 1.0));
     // Held low and to the right; a shot pushes it back and tips the muzzle up.
-    const glm::mat4 grip = turned(at(eye_frame, {0.2f, -0.2f + 0.01f * kick, 0.42f - 0.07f * kick}), -0.12f * kick, kX);
+    const glm::mat4 held = at(eye_frame, {0.17f, -0.19f + 0.01f * kick, 0.5f - 0.07f * kick});
+    const glm::mat4 grip = glm::scale(turned(turned(held, -0.05f, kY), -0.12f * kick, kX), glm::vec3(0.85f));
     for (const Part& part : shape.parts) mesh.box(grip, part.centre, part.size, part.colour, Surface::Plain);
     mesh.box(grip, {0, -0.04f, 0}, {0.07f, 0.07f, 0.1f}, kSkin, Surface::Plain);  // the hand on the grip
     if (shape.fires && kick > 0.75f) {

@@ -15,6 +15,9 @@ namespace client {
 
 namespace {
 
+// The share of the depth range kept for the weapon in view.
+constexpr double kWeaponDepth = 0.05;
+
 GLuint compile(GLenum kind, const char* source, std::string* error) {
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
@@ -188,7 +191,6 @@ struct WorldRenderer::Impl {
         const glm::mat4 view_projection = frame.camera.projection * frame.camera.view;
         glUniformMatrix4fv(glGetUniformLocation(world_program, "u_view_projection"), 1, GL_FALSE,
                            glm::value_ptr(view_projection));
-        set(world_program, "u_eye", frame.camera.eye);
         set(world_program, "u_to_sun", look.to_sun);
         set(world_program, "u_sun", look.sun_colour);
         set(world_program, "u_ambient", look.ambient);
@@ -196,33 +198,50 @@ struct WorldRenderer::Impl {
         set(world_program, "u_fog_density", look.fog_density);
     }
 
+    // Nearest first where it is cheap, so that hidden pixels fail the depth
+    // test before they are shaded: the weapon in a depth range of its own in
+    // front of everything, then the map (boxes before ground), what moves,
+    // and the sky only where nothing else is.
     void draw_solids() {
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
+        glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        // Every solid is wound counter-clockwise seen from outside in world
+        // space; the view mirrors x (world x shows to the right), so on
+        // screen the front faces turn clockwise.
+        glEnable(GL_CULL_FACE);
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
         use_world_program();
-        glBindVertexArray(map_buffer.array);
-        glDrawArrays(GL_TRIANGLES, 0, map_buffer.count);
-        glBindVertexArray(frame_buffer.array);
         const auto dynamic = static_cast<GLsizei>(frame.dynamic.size());
         const auto glow = static_cast<GLsizei>(frame.glow.size());
         const auto weapon = static_cast<GLsizei>(frame.weapon.size());
+        glBindVertexArray(frame_buffer.array);
+        if (weapon) {
+            // The weapon never sinks into a wall the eye stands against.
+            glDepthRange(0, kWeaponDepth);
+            glDrawArrays(GL_TRIANGLES, dynamic + glow, weapon);
+        }
+        glDepthRange(kWeaponDepth, 1);
+        glBindVertexArray(map_buffer.array);
+        glDrawArrays(GL_TRIANGLES, 0, map_buffer.count);
+        glBindVertexArray(frame_buffer.array);
         if (dynamic) glDrawArrays(GL_TRIANGLES, 0, dynamic);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);  // the sky's triangle and fireballs seen from inside
+        draw_sky();
         if (glow) {
             // Fire adds light to what is behind it and hides nothing.
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
-            glDepthMask(GL_FALSE);
+            glUseProgram(world_program);
+            glBindVertexArray(frame_buffer.array);
             glDrawArrays(GL_TRIANGLES, dynamic, glow);
-            glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
-        if (weapon) {
-            // The weapon never sinks into a wall the eye stands against.
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glDrawArrays(GL_TRIANGLES, dynamic + glow, weapon);
-        }
+        glDepthRange(0, 1);
+        glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
     }
 
@@ -252,7 +271,6 @@ struct WorldRenderer::Impl {
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        draw_sky();
         draw_solids();
         draw_hurt_edge();
 

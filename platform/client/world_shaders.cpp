@@ -2,82 +2,89 @@
 
 namespace client::world_shaders {
 
+// Everything that is constant across a face is worked out per vertex
+// (light, the surface's pattern parameters): a software rasteriser then
+// shades each pixel with a few branch-free operations.
 const char* const kWorldVertex = R"(#version 330 core
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_colour;
 layout(location = 3) in float a_surface;
 uniform mat4 u_view_projection;
-out vec3 v_world;
-out vec3 v_normal;
-out vec3 v_colour;
-flat out int v_surface;
-void main() {
-    v_world = a_position;
-    v_normal = a_normal;
-    v_colour = a_colour;
-    v_surface = int(a_surface + 0.5);
-    gl_Position = u_view_projection * vec4(a_position, 1.0);
-}
-)";
-
-// Surfaces: 1 ground, 2 rock, 3 brick, 4 planks, 5 concrete with windows,
-// 6 sandbags, 7 glowing (unlit); anything else plain.
-const char* const kWorldFragment = R"(#version 330 core
-in vec3 v_world;
-in vec3 v_normal;
-in vec3 v_colour;
-flat in int v_surface;
-uniform vec3 u_eye;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun;
 uniform vec3 u_ambient;
+out vec3 v_colour;
+out vec3 v_light;
+out vec2 v_uv;
+out float v_depth;
+flat out vec2 v_tile;
+flat out vec4 v_rect;
+flat out vec4 v_style;
+flat out float v_fog_scale;
+
+// Per surface (plain, ground, rock, brick, planks, concrete, sandbags, glow):
+// the pattern's tile in metres; the marked rectangle in a tile; its style
+// (1 marks outside the rectangle, the mark's shade, noise per tile, the
+// shift of every other row); whether tops and bottoms carry it too.
+const vec2 kTile[8] = vec2[8](vec2(1.0), vec2(0.33), vec2(1.25, 0.6), vec2(0.5, 0.25), vec2(100.0, 0.2),
+                              vec2(2.5, 3.0), vec2(0.55, 0.22), vec2(1.0));
+const vec4 kRect[8] = vec4[8](vec4(0, 0, 2, 2), vec4(0, 0, 2, 2), vec4(0, 0, 2, 2), vec4(0.06, 0.1, 2, 2),
+                              vec4(0, 0.08, 2, 2), vec4(0.3, 0.35, 0.7, 0.75), vec4(0.06, 0.12, 0.94, 0.88),
+                              vec4(0, 0, 2, 2));
+const vec4 kStyle[8] = vec4[8](vec4(0, 1, 0, 0), vec4(0, 1, 0.1, 0), vec4(0, 1, 0.22, 0), vec4(1, 0.62, 0.1, 0.5),
+                               vec4(1, 0.55, 0.15, 0), vec4(0, 0.3, 0.05, 0), vec4(1, 0.7, 0.12, 0.5),
+                               vec4(0, 1, 0, 0));
+const bool kOnTops[8] = bool[8](true, true, true, false, true, false, true, true);
+
+void main() {
+    int s = clamp(int(a_surface + 0.5), 0, 7);
+    bool upright = abs(a_normal.y) < 0.5;
+    v_uv = upright ? vec2(abs(a_normal.x) > 0.5 ? a_position.z : a_position.x, a_position.y) : a_position.xz;
+    v_tile = kTile[s];
+    v_rect = kRect[s];
+    v_style = kStyle[s];
+    if (!upright && !kOnTops[s]) {
+        v_rect = vec4(0, 0, 2, 2);
+        v_style = vec4(0, 1, v_style.z, 0);
+    }
+    bool glows = s == 7;
+    v_light = glows ? vec3(1.0) : u_ambient + u_sun * max(dot(a_normal, u_to_sun), 0.0);
+    v_fog_scale = glows ? 0.5 : 1.0;
+    v_colour = a_colour;
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+    v_depth = gl_Position.w;
+}
+)";
+
+const char* const kWorldFragment = R"(#version 330 core
+in vec3 v_colour;
+in vec3 v_light;
+in vec2 v_uv;
+in float v_depth;
+flat in vec2 v_tile;
+flat in vec4 v_rect;
+flat in vec4 v_style;
+flat in float v_fog_scale;
 uniform vec3 u_fog_colour;
 uniform float u_fog_density;
 out vec4 o_colour;
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-// The horizontal coordinate across an upright face.
-float across(vec3 n, vec3 p) { return abs(n.x) > 0.5 ? p.z : p.x; }
-
-float pattern(int s, vec3 p, vec3 n) {
-    bool upright = abs(n.y) < 0.5;
-    if (s == 1) return 0.9 + 0.1 * hash(floor(p.xz * 3.0));
-    if (s == 2) return 0.78 + 0.22 * hash(floor(p.xz * 0.8 + vec2(p.y * 1.7)));
-    if (s == 3) {
-        if (!upright) return 0.9;
-        float row = floor(p.y / 0.25);
-        float u = across(n, p) / 0.5 + row * 0.5;
-        bool mortar = fract(p.y / 0.25) < 0.1 || fract(u) < 0.06;
-        return mortar ? 0.62 : 0.9 + 0.1 * hash(vec2(floor(u), row));
-    }
-    if (s == 4) {
-        float u = (upright ? p.y : p.x) * 5.0;
-        return fract(u) < 0.08 ? 0.55 : 0.85 + 0.15 * hash(vec2(floor(u), 3.0));
-    }
-    if (s == 5) {
-        if (!upright) return 0.85;
-        vec2 f = fract(vec2(across(n, p) / 2.5, p.y / 3.0));
-        bool window = f.x > 0.3 && f.x < 0.7 && f.y > 0.35 && f.y < 0.75 && p.y > 0.9;
-        return window ? 0.3 : 0.95;
-    }
-    if (s == 6) {
-        float row = floor(p.y / 0.22);
-        vec2 f = fract(vec2(across(n, p) / 0.55 + row * 0.5, p.y / 0.22));
-        return 0.7 + 0.3 * sin(f.x * 3.1416) * sin(f.y * 3.1416);
-    }
-    return 1.0;
+// A cheap hash without trigonometry (software rasterisers pay for sin).
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
 }
 
 void main() {
-    float fog = 1.0 - exp(-u_fog_density * length(v_world - u_eye));
-    if (v_surface == 7) {
-        o_colour = vec4(v_colour * (1.0 - 0.5 * fog), 1.0);
-        return;
-    }
-    vec3 n = normalize(v_normal);
-    vec3 lit = v_colour * pattern(v_surface, v_world, n) * (u_ambient + u_sun * max(dot(n, u_to_sun), 0.0));
-    o_colour = vec4(mix(lit, u_fog_colour, fog), 1.0);
+    vec2 cell = v_uv / v_tile;
+    cell.x += floor(cell.y) * v_style.w;
+    vec2 f = fract(cell);
+    float inside = step(v_rect.x, f.x) * step(f.x, v_rect.z) * step(v_rect.y, f.y) * step(f.y, v_rect.w);
+    float shade = mix(1.0, v_style.y, abs(v_style.x - inside)) * (1.0 - v_style.z * hash(floor(cell)));
+    float fog = (1.0 - exp2(-1.442695 * u_fog_density * v_depth)) * v_fog_scale;
+    o_colour = vec4(mix(v_colour * shade * v_light, u_fog_colour, fog), 1.0);
 }
 )";
 
@@ -85,7 +92,7 @@ const char* const kFullScreenVertex = R"(#version 330 core
 out vec2 v_ndc;
 void main() {
     v_ndc = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    gl_Position = vec4(v_ndc, 0.0, 1.0);
+    gl_Position = vec4(v_ndc, 0.999999, 1.0);
 }
 )";
 

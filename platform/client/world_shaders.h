@@ -6,7 +6,8 @@ namespace client::world_shaders {
 
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;
-// A triangle covering the viewport; v_ndc carries the clip position.
+// A triangle covering the viewport at the far plane (the sky fills only
+// what nothing nearer covers); v_ndc carries the clip position.
 extern const char* const kFullScreenVertex;
 extern const char* const kSkyFragment;
 extern const char* const kHurtFragment;
