@@ -1,4 +1,4 @@
-// The 3D view's frame time at 1280x720 on a busy level: reading the fight
+// The 3D view's frame time at 1280x720 on the busiest level of each look: reading the fight
 // into a description, drawing it and waiting for the GPU (glFinish), as a
 // player's frame does before the canvas goes on top. Needs a display:
 //   Xvfb :97 -screen 0 1280x720x24 &
@@ -16,44 +16,30 @@
 
 #include "platform/client/world_frame.h"
 #include "platform/client/world_renderer.h"
+#include "scenes/level_maps.h"
 #include "tests/client/gl_window.h"
 
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-// A 90 x 90 m walled village: a rock rim, a hundred and sixty boxes of every
-// kind, a helicopter, pick-ups.
-std::shared_ptr<combat::LevelMap> busy_map(int environment) {
-    auto map = std::make_shared<combat::LevelMap>();
-    map->environment = environment;
-    map->cell_size = 1.5;
-    map->columns = map->rows = 60;
-    map->origin_x = map->origin_z = -45;
-    map->walkable.assign(60 * 60, 1);
-    for (int r = 0; r < 60; ++r)
-        for (int c = 0; c < 60; ++c)
-            if (r < 3 || c < 3 || r > 56 || c > 56 || ((r * 7 + c * 13) % 97 == 0))
-                map->walkable[static_cast<std::size_t>(r * 60 + c)] = 0;
-    using Kind = combat::Obstacle::Kind;
-    const Kind kinds[] = {Kind::Wall, Kind::Building, Kind::Crate, Kind::Cover};
-    for (int i = 0; i < 160; ++i) {
-        const Kind kind = kinds[i % 4];
-        const double x = -38 + (i * 37 % 76), z = -38 + (i * 53 % 76);
-        const double w = kind == Kind::Building ? 6 : kind == Kind::Wall ? 0.5 : 1.2;
-        const double d = kind == Kind::Building ? 5 : kind == Kind::Wall ? 6 : 1.2;
-        const double h = kind == Kind::Building ? 5 : kind == Kind::Wall ? 3 : kind == Kind::Crate ? 1.2 : 1.0;
-        map->obstacles.push_back({"Box", kind, x, z, x + w, z + d, h});
-    }
-    map->objective = combat::MapObjective{"Helicopter", "helicopter", {0, 0, 20}, 4};
-    return map;
+// The shipped mission map of one environment with the most boxes on it.
+std::shared_ptr<const combat::LevelMap> busiest_map(int environment) {
+    std::shared_ptr<const combat::LevelMap> busiest;
+    for (const auto& map : commando::level_maps().missions)
+        if (map->environment == environment && (!busiest || map->obstacles.size() > busiest->obstacles.size()))
+            busiest = map;
+    return busiest;
 }
 
-combat::CombatView busy_fight(int frame) {
+// Every pack of the level up at once, in every pose, two fireballs, a
+// grenade in flight, the player firing and hurt now and then, looking
+// left and right across the level.
+combat::CombatView busy_fight(const combat::LevelMap& map, int frame) {
     combat::CombatView view;
     view.player.present = true;
-    view.player.eye = {0, 1.7, -30};
-    view.player.yaw = 0.3 * std::sin(frame * 0.01);
+    view.player.eye = {map.player_spawn.x, 1.7, map.player_spawn.z};
+    view.player.yaw = map.player_facing + 0.6 * std::sin(frame * 0.01);
     view.player.pitch = 0.05;
     view.player.hit_points = 100;
     view.player.weapon_slot = 7;
@@ -61,18 +47,22 @@ combat::CombatView busy_fight(int frame) {
     view.player.hurt = frame % 120 < 20 ? 0.6 : 0;
     using Pose = combat::ActorView::Pose;
     const Pose poses[] = {Pose::Walk, Pose::Aim, Pose::Fire, Pose::Hit, Pose::Dead};
-    for (int e = 0; e < 15; ++e) {
-        combat::ActorView enemy;
-        enemy.feet = {-14.0 + 2 * e, 0, -10.0 + (e % 5) * 4};
-        enemy.yaw = 3.1;
-        enemy.pose = poses[e % 5];
-        enemy.pose_seconds = frame / 60.0;
-        enemy.muzzle_flash = enemy.pose == Pose::Fire && frame % 4 < 2;
-        view.enemies.push_back(enemy);
-    }
-    view.grenades.push_back({{2, 2, -20}});
-    view.explosions.push_back({{-4, 0, -8}, 4, std::fmod(frame / 60.0, 1.2)});
-    view.explosions.push_back({{6, 0, -4}, 3, std::fmod(frame / 60.0 + 0.5, 1.2)});
+    int e = 0;
+    for (const auto& pack : map.packs)
+        for (const engine::Vec3& post : pack) {
+            combat::ActorView enemy;
+            enemy.feet = post;
+            enemy.yaw = map.player_facing + 3.14159;
+            enemy.pose = poses[e++ % 5];
+            enemy.pose_seconds = frame / 60.0;
+            enemy.muzzle_flash = enemy.pose == Pose::Fire && frame % 4 < 2;
+            view.enemies.push_back(enemy);
+        }
+    const engine::Vec3 ahead{map.player_spawn.x + 12 * std::sin(map.player_facing), 0,
+                             map.player_spawn.z + 12 * std::cos(map.player_facing)};
+    view.grenades.push_back({{ahead.x, 2, ahead.z}});
+    view.explosions.push_back({ahead, 4, std::fmod(frame / 60.0, 1.2)});
+    view.explosions.push_back({{ahead.x + 6, 0, ahead.z + 6}, 3, std::fmod(frame / 60.0 + 0.5, 1.2)});
     return view;
 }
 
@@ -103,13 +93,20 @@ void BM_WorldFrame(benchmark::State& state) {
         return;
     }
     client::WorldState world;
-    world.map = busy_map(static_cast<int>(state.range(0)));
-    world.pickups = {{client::PickupSpot::Kind::Health, {3, 0, -24}}, {client::PickupSpot::Kind::Grenade, {-3, 0, -24}}};
+    world.map = busiest_map(static_cast<int>(state.range(0)));
+    if (!world.map) {
+        state.SkipWithError("no map of that environment");
+        return;
+    }
+    for (const combat::MapSpot& spot : world.map->pickups)
+        world.pickups.push_back({spot.name == "HealthPickup" ? client::PickupSpot::Kind::Health : client::PickupSpot::Kind::Grenade,
+                                 {static_cast<float>(spot.at.x), static_cast<float>(spot.at.y), static_cast<float>(spot.at.z)}});
+    state.SetLabel(world.map->source);
     std::vector<double> ms;
     int frame = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        world.combat = busy_fight(frame);
+        world.combat = busy_fight(*world.map, frame);
         world.seconds = frame / 60.0;
         gl.bind_target();
         renderer.draw(world, kWidth, kHeight);

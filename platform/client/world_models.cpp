@@ -320,7 +320,7 @@ void add_explosion(MeshBuilder& glow, const combat::ExplosionView& explosion) {
     const glm::vec3 centre{static_cast<float>(explosion.at.x), static_cast<float>(explosion.at.y) + size * 0.3f,
                            static_cast<float>(explosion.at.z)};
     glow.sphere(glm::mat4(1), centre, size, glm::vec3(1.0f, 0.42f, 0.1f) * (0.7f * strength), Surface::Glow);
-    glow.sphere(glm::mat4(1), centre, size * 0.55f, glm::vec3(1.0f, 0.85f, 0.5f) * strength, Surface::Glow);
+    glow.sphere(glm::mat4(1), centre, size * 0.55f, glm::vec3(0.6f, 0.45f, 0.2f) * strength, Surface::Glow);
 }
 
 }  // namespace client
