@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "platform/client/world_frame.h"
 #include "platform/client/world_renderer.h"
 #include "scenes/level_maps.h"
@@ -66,6 +68,13 @@ combat::CombatView busy_fight(const combat::LevelMap& map, int frame) {
     return view;
 }
 
+double process_cpu_ms() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void write_ppm(const char* file, const std::vector<std::uint32_t>& pixels) {
     FILE* f = std::fopen(file, "wb");
     if (!f) return;
@@ -104,6 +113,7 @@ void BM_WorldFrame(benchmark::State& state) {
     state.SetLabel(world.map->source);
     std::vector<double> ms;
     int frame = 0;
+    const double cpu_before = process_cpu_ms();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         world.combat = busy_fight(*world.map, frame);
@@ -114,6 +124,9 @@ void BM_WorldFrame(benchmark::State& state) {
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         ++frame;
     }
+    // On a shared machine the wall-clock figures wait for other processes;
+    // the CPU time of all our threads (the rasteriser's included) does not.
+    state.counters["cpu_ms_all_threads"] = (process_cpu_ms() - cpu_before) / frame;
     if (const char* file = std::getenv("WORLD_BENCH_PPM")) write_ppm(file, gl.read_pixels());
     std::sort(ms.begin(), ms.end());
     const auto percentile = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * double(ms.size())))]; };

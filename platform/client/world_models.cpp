@@ -13,7 +13,7 @@ namespace {
 
 using Pose = combat::ActorView::Pose;
 
-const glm::vec3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+const glm::vec3 kX{1, 0, 0}, kY{0, 1, 0};
 const glm::vec3 kSkin{0.80f, 0.62f, 0.50f};
 const glm::vec3 kBoots{0.14f, 0.12f, 0.10f};
 const glm::vec3 kGunMetal{0.13f, 0.13f, 0.14f};

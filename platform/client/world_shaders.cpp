@@ -14,8 +14,7 @@ uniform mat4 u_view_projection;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun;
 uniform vec3 u_ambient;
-out vec3 v_colour;
-out vec3 v_light;
+out vec3 v_lit;
 out vec2 v_uv;
 out float v_depth;
 flat out vec2 v_tile;
@@ -49,17 +48,15 @@ void main() {
         v_style = vec4(0, 1, v_style.z, 0);
     }
     bool glows = s == 7;
-    v_light = glows ? vec3(1.0) : u_ambient + u_sun * max(dot(a_normal, u_to_sun), 0.0);
+    v_lit = a_colour * (glows ? vec3(1.0) : u_ambient + u_sun * max(dot(a_normal, u_to_sun), 0.0));
     v_fog_scale = glows ? 0.5 : 1.0;
-    v_colour = a_colour;
     gl_Position = u_view_projection * vec4(a_position, 1.0);
     v_depth = gl_Position.w;
 }
 )";
 
 const char* const kWorldFragment = R"(#version 330 core
-in vec3 v_colour;
-in vec3 v_light;
+in vec3 v_lit;
 in vec2 v_uv;
 in float v_depth;
 flat in vec2 v_tile;
@@ -84,7 +81,7 @@ void main() {
     float inside = step(v_rect.x, f.x) * step(f.x, v_rect.z) * step(v_rect.y, f.y) * step(f.y, v_rect.w);
     float shade = mix(1.0, v_style.y, abs(v_style.x - inside)) * (1.0 - v_style.z * hash(floor(cell)));
     float fog = (1.0 - exp2(-1.442695 * u_fog_density * v_depth)) * v_fog_scale;
-    o_colour = vec4(mix(v_colour * shade * v_light, u_fog_colour, fog), 1.0);
+    o_colour = vec4(mix(v_lit * shade, u_fog_colour, fog), 1.0);
 }
 )";
 
@@ -112,10 +109,14 @@ uniform vec3 u_sun;
 out vec4 o_colour;
 void main() {
     vec3 dir = normalize(u_ahead + v_ndc.x * u_half_extent.x * u_right + v_ndc.y * u_half_extent.y * u_up);
-    vec3 sky = dir.y > 0.0 ? mix(u_sky_horizon, u_sky_top, pow(dir.y, 0.6))
+    vec3 sky = dir.y > 0.0 ? mix(u_sky_horizon, u_sky_top, sqrt(dir.y))
                            : mix(u_sky_horizon, u_fog_colour, min(-dir.y * 4.0, 1.0));
+    // The sun's disc and its glow, with squarings rather than pow().
     float toward = max(dot(dir, u_to_sun), 0.0);
-    sky += u_sun * (pow(toward, 400.0) * 1.5 + pow(toward, 8.0) * 0.25);
+    float glow = toward * toward;
+    glow *= glow;
+    glow *= glow;
+    sky += u_sun * (smoothstep(0.9985, 0.9995, toward) * 1.5 + glow * 0.25);
     o_colour = vec4(sky, 1.0);
 }
 )";
