@@ -255,10 +255,14 @@ struct WorldRenderer::Impl {
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
 
+    // Draws in the target at its own size, then copies the picture into the
+    // caller's viewport of the framebuffer they had bound.
     void draw(const std::shared_ptr<const combat::LevelMap>& next_map) {
-        GLint bound_draw = 0, bound_read = 0;
+        GLint bound_draw = 0, bound_read = 0, viewport[4] = {};
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound_draw);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound_read);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
         const int w = frame.camera.width, h = frame.camera.height;
         upload_map(next_map);
         upload_frame();
@@ -276,8 +280,11 @@ struct WorldRenderer::Impl {
 
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound_draw));
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, w, h, viewport[0], viewport[1], viewport[0] + w, viewport[1] + h, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound_read));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
         leave_state();
     }
 

@@ -28,6 +28,7 @@ protected:
         state.map = std::make_shared<combat::LevelMap>(client_test::yard_map(environment));
         state.combat = view;
         gl.bind_target();
+        glViewport(0, 0, kWidth, kHeight);
         renderer.draw(state, kWidth, kHeight);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         return gl.read_pixels();
@@ -70,6 +71,36 @@ TEST_F(WorldRendererGl, TheTwoEnvironmentsLookApartAndTheHurtEdgeIsRed) {
     const std::uint32_t corner = at(red, 2, 2), plain = at(snow, 2, 2);
     EXPECT_GT(channel(corner, 0) - channel(corner, 8), channel(plain, 0) - channel(plain, 8) + 60);
     EXPECT_EQ(at(red, kWidth / 2, kHeight / 2), at(snow, kWidth / 2, kHeight / 2));  // the centre stays clear
+}
+
+TEST_F(WorldRendererGl, DrawsIntoTheCallersViewportAndLeavesItsStateAsFound) {
+    gl.bind_target();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(40, 20, 160, 90);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(40, 20, 160, 90);
+    client::WorldState state;
+    state.map = std::make_shared<combat::LevelMap>(client_test::yard_map());
+    state.combat = client_test::enemy_ahead(4);
+    renderer.draw(state, 160, 90);
+
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{40, 20, 160, 90}));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_SCISSOR_TEST);
+    const std::vector<std::uint32_t> pixels = gl.read_pixels();
+    const std::uint32_t magenta = 0xffff00ffu;  // RGBA bytes in memory order
+    const auto gl_at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * kWidth + x)]; };
+    EXPECT_EQ(gl_at(10, 10), magenta);             // outside: untouched
+    EXPECT_EQ(gl_at(250, 150), magenta);
+    EXPECT_NE(gl_at(41, 21), magenta);             // the viewport's corners: the world
+    EXPECT_NE(gl_at(198, 108), magenta);
+    EXPECT_EQ(gl_at(201, 111), magenta);
 }
 
 }  // namespace
