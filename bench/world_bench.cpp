@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 
 #include "platform/client/world_frame.h"
+#include "platform/client/world_map_mesh.h"
 #include "platform/client/world_renderer.h"
 #include "scenes/level_maps.h"
 #include "tests/client/gl_window.h"
@@ -127,6 +128,7 @@ void BM_WorldFrame(benchmark::State& state) {
     // On a shared machine the wall-clock figures wait for other processes;
     // the CPU time of all our threads (the rasteriser's included) does not.
     state.counters["cpu_ms_all_threads"] = (process_cpu_ms() - cpu_before) / frame;
+    state.counters["map_vertices"] = static_cast<double>(client::map_mesh(*world.map, client::look_for_environment(1)).size());
     if (const char* file = std::getenv("WORLD_BENCH_PPM")) write_ppm(file, gl.read_pixels());
     std::sort(ms.begin(), ms.end());
     const auto percentile = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * double(ms.size())))]; };

@@ -15,6 +15,9 @@ namespace {
 constexpr float kNear = 0.05f;
 constexpr float kFar = 600.0f;
 constexpr double kEyeHeight = 1.7;
+// The sun's disc: this far from the eye (inside the far plane), this wide.
+constexpr float kSunDistance = 450;
+constexpr float kSunRadius = 12;
 
 glm::vec3 to_vec(const engine::Vec3& v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
@@ -90,7 +93,11 @@ void describe_world(const combat::LevelMap& map, const combat::CombatView& comba
     frame.dynamic.clear();
     frame.glow.clear();
     frame.weapon.clear();
-    MeshBuilder dynamic(frame.dynamic), glow(frame.glow), weapon(frame.weapon);
+    frame.sun.clear();
+    MeshBuilder dynamic(frame.dynamic), glow(frame.glow), weapon(frame.weapon), sun(frame.sun);
+    if (frame.look.to_sun.y > 0)
+        sun.sphere(glm::mat4(1), frame.camera.eye + frame.look.to_sun * kSunDistance, kSunRadius,
+                   frame.look.sun_colour * 1.2f, Surface::Glow);
     if (map.objective) add_objective(dynamic, *map.objective, seconds);
     for (const PickupSpot& pickup : pickups) add_pickup(dynamic, pickup, seconds);
     for (const combat::ActorView& enemy : combat.enemies) add_soldier(dynamic, glow, enemy, frame.look);

@@ -57,6 +57,7 @@ struct WorldFrame {
     float hurt = 0;        // 0 to 1: how strongly the screen edge shows red
     WorldMesh dynamic;     // enemies, objective, pick-ups, grenades (lit, fogged)
     WorldMesh glow;        // muzzle flashes and fireballs (added to what is behind)
+    WorldMesh sun;         // the sun's disc, far off toward the light (added, as glow)
     WorldMesh weapon;      // the player's weapon, drawn over the world
 };
 

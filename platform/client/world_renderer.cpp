@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -54,6 +55,15 @@ GLuint link(const char* vertex_source, const char* fragment_source, std::string*
     if (error) *error = std::string("world shaders do not link: ") + log;
     glDeleteProgram(program);
     return 0;
+}
+
+// The sky's vertex shader with its grid size filled in (after #version).
+std::string sky_vertex_source() {
+    std::string source = world_shaders::kSkyVertex;
+    const std::size_t line_end = source.find('\n') + 1;
+    source.insert(line_end, "#define SKY_COLUMNS " + std::to_string(world_shaders::kSkyColumns) + "\n#define SKY_ROWS " +
+                                std::to_string(world_shaders::kSkyRows) + "\n");
+    return source;
 }
 
 void set(GLuint program, const char* name, glm::vec3 v) { glUniform3fv(glGetUniformLocation(program, name), 1, glm::value_ptr(v)); }
@@ -153,13 +163,13 @@ struct WorldRenderer::Impl {
         map_buffer.count = static_cast<GLsizei>(mesh.size());
     }
 
-    // The frame's three meshes in one stream: dynamic, then glow, then weapon.
+    // The frame's meshes in one stream: dynamic, glow, sun, weapon.
     void upload_frame() {
-        const std::size_t total = frame.dynamic.size() + frame.glow.size() + frame.weapon.size();
+        const std::size_t total = frame.dynamic.size() + frame.glow.size() + frame.sun.size() + frame.weapon.size();
         glBindBuffer(GL_ARRAY_BUFFER, frame_buffer.buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(WorldVertex)), nullptr, GL_STREAM_DRAW);
         std::size_t offset = 0;
-        for (const WorldMesh* mesh : {&frame.dynamic, &frame.glow, &frame.weapon}) {
+        for (const WorldMesh* mesh : {&frame.dynamic, &frame.glow, &frame.sun, &frame.weapon}) {
             glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(WorldVertex)),
                             static_cast<GLsizeiptr>(mesh->size() * sizeof(WorldVertex)), mesh->data());
             offset += mesh->size();
@@ -182,7 +192,7 @@ struct WorldRenderer::Impl {
         set(sky_program, "u_to_sun", look.to_sun);
         set(sky_program, "u_sun", look.sun_colour);
         glBindVertexArray(empty_array);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, 6 * world_shaders::kSkyColumns * world_shaders::kSkyRows);
     }
 
     void use_world_program() {
@@ -215,7 +225,7 @@ struct WorldRenderer::Impl {
         glCullFace(GL_BACK);
         use_world_program();
         const auto dynamic = static_cast<GLsizei>(frame.dynamic.size());
-        const auto glow = static_cast<GLsizei>(frame.glow.size());
+        const auto glow = static_cast<GLsizei>(frame.glow.size() + frame.sun.size());
         const auto weapon = static_cast<GLsizei>(frame.weapon.size());
         glBindVertexArray(frame_buffer.array);
         if (weapon) {
@@ -307,7 +317,8 @@ bool WorldRenderer::init(std::string* error) {
     Impl& r = *impl_;
     if (r.ready) return true;
     r.world_program = link(world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
-    r.sky_program = link(world_shaders::kFullScreenVertex, world_shaders::kSkyFragment, error);
+    const std::string sky_vertex = sky_vertex_source();
+    r.sky_program = link(sky_vertex.c_str(), world_shaders::kSkyFragment, error);
     r.hurt_program = link(world_shaders::kFullScreenVertex, world_shaders::kHurtFragment, error);
     if (!r.world_program || !r.sky_program || !r.hurt_program) {
         for (const GLuint program : {r.world_program, r.sky_program, r.hurt_program})

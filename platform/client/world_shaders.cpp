@@ -89,14 +89,15 @@ const char* const kFullScreenVertex = R"(#version 330 core
 out vec2 v_ndc;
 void main() {
     v_ndc = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    gl_Position = vec4(v_ndc, 0.999999, 1.0);
+    gl_Position = vec4(v_ndc, 0.0, 1.0);
 }
 )";
 
-// The sky from the direction each pixel looks in: the eye's axes scaled by
-// the half-angles of the view.
-const char* const kSkyFragment = R"(#version 330 core
-in vec2 v_ndc;
+// The sky as a grid over the viewport, its colour worked out per vertex from
+// the direction the vertex looks in (the gradient and the sun's glow are
+// smooth enough); pixels only take the interpolated colour. The sun's disc
+// is a glowing ball of the world mesh.
+const char* const kSkyVertex = R"(#version 330 core
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_ahead;
@@ -106,19 +107,28 @@ uniform vec3 u_sky_horizon;
 uniform vec3 u_fog_colour;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun;
-out vec4 o_colour;
+out vec3 v_colour;
+const vec2 kCorner[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
 void main() {
-    vec3 dir = normalize(u_ahead + v_ndc.x * u_half_extent.x * u_right + v_ndc.y * u_half_extent.y * u_up);
+    int quad = gl_VertexID / 6;
+    vec2 cell = vec2(quad % SKY_COLUMNS, quad / SKY_COLUMNS) + kCorner[gl_VertexID % 6];
+    vec2 ndc = cell / vec2(SKY_COLUMNS, SKY_ROWS) * 2.0 - 1.0;
+    vec3 dir = normalize(u_ahead + ndc.x * u_half_extent.x * u_right + ndc.y * u_half_extent.y * u_up);
     vec3 sky = dir.y > 0.0 ? mix(u_sky_horizon, u_sky_top, sqrt(dir.y))
                            : mix(u_sky_horizon, u_fog_colour, min(-dir.y * 4.0, 1.0));
-    // The sun's disc and its glow, with squarings rather than pow().
-    float toward = max(dot(dir, u_to_sun), 0.0);
-    float glow = toward * toward;
+    float glow = max(dot(dir, u_to_sun), 0.0);
     glow *= glow;
     glow *= glow;
-    sky += u_sun * (smoothstep(0.9985, 0.9995, toward) * 1.5 + glow * 0.25);
-    o_colour = vec4(sky, 1.0);
+    glow *= glow;
+    v_colour = sky + u_sun * glow * 0.25;
+    gl_Position = vec4(ndc, 0.999999, 1.0);
 }
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 v_colour;
+out vec4 o_colour;
+void main() { o_colour = vec4(v_colour, 1.0); }
 )";
 
 const char* const kHurtFragment = R"(#version 330 core

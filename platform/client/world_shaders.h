@@ -6,9 +6,11 @@ namespace client::world_shaders {
 
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;
-// A triangle covering the viewport at the far plane (the sky fills only
-// what nothing nearer covers); v_ndc carries the clip position.
+// A triangle covering the viewport; v_ndc carries the clip position.
 extern const char* const kFullScreenVertex;
+// The sky's grid: SKY_COLUMNS x SKY_ROWS quads drawn from gl_VertexID alone.
+inline constexpr int kSkyColumns = 16, kSkyRows = 12;
+extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kHurtFragment;
 
