@@ -10,6 +10,7 @@
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 #include "platform/services/sound.h"
+#include "tests/client/library_leaks_ignored.h"
 
 namespace {
 
@@ -112,6 +113,7 @@ TEST_F(AudioCuesTest, TheFightsCountersAndFootsteps) {
 
 TEST(AudioPlayer, OpensTheDummyDeviceAndPlaysAFrame) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    [[maybe_unused]] const client_test::LibraryLeaksIgnored leaks_ignored;
     client::AudioPlayer player;
     std::string error;
     ASSERT_TRUE(player.open(&error)) << error;

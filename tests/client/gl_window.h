@@ -8,28 +8,9 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define COMMANDO_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define COMMANDO_LSAN 1
-#endif
-#endif
-#ifdef COMMANDO_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/client/library_leaks_ignored.h"
 
 namespace client_test {
-
-// The GL stack (the X client library, Mesa and its shader compiler) keeps
-// allocations for the life of the process; under the leak checker they
-// would read as our leaks. Nothing of ours is allocated only in GL tests.
-struct GlLeaksIgnored {
-#ifdef COMMANDO_LSAN
-    GlLeaksIgnored() { __lsan_disable(); }
-    ~GlLeaksIgnored() { __lsan_enable(); }
-#endif
-};
 
 // A hidden SDL window with an OpenGL 3.3 core context and an offscreen
 // colour target of the asked size bound for drawing. `error` says why there
@@ -93,7 +74,7 @@ public:
     void bind_target() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
 
 private:
-    GlLeaksIgnored leaks_ignored_;  // first: outlives everything GL below
+    [[maybe_unused]] LibraryLeaksIgnored leaks_ignored_;  // first: outlives everything GL below
     int width_, height_;
     std::string error_;
     bool video_ = false;
