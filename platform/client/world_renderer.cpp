@@ -262,7 +262,7 @@ struct WorldRenderer::Impl {
         glUseProgram(hurt_program);
         set(hurt_program, "u_hurt", frame.hurt);
         glBindVertexArray(empty_array);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDrawArrays(GL_TRIANGLES, 0, world_shaders::kHurtVertices);
     }
 
     // Draws in the target at its own size, then copies the picture into the
@@ -319,7 +319,7 @@ bool WorldRenderer::init(std::string* error) {
     r.world_program = link(world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
     const std::string sky_vertex = sky_vertex_source();
     r.sky_program = link(sky_vertex.c_str(), world_shaders::kSkyFragment, error);
-    r.hurt_program = link(world_shaders::kFullScreenVertex, world_shaders::kHurtFragment, error);
+    r.hurt_program = link(world_shaders::kHurtVertex, world_shaders::kHurtFragment, error);
     if (!r.world_program || !r.sky_program || !r.hurt_program) {
         for (const GLuint program : {r.world_program, r.sky_program, r.hurt_program})
             if (program) glDeleteProgram(program);

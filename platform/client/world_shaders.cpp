@@ -85,14 +85,6 @@ void main() {
 }
 )";
 
-const char* const kFullScreenVertex = R"(#version 330 core
-out vec2 v_ndc;
-void main() {
-    v_ndc = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    gl_Position = vec4(v_ndc, 0.0, 1.0);
-}
-)";
-
 // The sky as a grid over the viewport, its colour worked out per vertex from
 // the direction the vertex looks in (the gradient and the sun's glow are
 // smooth enough); pixels only take the interpolated colour. The sun's disc
@@ -131,14 +123,30 @@ out vec4 o_colour;
 void main() { o_colour = vec4(v_colour, 1.0); }
 )";
 
-const char* const kHurtFragment = R"(#version 330 core
-in vec2 v_ndc;
+// The red edge as a ring of quads from the viewport's border (strongest)
+// to an inner rectangle (clear), drawn from gl_VertexID alone: the centre
+// of the view costs nothing.
+const char* const kHurtVertex = R"(#version 330 core
 uniform float u_hurt;
-out vec4 o_colour;
+out float v_alpha;
+const vec2 kOuter[4] = vec2[4](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, 1));
+const vec2 kInner = vec2(0.55, 0.45);
+// Per side: outer k, outer k+1, inner k+1; outer k, inner k+1, inner k.
+const int kCorner[6] = int[6](0, 1, 3, 0, 3, 2);
 void main() {
-    float edge = smoothstep(0.55, 1.25, length(v_ndc * vec2(0.9, 1.0)));
-    o_colour = vec4(0.85, 0.0, 0.0, u_hurt * edge * 0.85);
+    int side = gl_VertexID / 6;
+    int c = kCorner[gl_VertexID % 6];
+    int k = (side + (c & 1)) % 4;
+    bool outer = c < 2;
+    v_alpha = outer ? u_hurt * 0.85 : 0.0;
+    gl_Position = vec4(outer ? kOuter[k] : kOuter[k] * kInner, 0.0, 1.0);
 }
+)";
+
+const char* const kHurtFragment = R"(#version 330 core
+in float v_alpha;
+out vec4 o_colour;
+void main() { o_colour = vec4(0.85, 0.0, 0.0, v_alpha); }
 )";
 
 }  // namespace client::world_shaders
