@@ -12,7 +12,9 @@ namespace client {
 // The game's sound through SDL's audio: effects and music synthesized at
 // start-up, played as the engine's audio sources, the sound service's music
 // and UI sounds, and the fight (shots, explosions, pick-ups, footsteps) ask,
-// at the world's master volume. SDL's audio subsystem must be initialised.
+// at the world's master volume. open() initialises SDL's audio subsystem
+// when nobody has (and the player shuts what it started); the dummy driver
+// (SDL_AUDIODRIVER=dummy) serves where there is no sound device.
 class AudioPlayer {
 public:
     AudioPlayer();

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// Every effect and tune the game plays, synthesized by code at start-up:
+// mono float samples at one rate, peaks below full scale.
+namespace client {
+
+inline constexpr int kSampleRate = 44100;
+
+enum class Effect : std::size_t {
+    // The player's shots, one per weapon slot (slot 1, the grenade, is a throw).
+    SidearmShot,
+    GrenadeThrow,
+    CarbineShot,
+    MarksmanShot,
+    BattleRifleShot,
+    ShotgunShot,
+    AssaultRifleShot,
+    MachineGunShot,
+    EnemyShot,
+    Explosion,
+    Pickup,
+    Click,
+    Footstep,
+    EnemyDeath,
+    PlayerDeath,
+    Count
+};
+
+inline constexpr std::size_t kEffectCount = static_cast<std::size_t>(Effect::Count);
+
+using Samples = std::vector<float>;
+
+// The shot of a weapon slot (0 to 7; others read as slot 0).
+Effect shot_for_slot(int slot);
+
+Samples synthesize_effect(Effect effect);
+// "Battle": four bars of drums, bass and lead at 120 beats a minute, made
+// to loop without a seam.
+Samples synthesize_battle_music();
+
+struct SoundBank {
+    std::array<Samples, kEffectCount> effects;
+    Samples battle;
+
+    const Samples& effect(Effect e) const { return effects[static_cast<std::size_t>(e)]; }
+    // The tune for a music name; nullptr for a name the game has no tune for.
+    const Samples* music(std::string_view name) const;
+};
+
+SoundBank make_sound_bank();
+
+}  // namespace client

@@ -1,0 +1,170 @@
+#include "platform/client/world_map_mesh.h"
+
+#include <cstdint>
+
+namespace client {
+
+namespace {
+
+constexpr float kRockMinHeight = 1.4f;
+constexpr float kRockHeightRange = 2.6f;
+// The plain around the grid reaches past the fog's far end.
+constexpr float kOuterReach = 400;
+constexpr float kOuterDepth = -0.02f;
+
+MapBox::Kind kind_of(combat::Obstacle::Kind kind) {
+    switch (kind) {
+        case combat::Obstacle::Kind::Building: return MapBox::Kind::Building;
+        case combat::Obstacle::Kind::Crate: return MapBox::Kind::Crate;
+        case combat::Obstacle::Kind::Cover: return MapBox::Kind::Cover;
+        case combat::Obstacle::Kind::Wall: break;
+    }
+    return MapBox::Kind::Wall;
+}
+
+// A steady pseudo-random number in [0, 1) for a grid cell.
+float cell_noise(int column, int row) {
+    std::uint32_t h = static_cast<std::uint32_t>(column) * 73856093u ^ static_cast<std::uint32_t>(row) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return static_cast<float>(h & 0xffffu) / 65536.0f;
+}
+
+bool in_grid(const combat::LevelMap& map, int column, int row) {
+    return column >= 0 && row >= 0 && column < map.columns && row < map.rows;
+}
+
+bool walkable_cell(const combat::LevelMap& map, int column, int row) {
+    const auto index = static_cast<std::size_t>(row) * static_cast<std::size_t>(map.columns) + static_cast<std::size_t>(column);
+    return index < map.walkable.size() && map.walkable[index] != 0;
+}
+
+// The rock's height in a cell: 0 for walkable cells and outside the grid.
+float rock_height(const combat::LevelMap& map, int column, int row) {
+    if (!in_grid(map, column, row) || walkable_cell(map, column, row)) return 0;
+    return kRockMinHeight + kRockHeightRange * cell_noise(column, row);
+}
+
+glm::vec3 cell_corner(const combat::LevelMap& map, int column, int row, float y) {
+    return {static_cast<float>(map.origin_x + column * map.cell_size), y,
+            static_cast<float>(map.origin_z + row * map.cell_size)};
+}
+
+glm::vec3 colour_of(MapBox::Kind kind, const WorldLook& look) {
+    switch (kind) {
+        case MapBox::Kind::Building: return look.building;
+        case MapBox::Kind::Crate: return look.crate;
+        case MapBox::Kind::Cover: return look.cover;
+        case MapBox::Kind::Rock: return look.rough;
+        case MapBox::Kind::Wall: break;
+    }
+    return look.wall;
+}
+
+Surface surface_of(MapBox::Kind kind) {
+    switch (kind) {
+        case MapBox::Kind::Building: return Surface::Concrete;
+        case MapBox::Kind::Crate: return Surface::Planks;
+        case MapBox::Kind::Cover: return Surface::Sandbag;
+        case MapBox::Kind::Rock: return Surface::Cliff;
+        case MapBox::Kind::Wall: break;
+    }
+    return Surface::Brick;
+}
+
+// Walkable ground: one quad per run of walkable cells along a row.
+void add_walkable_ground(MeshBuilder& mesh, const combat::LevelMap& map, const WorldLook& look) {
+    const glm::vec3 up{0, 1, 0};
+    for (int row = 0; row < map.rows; ++row)
+        for (int column = 0; column < map.columns;) {
+            if (!walkable_cell(map, column, row)) {
+                ++column;
+                continue;
+            }
+            int end = column;
+            while (end < map.columns && walkable_cell(map, end, row)) ++end;
+            mesh.quad(cell_corner(map, column, row, 0), cell_corner(map, column, row + 1, 0),
+                      cell_corner(map, end, row + 1, 0), cell_corner(map, end, row, 0), up, look.ground,
+                      Surface::Ground);
+            column = end;
+        }
+}
+
+void add_outer_plain(MeshBuilder& mesh, const combat::LevelMap& map, const WorldLook& look) {
+    const glm::vec3 centre = cell_corner(map, map.columns, map.rows, kOuterDepth) * 0.5f +
+                             cell_corner(map, 0, 0, kOuterDepth) * 0.5f;
+    const glm::vec3 dx{kOuterReach, 0, 0}, dz{0, 0, kOuterReach};
+    mesh.quad(centre - dx - dz, centre - dx + dz, centre + dx + dz, centre + dx - dz, {0, 1, 0}, look.rough,
+              Surface::Cliff);
+}
+
+// A rock cell: its top, and only the sides that rise above a lower
+// neighbour (sides between rocks of one height are never seen).
+void add_rock(MeshBuilder& mesh, const combat::LevelMap& map, int column, int row, const WorldLook& look) {
+    const float h = rock_height(map, column, row);
+    const glm::vec3 colour = look.rough * (0.85f + 0.3f * cell_noise(row, column));
+    const auto at = [&](int c, int r, float y) { return cell_corner(map, c, r, y); };
+    mesh.quad(at(column, row, h), at(column, row + 1, h), at(column + 1, row + 1, h), at(column + 1, row, h),
+              {0, 1, 0}, colour, Surface::Cliff);
+    struct Side {
+        int dc, dr;
+        int c0, r0, c1, r1;  // the side's two bottom corners, as cell-corner offsets
+        glm::vec3 normal;
+    };
+    static constexpr Side kSides[] = {
+        {1, 0, 1, 0, 1, 1, {1, 0, 0}},
+        {-1, 0, 0, 1, 0, 0, {-1, 0, 0}},
+        {0, 1, 1, 1, 0, 1, {0, 0, 1}},
+        {0, -1, 0, 0, 1, 0, {0, 0, -1}},
+    };
+    for (const Side& s : kSides) {
+        const float low = rock_height(map, column + s.dc, row + s.dr);
+        if (low >= h) continue;
+        const int c0 = column + s.c0, r0 = row + s.r0, c1 = column + s.c1, r1 = row + s.r1;
+        mesh.quad(at(c0, r0, low), at(c0, r0, h), at(c1, r1, h), at(c1, r1, low), s.normal, colour, Surface::Cliff);
+    }
+}
+
+void add_obstacle(MeshBuilder& mesh, const MapBox& box, const WorldLook& look) {
+    mesh.box_between(box.min, box.max, colour_of(box.kind, look), surface_of(box.kind));
+    if (box.kind != MapBox::Kind::Building) return;
+    // A flat roof slab that overhangs a little, so buildings read as houses.
+    const glm::vec3 overhang{0.15f, 0, 0.15f};
+    mesh.box_between(glm::vec3(box.min.x, box.max.y, box.min.z) - overhang,
+                     glm::vec3(box.max.x, box.max.y + 0.2f, box.max.z) + overhang, look.building * 0.7f,
+                     Surface::Plain);
+}
+
+}  // namespace
+
+std::vector<MapBox> map_boxes(const combat::LevelMap& map) {
+    std::vector<MapBox> boxes;
+    for (const combat::Obstacle& o : map.obstacles)
+        boxes.push_back({kind_of(o.kind), {static_cast<float>(o.min_x), 0, static_cast<float>(o.min_z)},
+                         {static_cast<float>(o.max_x), static_cast<float>(o.height), static_cast<float>(o.max_z)}});
+    for (int row = 0; row < map.rows; ++row)
+        for (int column = 0; column < map.columns; ++column)
+            if (!walkable_cell(map, column, row)) {
+                const glm::vec3 top = cell_corner(map, column + 1, row + 1, rock_height(map, column, row));
+                boxes.push_back({MapBox::Kind::Rock, cell_corner(map, column, row, 0), top});
+            }
+    return boxes;
+}
+
+WorldMesh map_mesh(const combat::LevelMap& map, const WorldLook& look) {
+    WorldMesh vertices;
+    MeshBuilder mesh(vertices);
+    // What stands up comes first and the ground last: the ground's pixels
+    // behind a box then fail the depth test before they are shaded.
+    for (const MapBox& box : map_boxes(map))
+        if (box.kind != MapBox::Kind::Rock) add_obstacle(mesh, box, look);
+    for (int row = 0; row < map.rows; ++row)
+        for (int column = 0; column < map.columns; ++column)
+            if (!walkable_cell(map, column, row)) add_rock(mesh, map, column, row, look);
+    add_walkable_ground(mesh, map, look);
+    add_outer_plain(mesh, map, look);
+    return vertices;
+}
+
+}  // namespace client

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/client/world_look.h"
+#include "platform/client/world_mesh.h"
+#include "platform/combat/level_map.h"
+
+// The static part of a level, built once per map: ground, rock, and the
+// boxes standing on it.
+namespace client {
+
+struct MapBox {
+    enum class Kind { Wall, Building, Crate, Cover, Rock };
+    Kind kind = Kind::Wall;
+    glm::vec3 min{0}, max{0};
+};
+
+// The map's solid boxes: its obstacles in map order, then one rock per cell
+// of the grid that is not walkable (heights vary from cell to cell, so the
+// edge of the walkable area reads as rough ground and cliff).
+std::vector<MapBox> map_boxes(const combat::LevelMap& map);
+
+// The whole static map as one triangle list in the look's palette: the
+// walkable ground, an outer plain reaching to the fog, and every box.
+WorldMesh map_mesh(const combat::LevelMap& map, const WorldLook& look);
+
+}  // namespace client

@@ -1,0 +1,152 @@
+#include "platform/client/world_shaders.h"
+
+namespace client::world_shaders {
+
+// Everything that is constant across a face is worked out per vertex
+// (light, the surface's pattern parameters): a software rasteriser then
+// shades each pixel with a few branch-free operations.
+const char* const kWorldVertex = R"(#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec3 a_colour;
+layout(location = 3) in float a_surface;
+uniform mat4 u_view_projection;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun;
+uniform vec3 u_ambient;
+out vec3 v_lit;
+out vec2 v_uv;
+out float v_depth;
+flat out vec2 v_tile;
+flat out vec4 v_rect;
+flat out vec4 v_style;
+flat out float v_fog_scale;
+
+// Per surface (plain, ground, rock, brick, planks, concrete, sandbags, glow):
+// the pattern's tile in metres; the marked rectangle in a tile; its style
+// (1 marks outside the rectangle, the mark's shade, noise per tile, the
+// shift of every other row); whether tops and bottoms carry it too.
+const vec2 kTile[8] = vec2[8](vec2(1.0), vec2(0.33), vec2(1.25, 0.6), vec2(0.5, 0.25), vec2(100.0, 0.2),
+                              vec2(2.5, 3.0), vec2(0.55, 0.22), vec2(1.0));
+const vec4 kRect[8] = vec4[8](vec4(0, 0, 2, 2), vec4(0, 0, 2, 2), vec4(0, 0, 2, 2), vec4(0.06, 0.1, 2, 2),
+                              vec4(0, 0.08, 2, 2), vec4(0.3, 0.35, 0.7, 0.75), vec4(0.06, 0.12, 0.94, 0.88),
+                              vec4(0, 0, 2, 2));
+const vec4 kStyle[8] = vec4[8](vec4(0, 1, 0, 0), vec4(0, 1, 0.1, 0), vec4(0, 1, 0.22, 0), vec4(1, 0.62, 0.1, 0.5),
+                               vec4(1, 0.55, 0.15, 0), vec4(0, 0.3, 0.05, 0), vec4(1, 0.7, 0.12, 0.5),
+                               vec4(0, 1, 0, 0));
+const bool kOnTops[8] = bool[8](true, true, true, false, true, false, true, true);
+
+void main() {
+    int s = clamp(int(a_surface + 0.5), 0, 7);
+    bool upright = abs(a_normal.y) < 0.5;
+    v_uv = upright ? vec2(abs(a_normal.x) > 0.5 ? a_position.z : a_position.x, a_position.y) : a_position.xz;
+    v_tile = kTile[s];
+    v_rect = kRect[s];
+    v_style = kStyle[s];
+    if (!upright && !kOnTops[s]) {
+        v_rect = vec4(0, 0, 2, 2);
+        v_style = vec4(0, 1, v_style.z, 0);
+    }
+    bool glows = s == 7;
+    v_lit = a_colour * (glows ? vec3(1.0) : u_ambient + u_sun * max(dot(a_normal, u_to_sun), 0.0));
+    v_fog_scale = glows ? 0.5 : 1.0;
+    gl_Position = u_view_projection * vec4(a_position, 1.0);
+    v_depth = gl_Position.w;
+}
+)";
+
+const char* const kWorldFragment = R"(#version 330 core
+in vec3 v_lit;
+in vec2 v_uv;
+in float v_depth;
+flat in vec2 v_tile;
+flat in vec4 v_rect;
+flat in vec4 v_style;
+flat in float v_fog_scale;
+uniform vec3 u_fog_colour;
+uniform float u_fog_density;
+out vec4 o_colour;
+
+// A cheap hash without trigonometry (software rasterisers pay for sin).
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
+void main() {
+    vec2 cell = v_uv / v_tile;
+    cell.x += floor(cell.y) * v_style.w;
+    vec2 f = fract(cell);
+    float inside = step(v_rect.x, f.x) * step(f.x, v_rect.z) * step(v_rect.y, f.y) * step(f.y, v_rect.w);
+    float shade = mix(1.0, v_style.y, abs(v_style.x - inside)) * (1.0 - v_style.z * hash(floor(cell)));
+    float fog = (1.0 - exp2(-1.442695 * u_fog_density * v_depth)) * v_fog_scale;
+    o_colour = vec4(mix(v_lit * shade, u_fog_colour, fog), 1.0);
+}
+)";
+
+// The sky as a grid over the viewport, its colour worked out per vertex from
+// the direction the vertex looks in (the gradient and the sun's glow are
+// smooth enough); pixels only take the interpolated colour. The sun's disc
+// is a glowing ball of the world mesh.
+const char* const kSkyVertex = R"(#version 330 core
+uniform vec3 u_right;
+uniform vec3 u_up;
+uniform vec3 u_ahead;
+uniform vec2 u_half_extent;
+uniform vec3 u_sky_top;
+uniform vec3 u_sky_horizon;
+uniform vec3 u_fog_colour;
+uniform vec3 u_to_sun;
+uniform vec3 u_sun;
+out vec3 v_colour;
+const vec2 kCorner[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+void main() {
+    int quad = gl_VertexID / 6;
+    vec2 cell = vec2(quad % SKY_COLUMNS, quad / SKY_COLUMNS) + kCorner[gl_VertexID % 6];
+    vec2 ndc = cell / vec2(SKY_COLUMNS, SKY_ROWS) * 2.0 - 1.0;
+    vec3 dir = normalize(u_ahead + ndc.x * u_half_extent.x * u_right + ndc.y * u_half_extent.y * u_up);
+    vec3 sky = dir.y > 0.0 ? mix(u_sky_horizon, u_sky_top, sqrt(dir.y))
+                           : mix(u_sky_horizon, u_fog_colour, min(-dir.y * 4.0, 1.0));
+    float glow = max(dot(dir, u_to_sun), 0.0);
+    glow *= glow;
+    glow *= glow;
+    glow *= glow;
+    v_colour = sky + u_sun * glow * 0.25;
+    gl_Position = vec4(ndc, 0.999999, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec3 v_colour;
+out vec4 o_colour;
+void main() { o_colour = vec4(v_colour, 1.0); }
+)";
+
+// The red edge as a ring of quads from the viewport's border (strongest)
+// to an inner rectangle (clear), drawn from gl_VertexID alone: the centre
+// of the view costs nothing.
+const char* const kHurtVertex = R"(#version 330 core
+uniform float u_hurt;
+out float v_alpha;
+const vec2 kOuter[4] = vec2[4](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, 1));
+const vec2 kInner = vec2(0.55, 0.45);
+// Per side: outer k, outer k+1, inner k+1; outer k, inner k+1, inner k.
+const int kCorner[6] = int[6](0, 1, 3, 0, 3, 2);
+void main() {
+    int side = gl_VertexID / 6;
+    int c = kCorner[gl_VertexID % 6];
+    int k = (side + (c & 1)) % 4;
+    bool outer = c < 2;
+    v_alpha = outer ? u_hurt * 0.85 : 0.0;
+    gl_Position = vec4(outer ? kOuter[k] : kOuter[k] * kInner, 0.0, 1.0);
+}
+)";
+
+const char* const kHurtFragment = R"(#version 330 core
+in float v_alpha;
+out vec4 o_colour;
+void main() { o_colour = vec4(0.85, 0.0, 0.0, v_alpha); }
+)";
+
+}  // namespace client::world_shaders

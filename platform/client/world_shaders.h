@@ -1,0 +1,19 @@
+#pragma once
+
+// The GLSL 3.30 sources of the world renderer. Kept cheap for software
+// rasterisers: one texture-free lit pass with surface patterns, a sky and a
+// red edge coloured per vertex.
+namespace client::world_shaders {
+
+extern const char* const kWorldVertex;
+extern const char* const kWorldFragment;
+// The sky's grid: SKY_COLUMNS x SKY_ROWS quads drawn from gl_VertexID alone.
+inline constexpr int kSkyColumns = 16, kSkyRows = 12;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+// The red edge: 4 sides of 6 vertices.
+inline constexpr int kHurtVertices = 24;
+extern const char* const kHurtVertex;
+extern const char* const kHurtFragment;
+
+}  // namespace client::world_shaders

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/client/world_frame.h"
+#include "platform/client/world_map_mesh.h"
+#include "platform/combat/level_geometry.h"
+#include "platform/engine/world.h"
+#include "tests/client/world_fixtures.h"
+
+namespace {
+
+using client::MapBox;
+using client_test::enemy_ahead;
+using client_test::yard_map;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct ScreenBounds {
+    glm::vec2 min{std::numeric_limits<float>::max()}, max{std::numeric_limits<float>::lowest()};
+    bool contains(glm::vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+ScreenBounds on_screen(const client::Camera& camera, const client::WorldMesh& mesh) {
+    ScreenBounds b;
+    for (const client::WorldVertex& v : mesh)
+        if (const auto p = client::project(camera, v.position)) {
+            b.min = glm::min(b.min, *p);
+            b.max = glm::max(b.max, *p);
+        }
+    return b;
+}
+
+float highest(const client::WorldMesh& mesh) {
+    float y = std::numeric_limits<float>::lowest();
+    for (const client::WorldVertex& v : mesh) y = std::max(y, v.position.y);
+    return y;
+}
+
+client::WorldFrame describe(const combat::LevelMap& map, const combat::CombatView& view, double seconds = 0,
+                            const std::vector<client::PickupSpot>& pickups = {}) {
+    client::WorldFrame frame;
+    client::describe_world(map, view, pickups, seconds, kWidth, kHeight, frame);
+    return frame;
+}
+
+// ---- the static map ---------------------------------------------------------------------
+
+TEST(WorldMap, ObstaclesKeepTheirKindAndSizeAndEveryBlockedCellIsRock) {
+    const combat::LevelMap map = yard_map();
+    const std::vector<MapBox> boxes = client::map_boxes(map);
+    ASSERT_EQ(boxes.size(), 4u + 24u);  // four obstacles, a ring of 24 blocked cells
+    const MapBox::Kind kinds[] = {MapBox::Kind::Wall, MapBox::Kind::Building, MapBox::Kind::Crate, MapBox::Kind::Cover};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const combat::Obstacle& o = map.obstacles[i];
+        EXPECT_EQ(boxes[i].kind, kinds[i]) << o.name;
+        EXPECT_EQ(boxes[i].min, glm::vec3(o.min_x, 0, o.min_z)) << o.name;
+        EXPECT_EQ(boxes[i].max, glm::vec3(o.max_x, o.height, o.max_z)) << o.name;
+    }
+    for (std::size_t i = 4; i < boxes.size(); ++i) {
+        const MapBox& rock = boxes[i];
+        EXPECT_EQ(rock.kind, MapBox::Kind::Rock);
+        EXPECT_FLOAT_EQ(rock.max.x - rock.min.x, 2.0f);
+        EXPECT_GT(rock.max.y, 1.0f);
+        const glm::vec3 centre = (rock.min + rock.max) * 0.5f;
+        EXPECT_FALSE(map.walkable_at(centre.x, centre.z)) << centre.x << "," << centre.z;
+    }
+}
+
+TEST(WorldMap, WalkableGroundCoversExactlyTheWalkableCells) {
+    combat::LevelMap map = yard_map();
+    map.walkable[static_cast<std::size_t>(3 * map.columns + 2)] = 0;  // a rock in the middle of the yard
+    double ground_area = 0;
+    const client::WorldMesh mesh = client::map_mesh(map, client::look_for_environment(1));
+    for (std::size_t i = 0; i + 2 < mesh.size(); i += 3) {
+        if (mesh[i].surface != static_cast<float>(client::Surface::Ground)) continue;
+        const glm::vec3 a = mesh[i].position, b = mesh[i + 1].position, c = mesh[i + 2].position;
+        EXPECT_FLOAT_EQ(a.y, 0.0f);
+        ground_area += 0.5 * glm::length(glm::cross(b - a, c - a));
+    }
+    EXPECT_NEAR(ground_area, (4 * 6 - 1) * 4.0, 1e-3);
+}
+
+TEST(WorldMap, AMapWithoutAGridStillHasGround) {
+    combat::LevelMap empty;
+    EXPECT_TRUE(client::map_boxes(empty).empty());
+    EXPECT_FALSE(client::map_mesh(empty, client::look_for_environment(1)).empty());
+}
+
+// ---- the two environment sets --------------------------------------------------------------
+
+TEST(WorldLook, TheTwoEnvironmentsDifferInSkyLightFogAndPalette) {
+    const client::WorldLook sand = client::look_for_environment(1), snow = client::look_for_environment(2);
+    EXPECT_NE(sand.sky_top, snow.sky_top);
+    EXPECT_NE(sand.sky_horizon, snow.sky_horizon);
+    EXPECT_NE(sand.to_sun, snow.to_sun);
+    EXPECT_NE(sand.fog_density, snow.fog_density);
+    EXPECT_GT(snow.ground.b, sand.ground.b);  // snow is white-blue, sand yellow
+    for (const auto& [a, b] : {std::pair{sand.wall, snow.wall}, {sand.building, snow.building}, {sand.crate, snow.crate},
+                               {sand.cover, snow.cover}, {sand.uniform, snow.uniform}})
+        EXPECT_NE(a, b);
+    // The map's own number picks the look, in the static mesh as in the frame.
+    EXPECT_NE(client::map_mesh(yard_map(1), sand)[0].colour, client::map_mesh(yard_map(2), snow)[0].colour);
+    EXPECT_EQ(describe(yard_map(2), enemy_ahead()).look.sky_top, snow.sky_top);
+    EXPECT_EQ(describe(yard_map(7), enemy_ahead()).look.sky_top, sand.sky_top);
+}
+
+// ---- the eye ----------------------------------------------------------------------------------
+
+TEST(WorldCamera, AnEnemyInFrontOfTheEyeCoversTheScreenCentre) {
+    const client::WorldFrame frame = describe(yard_map(), enemy_ahead(6));
+    const glm::vec2 centre{kWidth / 2.0f, kHeight / 2.0f};
+    EXPECT_TRUE(on_screen(frame.camera, frame.dynamic).contains(centre));
+    const auto chest = client::project(frame.camera, {0, 1.7f, 6});
+    ASSERT_TRUE(chest);
+    EXPECT_NEAR(chest->x, centre.x, 0.5);
+    EXPECT_NEAR(chest->y, centre.y, 0.5);
+}
+
+TEST(WorldCamera, YawAndPitchTurnTheViewAsTheKitDefinesThem) {
+    combat::PlayerView player;
+    player.eye = {0, 1.7, 0};
+    const glm::vec2 centre{kWidth / 2.0f, kHeight / 2.0f};
+    struct Case {
+        double yaw, pitch;
+        glm::vec3 point;
+        const char* where;  // "centre", "right", "below"
+    };
+    const Case cases[] = {
+        {0, 0, {0, 1.7f, 10}, "centre"},
+        {0, 0, {3, 1.7f, 10}, "right"},        // east shows right when looking north
+        {1.5707963, 0, {10, 1.7f, 0}, "centre"}, // positive yaw turns toward +x
+        {-1.5707963, 0, {-10, 1.7f, 0}, "centre"},
+        {0, 0.3, {0, 1.7f, 10}, "below"},      // looking up drops the horizon
+        {0.3, 0.2, {10 * std::sin(0.3f) * std::cos(0.2f), 1.7f + 10 * std::sin(0.2f), 10 * std::cos(0.3f) * std::cos(0.2f)},
+         "centre"},
+    };
+    for (const Case& c : cases) {
+        player.yaw = c.yaw;
+        player.pitch = c.pitch;
+        const auto p = client::project(client::camera_for(player, kWidth, kHeight), c.point);
+        ASSERT_TRUE(p) << c.yaw << " " << c.where;
+        const std::string where = c.where;
+        if (where == "centre") {
+            EXPECT_NEAR(p->x, centre.x, 0.5) << c.yaw << " " << c.pitch;
+            EXPECT_NEAR(p->y, centre.y, 0.5) << c.yaw << " " << c.pitch;
+        } else if (where == "right") {
+            EXPECT_GT(p->x, centre.x + 100);
+        } else {
+            EXPECT_GT(p->y, centre.y + 100);
+        }
+    }
+    player.yaw = 0;
+    player.pitch = 0;
+    EXPECT_FALSE(client::project(client::camera_for(player, kWidth, kHeight), {0, 1.7f, -5}));  // behind
+}
+
+// ---- what moves ---------------------------------------------------------------------------------
+
+TEST(WorldModels, SoldiersWalkAimFireFlinchAndFall) {
+    using Pose = combat::ActorView::Pose;
+    combat::LevelMap map = yard_map();
+    map.objective.reset();  // the soldier alone in the moving mesh
+    const auto soldier = [&map](Pose pose, double seconds, bool flash = false) {
+        combat::CombatView view = enemy_ahead(8);
+        view.enemies[0].pose = pose;
+        view.enemies[0].pose_seconds = seconds;
+        view.enemies[0].muzzle_flash = flash;
+        return describe(map, view);
+    };
+    const float standing = highest(soldier(Pose::Idle, 0).dynamic);
+    EXPECT_GT(standing, 1.7f);
+    EXPECT_NE(soldier(Pose::Walk, 0.1).dynamic[0].position, soldier(Pose::Walk, 0.4).dynamic[0].position);
+    EXPECT_NE(soldier(Pose::Idle, 0).dynamic.back().position, soldier(Pose::Aim, 0).dynamic.back().position);
+    EXPECT_TRUE(soldier(Pose::Fire, 0).glow.empty());
+    EXPECT_FALSE(soldier(Pose::Fire, 0, true).glow.empty());
+    EXPECT_TRUE(soldier(Pose::Dead, 2, true).glow.empty());
+    // A hit shows at once in red, and fades.
+    EXPECT_GT(soldier(Pose::Hit, 1).dynamic[0].colour.g - soldier(Pose::Hit, 0).dynamic[0].colour.g, 0.15f);
+    // The dead lie on the ground, after falling.
+    EXPECT_GT(highest(soldier(Pose::Dead, 0.2).dynamic), 1.0f);
+    EXPECT_LT(highest(soldier(Pose::Dead, 1.5).dynamic), 0.7f);
+}
+
+TEST(WorldModels, EachWeaponSlotHasItsOwnShapeAndRecoilPushesItBack) {
+    combat::CombatView view = enemy_ahead();
+    view.enemies.clear();
+    std::vector<client::WorldMesh> shapes;
+    for (int slot = 0; slot < 8; ++slot) {
+        view.player.weapon_slot = slot;
+        shapes.push_back(describe(yard_map(), view).weapon);
+        ASSERT_FALSE(shapes.back().empty()) << slot;
+        for (int other = 0; other < slot; ++other) {
+            const bool same = shapes[static_cast<std::size_t>(other)].size() == shapes.back().size() &&
+                              std::equal(shapes.back().begin(), shapes.back().end(), shapes[static_cast<std::size_t>(other)].begin(),
+                                         [](const auto& a, const auto& b) { return a.position == b.position; });
+            EXPECT_FALSE(same) << "slots " << other << " and " << slot;
+        }
+    }
+    view.player.weapon_slot = 2;
+    const client::WorldMesh rest = describe(yard_map(), view).weapon;
+    view.player.recoil = 1;
+    const client::WorldMesh kicked = describe(yard_map(), view).weapon;
+    EXPECT_LT(kicked[0].position.z, rest[0].position.z);  // the eye looks along +z
+    EXPECT_GT(kicked.size(), rest.size());                // and the muzzle flashes
+    view.player.hit_points = 0;
+    EXPECT_TRUE(describe(yard_map(), view).weapon.empty());
+}
+
+TEST(WorldModels, PickupsBobAndFireballsBurnOut) {
+    combat::CombatView view = enemy_ahead();
+    view.enemies.clear();
+    const std::vector<client::PickupSpot> pickups = {{client::PickupSpot::Kind::Health, {1, 0, 3}}};
+    combat::LevelMap map = yard_map();
+    map.objective.reset();
+    EXPECT_NE(highest(describe(map, view, 0.0, pickups).dynamic), highest(describe(map, view, 0.6, pickups).dynamic));
+    view.explosions.push_back({{0, 0, 5}, 4, 0.1});
+    EXPECT_FALSE(describe(map, view).glow.empty());
+    view.explosions[0].age = 5;
+    EXPECT_TRUE(describe(map, view).glow.empty());
+    view.grenades.push_back({{0, 1, 4}});
+    EXPECT_FALSE(describe(map, view).dynamic.empty());
+}
+
+TEST(WorldModels, HurtShowsAsTheRedEdgeStrength) {
+    combat::CombatView view = enemy_ahead();
+    EXPECT_EQ(describe(yard_map(), view).hurt, 0.0f);
+    view.player.hurt = 0.4;
+    EXPECT_FLOAT_EQ(describe(yard_map(), view).hurt, 0.4f);
+    view.player.hurt = 3;
+    EXPECT_FLOAT_EQ(describe(yard_map(), view).hurt, 1.0f);
+}
+
+// ---- reading the world ----------------------------------------------------------------------------
+
+TEST(WorldState, TheActiveLevelRootGivesTheMapAndItsRemainingPickups) {
+    engine::World world;
+    engine::GameObject& root = world.create_object("Level1");
+    root.add_component<combat::LevelGeometry>().map = std::make_shared<combat::LevelMap>(yard_map());
+    engine::GameObject& health = world.create_object("HealthPickup", &root);
+    health.position = {1, 0, 2};
+    world.create_object("GrenadePickup", &root).hide();
+    world.spawn(root);
+    EXPECT_EQ(client::active_map(world), root.get_component<combat::LevelGeometry>()->map);
+    const client::WorldState state = client::read_world(world);
+    ASSERT_EQ(state.pickups.size(), 1u);
+    EXPECT_EQ(state.pickups[0].kind, client::PickupSpot::Kind::Health);
+    EXPECT_EQ(state.pickups[0].at, glm::vec3(1, 0, 2));
+    root.hide();
+    EXPECT_FALSE(client::active_map(world));
+    EXPECT_FALSE(client::read_world(world).map);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "platform/client/world_frame.h"
+#include "platform/client/world_renderer.h"
+#include "tests/client/gl_window.h"
+#include "tests/client/world_fixtures.h"
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 180;
+
+class WorldRendererGl : public ::testing::Test {
+protected:
+    client_test::GlWindow gl{kWidth, kHeight};
+    client::WorldRenderer renderer;
+
+    void SetUp() override {
+        if (!gl.ready()) GTEST_SKIP() << "no OpenGL here: " << gl.error();
+        std::string error;
+        ASSERT_TRUE(renderer.init(&error)) << error;
+    }
+
+    std::vector<std::uint32_t> draw(const combat::CombatView& view, int environment = 1) {
+        client::WorldState state;
+        state.map = std::make_shared<combat::LevelMap>(client_test::yard_map(environment));
+        state.combat = view;
+        gl.bind_target();
+        glViewport(0, 0, kWidth, kHeight);
+        renderer.draw(state, kWidth, kHeight);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        return gl.read_pixels();
+    }
+    static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y_from_top) {
+        return pixels[static_cast<std::size_t>((kHeight - 1 - y_from_top) * kWidth + x)];
+    }
+};
+
+TEST_F(WorldRendererGl, DrawsAVariedViewWithTheEnemyAtTheCentre) {
+    const std::vector<std::uint32_t> with_enemy = draw(client_test::enemy_ahead(4));
+    combat::CombatView empty = client_test::enemy_ahead(4);
+    empty.enemies.clear();
+    const std::vector<std::uint32_t> without = draw(empty);
+
+    const std::set<std::uint32_t> colours(with_enemy.begin(), with_enemy.end());
+    EXPECT_GT(colours.size(), 50u) << "the view is empty or uniform";
+    // Sky above, ground below.
+    EXPECT_NE(at(with_enemy, kWidth / 2, 5), at(with_enemy, kWidth / 2, kHeight - 5));
+    // The centre shows the enemy: its pixels change when the enemy is there.
+    int changed = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            changed += at(with_enemy, kWidth / 2 + dx, kHeight / 2 + dy) != at(without, kWidth / 2 + dx, kHeight / 2 + dy);
+    EXPECT_EQ(changed, 9);
+    // Far off to the side, nothing changes.
+    EXPECT_EQ(at(with_enemy, 10, kHeight / 2), at(without, 10, kHeight / 2));
+}
+
+TEST_F(WorldRendererGl, TheTwoEnvironmentsLookApartAndTheHurtEdgeIsRed) {
+    const combat::CombatView view = client_test::enemy_ahead(6);
+    const std::vector<std::uint32_t> sand = draw(view, 1), snow = draw(view, 2);
+    EXPECT_NE(at(sand, 20, 10), at(snow, 20, 10));
+    EXPECT_NE(at(sand, kWidth / 2, kHeight - 10), at(snow, kWidth / 2, kHeight - 10));
+
+    combat::CombatView hurt = view;
+    hurt.player.hurt = 1;
+    const std::vector<std::uint32_t> red = draw(hurt, 2);
+    const auto channel = [](std::uint32_t rgba, int shift) { return static_cast<int>((rgba >> shift) & 0xff); };
+    const std::uint32_t corner = at(red, 2, 2), plain = at(snow, 2, 2);
+    EXPECT_GT(channel(corner, 0) - channel(corner, 8), channel(plain, 0) - channel(plain, 8) + 60);
+    EXPECT_EQ(at(red, kWidth / 2, kHeight / 2), at(snow, kWidth / 2, kHeight / 2));  // the centre stays clear
+}
+
+TEST_F(WorldRendererGl, DrawsIntoTheCallersViewportAndLeavesItsStateAsFound) {
+    gl.bind_target();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(40, 20, 160, 90);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(40, 20, 160, 90);
+    client::WorldState state;
+    state.map = std::make_shared<combat::LevelMap>(client_test::yard_map());
+    state.combat = client_test::enemy_ahead(4);
+    renderer.draw(state, 160, 90);
+
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{40, 20, 160, 90}));
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    glDisable(GL_SCISSOR_TEST);
+    const std::vector<std::uint32_t> pixels = gl.read_pixels();
+    const std::uint32_t magenta = 0xffff00ffu;  // RGBA bytes in memory order
+    const auto gl_at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * kWidth + x)]; };
+    EXPECT_EQ(gl_at(10, 10), magenta);             // outside: untouched
+    EXPECT_EQ(gl_at(250, 150), magenta);
+    EXPECT_NE(gl_at(41, 21), magenta);             // the viewport's corners: the world
+    EXPECT_NE(gl_at(198, 108), magenta);
+    EXPECT_EQ(gl_at(201, 111), magenta);
+}
+
+}  // namespace
