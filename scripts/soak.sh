@@ -11,8 +11,10 @@
 # deaths so far, the process's resident memory, the live objects and timed
 # sequences of the launch, and the error lines of the debug log so far.
 # The last line is the verdict: memory is flat when the end RSS is within
-# SOAK_RSS_TOLERANCE percent (default 5) of the first hour's, and the log
+# SOAK_RSS_TOLERANCE percent (default 1) of the first hour's, and the log
 # must hold no error line. Exit status 0 pass, 1 fail, 2 the run broke.
+# (Past the first hour's warm-up a run that keeps nothing holds its RSS to
+# within half a percent over a day.)
 #
 # Environment: SOAK_SEED (default 1) the game's random seed.
 set -euo pipefail
@@ -20,7 +22,7 @@ cd "$(dirname "$0")/.."
 
 hours=${1:-24}
 seed=${SOAK_SEED:-1}
-tolerance=${SOAK_RSS_TOLERANCE:-5}
+tolerance=${SOAK_RSS_TOLERANCE:-1}
 for value in "$hours" "$seed" "$tolerance"; do
   [[ $value =~ ^[0-9]+$ ]] || { echo "soak: expected a whole number, got '$value'" >&2; exit 2; }
 done
