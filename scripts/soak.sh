@@ -37,6 +37,7 @@ readonly chunk=5
 readonly patience=60
 
 coproc GAME { exec build-soak/commando drive --seed "$seed"; }
+# shellcheck disable=SC2153 # coproc sets GAME_PID
 game_pid=$GAME_PID
 game_in=${GAME[1]}
 game_out=${GAME[0]}
