@@ -1,5 +1,6 @@
 // The driver's own commands: time, acting, the app's lifecycle and looking.
 #include <array>
+#include <cmath>
 #include <optional>
 
 #include "app/driver_builtins.h"
@@ -218,6 +219,22 @@ Action screenshot(ArgReader& a) {
     };
 }
 
+// The numbers a long run watches for growth: this launch's clock, the live
+// objects and timed sequences it holds, and the error lines of the whole run.
+// Game time is summed frame by frame; to the millisecond it reads as the
+// script counted it.
+Action stats(ArgReader& a) {
+    a.finish();
+    return [](Session& s) {
+        engine::World& w = s.world();
+        const double game_seconds = std::round(w.game_time() * 1000) / 1000;
+        return Outcome::ok("frames " + std::to_string(w.frame_count()) + " game-seconds " +
+                           format_number(game_seconds) + " objects " + std::to_string(w.objects().size()) +
+                           " sequences " + std::to_string(w.sequences().size()) + " log-errors " +
+                           std::to_string(s.log_errors()));
+    };
+}
+
 Action echo(ArgReader& a) {
     std::string text = a.text("\"TEXT\"");
     a.finish();
@@ -241,6 +258,7 @@ constexpr std::array kCommands{
     Builtin{"look", "look", look, false},
     Builtin{"dump", "dump PATH", dump, false},
     Builtin{"screenshot", "screenshot FILE.png", screenshot, false},
+    Builtin{"stats", "stats", stats, false},
     Builtin{"echo", "echo \"TEXT\"", echo, false},
     Builtin{"quit", "quit", quit, false},
 };

@@ -72,8 +72,19 @@ void Session::exit() {
 
 // ---- counting window ----------------------------------------------------------------
 
+namespace {
+
+std::uint64_t errors_in(const std::vector<engine::LogLine>& lines) {
+    return static_cast<std::uint64_t>(std::count_if(
+        lines.begin(), lines.end(), [](const engine::LogLine& l) { return l.level == engine::LogLevel::Error; }));
+}
+
+}  // namespace
+
 void Session::mark() {
-    log_mark_ = past_log_.size() + log_->lines().size();
+    errors_before_mark_ = log_errors();
+    past_log_.clear();
+    log_->clear();
     sounds_mark_ = sound_totals();
     urls_mark_ = past_urls_.size() + world_->opened_urls().size();
     flushes_mark_ = past_flushes_ + world_->store().flush_count();
@@ -86,9 +97,10 @@ void Session::mark() {
 std::vector<engine::LogLine> Session::log_since_mark() const {
     std::vector<engine::LogLine> lines = past_log_;
     lines.insert(lines.end(), log_->lines().begin(), log_->lines().end());
-    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(log_mark_, lines.size())));
     return lines;
 }
+
+std::uint64_t Session::log_errors() const { return errors_before_mark_ + errors_in(past_log_) + errors_in(log_->lines()); }
 
 std::map<std::string, int, std::less<>> Session::sound_totals() const {
     std::map<std::string, int, std::less<>> totals = past_sounds_;

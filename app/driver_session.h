@@ -39,7 +39,9 @@ struct SessionConfig {
 
 // One run of the program as a script sees it: the device (what outlives a
 // launch), the current launch, and the counting window that `mark` opens.
-// Counts since the mark add up across restart-app and crash-app.
+// Counts since the mark add up across restart-app and crash-app. The log
+// lines before the mark are dropped (nothing counts them again), so a long
+// run that marks now and then holds a bounded log.
 class Session {
 public:
     explicit Session(SessionConfig config);  // the first launch; no frame run
@@ -77,6 +79,9 @@ public:
     int audio_plays_since_mark(const engine::AudioSource& source) const;
     std::vector<std::string> urls_since_mark() const;
     std::uint64_t flushes_since_mark() const;
+    // Error lines of the debug log since the session began, marks and
+    // relaunches included.
+    std::uint64_t log_errors() const;
 
     // State that an extension keeps for the whole session, made on first use.
     template <class T>
@@ -97,14 +102,14 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::MemoryLogSink> log_;  // of the current launch; dies before it
 
-    // What ended launches left behind.
+    // What ended launches left behind (their log since the mark).
     std::vector<engine::LogLine> past_log_;
+    std::uint64_t errors_before_mark_ = 0;
     std::map<std::string, int, std::less<>> past_sounds_;
     std::vector<std::string> past_urls_;
     std::uint64_t past_flushes_ = 0;
 
     // The mark.
-    std::size_t log_mark_ = 0;
     std::map<std::string, int, std::less<>> sounds_mark_;
     std::size_t urls_mark_ = 0;
     std::uint64_t flushes_mark_ = 0;

@@ -4,7 +4,8 @@
 #
 #   scripts/setup.sh [DIR] [--target NAME]... [CMAKE ARGS]...
 #
-# DIR defaults to build; without --target everything is built.
+# DIR defaults to build; without --target everything is built. Builds on
+# every core unless CMAKE_BUILD_PARALLEL_LEVEL says how many jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,4 +45,4 @@ while (($#)); do
   esac
 done
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}" >&2
-cmake --build "$dir" -j "$(nproc)" "${targets[@]}" >&2
+cmake --build "$dir" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}" >&2

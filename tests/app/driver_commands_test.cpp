@@ -284,4 +284,28 @@ TEST_F(DriverSession, CountsRunFromTheMarkAcrossRestarts) {
     EXPECT_TRUE(counted.is_ok()) << explain(counted);
 }
 
+// stats reads this launch's clock and contents and counts the run's error
+// lines through marks (which drop the lines before them) and relaunches.
+TEST_F(DriverSession, StatsCountsTheRunsErrorLinesThroughMarksAndRelaunches) {
+    const auto answer = [&] {
+        const Outcome o = run_line(session, "stats");
+        EXPECT_TRUE(o.is_ok()) << explain(o);
+        return o.value;
+    };
+    engine::World& w = session.world();  // of the first launch only
+    const std::string objects = std::to_string(w.objects().size());
+    const std::string sequences = std::to_string(w.sequences().size());
+    EXPECT_EQ(answer(), "frames 0 game-seconds 0 objects " + objects + " sequences " + sequences + " log-errors 0");
+    ASSERT_TRUE(run_lines(session, {"frames 30", "call DriverProbe.complain", "call DriverProbe.press", "mark",
+                                    "call DriverProbe.complain", "expect log-count \"broken\" 1",
+                                    "expect log-count \"pressed\" 0"})
+                    .is_ok());
+    EXPECT_EQ(answer(), "frames 30 game-seconds 0.5 objects " + objects + " sequences " + sequences + " log-errors 2");
+    ASSERT_TRUE(run_lines(session, {"restart-app", "call DriverProbe.complain", "crash-app", "call DriverProbe.complain",
+                                    "mark", "mark", "expect log-count \"broken\" 0"})
+                    .is_ok());
+    EXPECT_EQ(answer(), "frames 0 game-seconds 0 objects " + objects + " sequences " + sequences + " log-errors 4");
+    EXPECT_EQ(kind_of(run_line(session, "stats now")), "error");
+}
+
 }  // namespace
