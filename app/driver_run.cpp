@@ -46,7 +46,7 @@ FileResult run_file(const std::string& file, const SessionConfig& config, std::o
         out << unreadable_line(file, std::strerror(errno)) << '\n';
         return FileResult::Misused;
     }
-    const Script script = parse_script(in, config.extensions);
+    const Script script = parse_script(in, config.compile_context());
     if (in.bad()) {
         out << unreadable_line(file, "read error") << '\n';
         return FileResult::Misused;

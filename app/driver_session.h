@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/driver_statement.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "scenes/launch.h"
@@ -30,6 +31,12 @@ struct SessionConfig {
     std::optional<std::filesystem::path> prefs_path;  // empty: storage in memory
     Launcher launcher = commando::launch;
     const DriverExtensions* extensions = nullptr;  // commands and hooks of the game's stand-ins
+    // The most frames the whole session may run, launches together; a
+    // command that would pass it is an error. Unbounded for players and
+    // scenarios; the fuzzer bounds each input with it.
+    std::optional<std::uint64_t> frame_budget;
+
+    CompileContext compile_context() const { return {extensions, fps}; }
 };
 
 // One run of the program as a script sees it: the device (what outlives a
@@ -47,6 +54,7 @@ public:
     const SessionConfig& config() const { return config_; }
     int fps() const { return config_.fps; }
 
+    // Throws DriverError, running none of them, when they would pass the frame budget.
     void run_frames(std::uint64_t count);
     // Frames for S real seconds: rounded to the nearest whole frame, at least one.
     std::uint64_t frames_for_seconds(double seconds) const;
@@ -103,6 +111,7 @@ private:
     std::vector<std::pair<engine::Ref<engine::AudioSource>, int>> audio_mark_;
 
     std::map<std::type_index, std::shared_ptr<void>> states_;
+    std::uint64_t frames_run_ = 0;
     bool script_ended_ = false;
     bool exited_ = false;
 };
