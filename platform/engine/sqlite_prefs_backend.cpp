@@ -203,7 +203,7 @@ Examined examine(const fs::path& path) {
     if (text != std::to_string(SqlitePrefsBackend::kSchemaVersion))
         return fail(SQLITE_NOTADB, "it has schema version " + text + ", this program reads version " +
                                        std::to_string(SqlitePrefsBackend::kSchemaVersion));
-    if ((rc = query_text(ex.conn.db, "PRAGMA quick_check", text)) != SQLITE_OK) return fail(rc, ex.conn.message());
+    if ((rc = query_text(ex.conn.db, "PRAGMA integrity_check", text)) != SQLITE_OK) return fail(rc, ex.conn.message());
     if (text != "ok") return fail(SQLITE_CORRUPT, "it is damaged: " + text);
     PrefMap values;
     if ((rc = read_all(ex.conn.db, values)) != SQLITE_OK) return fail(rc, ex.conn.message());
