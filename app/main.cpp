@@ -10,6 +10,7 @@
 #include "app/driver_extensions.h"
 #include "app/driver_modes.h"
 #include "app/help_text.h"
+#include "platform/combat/level_map.h"
 #include "scenes/launch.h"
 
 namespace {
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     } catch (const commando::StoreOpenError& e) {
         // Another process holds the store, or its folder cannot be written:
         // refuse rather than share or lose the player's progress.
+        std::cerr << "commando: " << e.what() << "\n";
+        return 2;
+    } catch (const combat::MapError& e) {
+        // A level map is missing or broken: no level may run on it.
         std::cerr << "commando: " << e.what() << "\n";
         return 2;
     }

@@ -1,6 +1,8 @@
 // The gameplay scene "GamePlay": the player, the 14 mission roots and the
 // survival root (all inactive until the UI picks one), the two environment
 // sets, the HUD, the dialogs and the result screens.
+#include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,8 +13,10 @@
 #include "gameplay/UI_Custom.h"
 #include "gameplay/tankTrigger.h"
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/level_geometry.h"
 #include "progress/scene_names.h"
 #include "scenes/level_data.h"
+#include "scenes/level_maps.h"
 #include "scenes/money_objects.h"
 #include "scenes/scene_settings.h"
 #include "scenes/scenes.h"
@@ -26,6 +30,20 @@ namespace {
 
 using engine::GameObject;
 using engine::Rect;
+
+// A turn about the vertical axis to a compass heading (0 looks along +z,
+// 90 along +x), as the maps give the player's facing.
+engine::Quat heading(double degrees) {
+    const double half = degrees * std::acos(-1.0) / 360.0;
+    return {0, std::sin(half), 0, std::cos(half)};
+}
+
+engine::Vec3 centre_of(const std::vector<engine::Vec3>& posts) {
+    engine::Vec3 sum;
+    for (const engine::Vec3& p : posts) sum = {sum.x + p.x, sum.y + p.y, sum.z + p.z};
+    const double n = posts.empty() ? 1.0 : static_cast<double>(posts.size());
+    return {sum.x / n, sum.y / n, sum.z / n};
+}
 
 // Builds the scene top to bottom; each panel has its own function, and the
 // UI helpers give every UI object its rectangle and caption on the canvas.
@@ -293,9 +311,10 @@ private:
     }
 
     // ---- level roots -----------------------------------------------------------------------
-    GameObject& spawn_point(GameObject& root, engine::Vec3 at) {
+    GameObject& spawn_point(GameObject& root, const combat::LevelMap& map) {
         GameObject& spawn = w_.create_object("SpawnPoint", &root);
-        spawn.position = at;
+        spawn.position = map.player_spawn;
+        spawn.rotation = heading(map.player_facing);
         return spawn;
     }
 
@@ -307,9 +326,17 @@ private:
         return o;
     }
 
-    void add_pickups(GameObject& root, engine::Vec3 near) {
-        trigger_volume(root, "HealthPickup", tankTrigger::kHealthTag, {near.x + 5, near.y, near.z + 10});
-        trigger_volume(root, "GrenadePickup", tankTrigger::kGrenadeTag, {near.x - 5, near.y, near.z + 10});
+    // The loader admits only these two kinds of pick-up.
+    void add_pickups(GameObject& root, const combat::LevelMap& map) {
+        for (const combat::MapSpot& spot : map.pickups) {
+            const std::string_view tag = spot.name == "HealthPickup" ? tankTrigger::kHealthTag : tankTrigger::kGrenadeTag;
+            trigger_volume(root, spot.name, tag, spot.at);
+        }
+    }
+
+    // The kit fights on this map, and a renderer draws it, while the root is active.
+    void add_geometry(GameObject& root, std::shared_ptr<const combat::LevelMap> map) {
+        root.add_component<combat::LevelGeometry>().map = std::move(map);
     }
 
     LevelHandler& add_level_handler(GameObject& root, GameObject& spawn) {
@@ -324,24 +351,28 @@ private:
         GameObject& levels = w_.create_object("Levels");
         ui_->levels.assign(1, engine::ObjectRef());  // entry 0 is not a level
         for (const LevelData& data : mission_levels()) {
+            const auto& map = level_maps().missions[static_cast<std::size_t>(data.number - 1)];
             GameObject& root = w_.create_object("Level" + std::to_string(data.number), &levels);
             root.hide();
-            LevelHandler& handler = add_level_handler(root, spawn_point(root, data.spawn));
+            LevelHandler& handler = add_level_handler(root, spawn_point(root, *map));
             handler.totalEnemies = data.total_enemies();
-            for (int p = 0; p < data.packs; ++p) handler.EnemiesPack.emplace_back(&build_pack(root, data, p));
+            for (int p = 0; p < data.packs; ++p) handler.EnemiesPack.emplace_back(&build_pack(root, *map, p));
             if (const std::string_view group = LevelHandler::vehicle_group_of(data.number); !group.empty())
-                build_vehicle_group(root, group, data);
-            add_pickups(root, data.spawn);
+                build_vehicle_group(root, group, data, *map);
+            add_pickups(root, *map);
+            add_geometry(root, map);
             ui_->levels.emplace_back(&root);
         }
     }
 
-    GameObject& build_pack(GameObject& root, const LevelData& data, int p) {
+    // The map holds five posts for every pack of the level table.
+    GameObject& build_pack(GameObject& root, const combat::LevelMap& map, int p) {
+        const std::vector<engine::Vec3>& posts = map.packs[static_cast<std::size_t>(p)];
         GameObject& pack = w_.create_object("EnemiesPack" + std::to_string(p), &root);
-        pack.position = {data.enemies_at.x, data.enemies_at.y, data.enemies_at.z + 15.0 * p};
-        for (int e = 0; e < kEnemiesPerPack; ++e) {
+        pack.position = centre_of(posts);
+        for (std::size_t e = 0; e < posts.size(); ++e) {
             GameObject& enemy = combat::build_enemy(w_, "Enemy" + std::to_string(e), &pack);
-            enemy.position = {pack.position.x + 3.0 * (e - 2), pack.position.y, pack.position.z};
+            enemy.position = posts[e];
         }
         pack.set_active(p == 0);
         return pack;
@@ -349,21 +380,23 @@ private:
 
     // The vehicle group stays active; its first child, the objective with
     // the vehicle trigger, waits inactive until the last pack is down.
-    void build_vehicle_group(GameObject& root, std::string_view group_name, const LevelData& data) {
+    // The map of a vehicle level holds its objective.
+    void build_vehicle_group(GameObject& root, std::string_view group_name, const LevelData& data,
+                             const combat::LevelMap& map) {
         GameObject& group = w_.create_object(std::string(group_name), &root);
-        const engine::Vec3 at{data.enemies_at.x, data.enemies_at.y, data.enemies_at.z + 15.0 * data.packs};
+        const engine::Vec3 at = map.objective ? map.objective->at : map.player_spawn;
         trigger_volume(group, std::string(data.vehicle), tankTrigger::kVehicleTag, at).hide();
     }
 
     void build_survival_level() {
-        const SurvivalData& data = survival_level();
+        const auto& map = level_maps().survival;
         GameObject& root = w_.create_object("SurvivalLevel");
         root.hide();
-        GameObject& spawn = spawn_point(root, data.spawn);
+        GameObject& spawn = spawn_point(root, *map);
         LevelHandler& waves = add_level_handler(root, spawn);
-        for (std::size_t k = 0; k < data.wave_spawns.size(); ++k) {
+        for (std::size_t k = 0; k < map->enemy_spawns.size(); ++k) {
             GameObject& point = w_.create_object("EnemySpawn" + std::to_string(k), &root);
-            point.position = data.wave_spawns[k];
+            point.position = map->enemy_spawns[k];
             waves.Enemies.emplace_back(&point);
         }
         waves.enemyTemplate = [](engine::World& world) -> GameObject& { return combat::build_enemy(world, "Enemy"); };
@@ -375,7 +408,8 @@ private:
         GameObject& arena = w_.create_object("SurvivalEnemies", &root);
         arena.hide();
         survival.Enemies.emplace_back(&arena);
-        add_pickups(root, data.spawn);
+        add_pickups(root, *map);
+        add_geometry(root, map);
         ui_->SurvivalLevel = &root;
     }
 
@@ -392,6 +426,9 @@ private:
 }  // namespace
 
 void register_gameplay_scene(engine::World& world) {
+    // Read the maps now, so that a broken one stops the program at launch
+    // rather than when a level is first played.
+    level_maps();
     world.register_scene(std::string(scene_names::GamePlay),
                          [](engine::World& w) { GameplaySceneBuilder(w).build(); });
 }

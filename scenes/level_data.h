@@ -1,22 +1,18 @@
 #pragma once
 
-#include <array>
 #include <span>
 #include <string_view>
 
 #include "gameplay/LevelHandler.h"
-#include "platform/engine/math.h"
 
 namespace commando {
 
-// What the gameplay scene builds for one mission level.
+// What the gameplay scene builds for one mission level. Where things stand
+// is the level's map (data/levels, scenes/level_maps.h).
 struct LevelData {
     int number;
     // Enemy packs of five, revealed one after another; pack 0 is up at start.
     int packs;
-    // Where the player starts and where the packs stand.
-    engine::Vec3 spawn;
-    engine::Vec3 enemies_at;
     // Vehicle levels only: what the objective is called (empty otherwise).
     std::string_view vehicle;
 
@@ -30,11 +26,7 @@ inline constexpr int kEnemiesPerPack = LevelHandler::kDeathsPerPack;
 // The 14 mission levels in order (element k is level k + 1).
 std::span<const LevelData> mission_levels();
 
-// The survival arena: the player's start and the three spawn points of a wave.
-struct SurvivalData {
-    engine::Vec3 spawn;
-    std::array<engine::Vec3, 3> wave_spawns;
-};
-const SurvivalData& survival_level();
+// The survival arena's wave comes from this many spawn points, EnemySpawn0 first.
+inline constexpr int kSurvivalWaveSpawns = LevelHandler::kEnemiesPerWave;
 
 }  // namespace commando

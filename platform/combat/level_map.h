@@ -53,6 +53,9 @@ struct LevelMap {
 
     std::vector<Obstacle> obstacles;
     engine::Vec3 player_spawn;
+    // The way the player faces at the spawn: a compass heading in degrees
+    // (0 looks north along +z, 90 east along +x).
+    double player_facing = 0;
     // Each mission pack's five enemy posts, pack 0 first.
     std::vector<std::vector<engine::Vec3>> packs;
     // Pick-ups: name "HealthPickup" or "GrenadePickup".

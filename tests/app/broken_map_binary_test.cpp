@@ -1,0 +1,74 @@
+// The program never runs a level on a broken map: at launch it reports the
+// map's one error line and exits non-zero, before any scenario statement.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;  // standard output and error together
+};
+
+Outcome run_with_data(const fs::path& data_dir, const fs::path& script) {
+    const std::string command =
+        "COMMANDO_DATA_DIR=" + data_dir.string() + " " + COMMANDO_BINARY + " run " + script.string() + " 2>&1";
+    Outcome r;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return r;
+    char buffer[4096];
+    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
+    const int raw = pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class BrokenMapBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("commando_maps_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        fs::copy(fs::path(COMMANDO_SOURCE_DIR) / "data" / "levels", levels(), fs::copy_options::recursive);
+        std::ofstream(script()) << "frames 1\nexpect scene Main_Menu\n";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path levels() const { return dir_ / "levels"; }
+    fs::path script() const { return dir_ / "pass.scn"; }
+    fs::path dir_;
+};
+
+TEST_F(BrokenMapBinary, ReportsTheMapsLineAndExitsTwo) {
+    ASSERT_EQ(run_with_data(dir_, script()).status, 0) << "the copied maps load";
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& levels)> spoil;
+        std::string line_start;  // the rest of the line is the JSON library's wording
+    };
+    const Case cases[] = {
+        {"missing arena", [](const fs::path& l) { fs::remove(l / "survival.tmj"); },
+         "commando: " + (levels() / "survival.tmj").string() + ": map: cannot be read (missing or not readable)\n"},
+        {"truncated level", [](const fs::path& l) { fs::resize_file(l / "level05.tmj", 10); },
+         "commando: " + (levels() / "level05.tmj").string() +
+             ": map: not valid JSON: parse error at line 2, column 9: "},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(levels());
+        fs::copy(fs::path(COMMANDO_SOURCE_DIR) / "data" / "levels", levels(), fs::copy_options::recursive);
+        c.spoil(levels());
+        const Outcome r = run_with_data(dir_, script());
+        EXPECT_EQ(r.status, 2) << c.name;
+        EXPECT_EQ(r.out.substr(0, c.line_start.size()), c.line_start) << c.name;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.name << ": one line only\n" << r.out;
+    }
+}
+
+}  // namespace
