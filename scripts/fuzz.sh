@@ -46,10 +46,13 @@ for t in "${targets[@]}"; do
   mkdir -p "build-fuzz/corpus/$t"
   dict=()
   [[ -f fuzz/$t.dict ]] && dict=("-dict=fuzz/$t.dict")
+  # The shipped maps seed the map loader where they live.
+  seeds=("fuzz/corpus/$t")
+  [[ $t == level_map ]] && seeds+=(data/levels)
   log=build-fuzz/logs/$t.log
   echo "== fuzz $t: $seconds s ==" >&2
   if TMPDIR=$scratch "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-      "${dict[@]}" -artifact_prefix="build-fuzz/crashes/$t-" "build-fuzz/corpus/$t" "fuzz/corpus/$t" >"$log" 2>&1; then
+      "${dict[@]}" -artifact_prefix="build-fuzz/crashes/$t-" "build-fuzz/corpus/$t" "${seeds[@]}" >"$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1)
     echo "fuzz $t: $runs runs in $seconds s, $cov, no crash" >&2
