@@ -49,8 +49,8 @@ std::int32_t ArgReader::frame_count(std::string_view what) {
     const std::int32_t value = count(what);
     const auto most = static_cast<std::int64_t>(kMostSeconds) * fps_;
     if (value > most)
-        usage_error(std::string(what) + " must be at most " + std::to_string(most) + " (a week at " + std::to_string(fps_) +
-              " fps), got " + std::to_string(value));
+        usage_error(std::string(what) + " must be at most " + std::to_string(most) + " (a week at " +
+                    std::to_string(fps_) + " fps), got " + std::to_string(value));
     return value;
 }
 
@@ -58,7 +58,7 @@ double ArgReader::duration(std::string_view what) {
     const double value = non_negative(what);
     if (value > kMostSeconds)
         usage_error(std::string(what) + " must be at most " + format_number(kMostSeconds) + " (a week), got " +
-              format_number(value));
+                    format_number(value));
     return value;
 }
 
