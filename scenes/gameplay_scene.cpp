@@ -329,7 +329,8 @@ private:
     // The loader admits only these two kinds of pick-up.
     void add_pickups(GameObject& root, const combat::LevelMap& map) {
         for (const combat::MapSpot& spot : map.pickups) {
-            const std::string_view tag = spot.name == "HealthPickup" ? tankTrigger::kHealthTag : tankTrigger::kGrenadeTag;
+            const std::string_view tag =
+                spot.name == "HealthPickup" ? tankTrigger::kHealthTag : tankTrigger::kGrenadeTag;
             trigger_volume(root, spot.name, tag, spot.at);
         }
     }

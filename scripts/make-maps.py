@@ -24,7 +24,9 @@ TILE_PX = 16
 BODY_RADIUS = 0.4
 LEVELS_DIR = Path(__file__).resolve().parent.parent / "data" / "levels"
 
-NO_GROUND, GROUND, WATER = 0, 1, 2
+NO_GROUND, GROUND, WATER, ROAD = 0, 1, 2, 3
+# The tileset: (name, walkable) of each tile, in the order of ground.png.
+TILES = (("sand", True), ("water", False), ("road", True))
 
 
 class Map:
@@ -51,13 +53,17 @@ class Map:
     def water(self, x0, z0, x1, z1):
         self.cells(WATER, x0, z0, x1, z1)
 
+    def road(self, x0, z0, x1, z1):
+        """Paved ground: a street, a runway, a yard's concrete; walked like sand."""
+        self.cells(ROAD, x0, z0, x1, z1)
+
     def drop(self, x0, z0, x1, z1):
         """A cliff, a pit or the sea beyond the map's edge: no ground at all."""
         self.cells(NO_GROUND, x0, z0, x1, z1)
 
     def ground_at(self, x, z):
         cx, cz = int(math.floor(x)), int(math.floor(z))
-        return 0 <= cx < self.width and 0 <= cz < self.height and self.ground[cz][cx] == GROUND
+        return 0 <= cx < self.width and 0 <= cz < self.height and self.ground[cz][cx] in (GROUND, ROAD)
 
     # ---- boxes ----------------------------------------------------------------------------
     def unique(self, name):
@@ -123,8 +129,16 @@ class Map:
         return True
 
     # ---- places ---------------------------------------------------------------------------
-    def player(self, x, z, facing=0):
-        self.spawn, self.facing = (x, z), facing
+    def player(self, x, z):
+        self.spawn = (x, z)
+
+    def face_first_pack(self):
+        """The player starts looking at the middle of pack 0 (north on a map without packs)."""
+        if not self.packs:
+            return
+        cx = sum(x for x, _ in self.packs[0]) / 5 - self.spawn[0]
+        cz = sum(z for _, z in self.packs[0]) / 5 - self.spawn[1]
+        self.facing = round(math.degrees(math.atan2(cx, cz)) % 360, 1)
 
     def pack(self, cx, cz, radius):
         """Five posts in the pack's area, beside whatever stands there."""
@@ -227,6 +241,7 @@ class Map:
 
     def write(self):
         self.check()
+        self.face_first_pack()
         ids = iter(range(1, 100000))
         layers = []
 
@@ -251,8 +266,7 @@ class Map:
                     "rotation": 0, "visible": True,
                     "properties": [{"name": "height", "type": "float", "value": height}]}
 
-        data = [1 + (self.ground[z][x] == WATER) if self.ground[z][x] else 0
-                for z in reversed(range(self.height)) for x in range(self.width)]
+        data = [self.ground[z][x] for z in reversed(range(self.height)) for x in range(self.width)]
         layers.append({"id": 1, "name": "Ground", "type": "tilelayer", "width": self.width, "height": self.height,
                        "data": data, "opacity": 1, "visible": True, "x": 0, "y": 0})
         layer("Walls and buildings", [rectangle(b) for b in self.boxes if b[0] in ("wall", "building")])
@@ -278,11 +292,11 @@ class Map:
             "properties": [{"name": "environment", "type": "int", "value": self.environment},
                            {"name": "title", "type": "string", "value": self.title}],
             "tilesets": [{
-                "firstgid": 1, "name": "ground", "image": "ground.png", "imagewidth": 2 * TILE_PX,
-                "imageheight": TILE_PX, "tilewidth": TILE_PX, "tileheight": TILE_PX, "tilecount": 2, "columns": 2,
-                "margin": 0, "spacing": 0,
-                "tiles": [{"id": 0, "properties": [{"name": "walkable", "type": "bool", "value": True}]},
-                          {"id": 1, "properties": [{"name": "walkable", "type": "bool", "value": False}]}],
+                "firstgid": 1, "name": "ground", "image": "ground.png", "imagewidth": len(TILES) * TILE_PX,
+                "imageheight": TILE_PX, "tilewidth": TILE_PX, "tileheight": TILE_PX, "tilecount": len(TILES),
+                "columns": len(TILES), "margin": 0, "spacing": 0,
+                "tiles": [{"id": k, "type": name, "properties": [{"name": "walkable", "type": "bool", "value": walks}]}
+                          for k, (name, walks) in enumerate(TILES)],
             }],
             "layers": layers,
         }
@@ -294,12 +308,15 @@ class Map:
 
 
 def ground_png():
-    """The tileset's picture: a sand tile and a water tile."""
+    """The tileset's picture: a sand, a water and a road tile."""
+    colours = ((196, 178, 128), (48, 96, 160), (110, 108, 104))
+
     def row(y):
         pixels = b""
-        for x in range(2 * TILE_PX):
+        for x in range(len(TILES) * TILE_PX):
             shade = (x * 7 + y * 13) % 9
-            pixels += bytes((196 + shade, 178 + shade, 128)) if x < TILE_PX else bytes((48, 96, 160 + shade))
+            r, g, b = colours[x // TILE_PX]
+            pixels += bytes((r + shade, g + shade, b + shade))
         return b"\0" + pixels
 
     raw = b"".join(row(y) for y in range(TILE_PX))
@@ -307,7 +324,7 @@ def ground_png():
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
-    header = struct.pack(">IIBBBBB", 2 * TILE_PX, TILE_PX, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(TILES) * TILE_PX, TILE_PX, 8, 2, 0, 0, 0)
     png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     (LEVELS_DIR / "ground.png").write_bytes(png)
 
@@ -316,7 +333,9 @@ def ground_png():
 
 def village():
     m = Map("level01.tmj", "Village", 1, 70, 80, 101)
-    m.player(35, 5, 0)
+    m.road(38, 0, 40, 80)  # the village street
+    m.road(5, 46, 65, 48)
+    m.player(35, 5)
     huts = [(14, 30), (26, 34), (46, 31), (57, 36), (18, 52), (33, 55), (50, 54), (24, 68), (44, 70), (60, 62)]
     for k, (x, z) in enumerate(huts):
         m.building("Hut", x, z, 6 + k % 3, 5 + (k + 1) % 2, 3.2)
@@ -334,7 +353,8 @@ def village():
 
 def farm():
     m = Map("level02.tmj", "Farm", 1, 80, 90, 102)
-    m.player(12, 6, 20)
+    m.road(14, 0, 17, 90)  # the farm track
+    m.player(12, 6)
     m.building("Barn", 58, 40, 14, 10, 6)
     m.building("Farmhouse", 22, 48, 10, 8, 5)
     m.building("Silo", 70, 60, 5, 5, 9)
@@ -355,7 +375,9 @@ def farm():
 
 def motor_pool():
     m = Map("level03.tmj", "Motor pool", 1, 80, 100, 103)
-    m.player(40, 5, 0)
+    m.road(9, 21, 71, 91)  # the yard's concrete
+    m.road(37, 0, 43, 21)
+    m.player(40, 5)
     m.ring("Yard wall", 8, 20, 72, 92, {"s": ((36, 44),), "w": ((50, 56),), "e": ((60, 66),)})
     for k, x in enumerate((18, 32, 48, 62)):
         m.building("Garage", x, 30, 9, 7, 4.5)
@@ -375,7 +397,8 @@ def motor_pool():
 
 def compound():
     m = Map("level04.tmj", "Compound", 2, 90, 100, 104)
-    m.player(45, 5, 0)
+    m.road(42, 0, 48, 46)
+    m.player(45, 5)
     m.ring("Outer wall", 6, 18, 84, 94, {"s": ((41, 49),), "e": ((50, 56),), "w": ((70, 76),)}, 0.8, 3.5)
     m.ring("Inner wall", 26, 46, 64, 80, {"s": ((42, 48),), "n": ((30, 36),)}, 0.6, 3.0)
     m.building("Guard house", 30, 28, 8, 6, 3.5)
@@ -396,7 +419,7 @@ def compound():
 
 def oasis():
     m = Map("level05.tmj", "Oasis outpost", 2, 80, 80, 105)
-    m.player(8, 8, 45)
+    m.player(8, 8)
     m.water(34, 34, 46, 44)
     for k, (x, z) in enumerate(((24, 30), (56, 28), (22, 56), (58, 54), (40, 62))):
         m.building("Tent", x, z, 5, 4, 2.5)
@@ -414,7 +437,8 @@ def oasis():
 
 def airfield():
     m = Map("level06.tmj", "Airfield", 2, 100, 100, 106)
-    m.player(10, 6, 30)
+    m.road(4, 52, 96, 56)  # the runway
+    m.player(10, 6)
     for k, x in enumerate((24, 50, 76)):
         m.building("Hangar", x, 30, 16, 12, 8)
     m.building("Control tower", 84, 60, 6, 6, 12)
@@ -435,7 +459,7 @@ def airfield():
 
 def ridge_camp():
     m = Map("level07.tmj", "Ridge camp", 1, 90, 110, 107)
-    m.player(45, 4, 0)
+    m.player(45, 4)
     # Two cliffs across the valley with passes; the camp sits on the ridge above.
     m.drop(0, 34, 30, 38)
     m.drop(38, 34, 64, 38)
@@ -461,13 +485,14 @@ def ridge_camp():
 
 def harbour():
     m = Map("level08.tmj", "Harbour", 1, 100, 90, 108)
-    m.player(8, 8, 45)
+    m.road(0, 64, 80, 70)  # the quay
+    m.player(8, 8)
     m.water(0, 70, 100, 90)
     m.water(80, 0, 100, 70)
     # Piers out into the water.
-    m.cells(GROUND, 20, 70, 26, 86)
-    m.cells(GROUND, 50, 70, 56, 86)
-    m.cells(GROUND, 80, 40, 94, 46)
+    m.road(20, 70, 26, 86)
+    m.road(50, 70, 56, 86)
+    m.road(80, 40, 94, 46)
     m.building("Warehouse", 30, 30, 16, 10, 6)
     m.building("Harbour office", 62, 20, 8, 6, 4)
     m.building("Crane base", 70, 60, 4, 4, 10)
@@ -486,7 +511,9 @@ def harbour():
 
 def missile_base():
     m = Map("level09.tmj", "Missile base", 1, 100, 120, 109)
-    m.player(50, 4, 0)
+    m.road(46, 0, 54, 40)
+    m.road(46, 48, 54, 92)
+    m.player(50, 4)
     m.wall("Outer fence", 6, 20, 94, 20, 0.3, 2.5, gaps=((46, 54),))
     m.wall("Inner fence", 6, 60, 94, 60, 0.3, 2.5, gaps=((20, 26), (74, 80)))
     m.ring("Launch pad wall", 34, 92, 66, 114, {"s": ((46, 54),)}, 1.0, 2.0)
@@ -508,7 +535,8 @@ def missile_base():
 
 def checkpoint():
     m = Map("level10.tmj", "Border checkpoint", 2, 80, 120, 110)
-    m.player(40, 4, 0)
+    m.road(34, 0, 46, 120)
+    m.player(40, 4)
     # The road runs north through three barriers; the verges are scrub.
     for z in (30, 58, 86):
         m.wall("Barrier", 10, z, 70, z, 0.6, 1.2, gaps=((34, 46),))
@@ -533,7 +561,10 @@ def checkpoint():
 
 def depot():
     m = Map("level11.tmj", "Supply depot", 2, 100, 100, 111)
-    m.player(6, 50, 90)
+    m.road(20, 27, 64, 37)  # the loading lanes
+    m.road(0, 51, 64, 61)
+    m.road(64, 4, 68, 92)
+    m.player(6, 50)
     for k, z in enumerate((20, 44, 68)):
         m.building("Warehouse", 40, z, 24, 10, 7)
     for k, z in enumerate((16, 34, 52, 70, 88)):
@@ -554,7 +585,8 @@ def depot():
 
 def quarry():
     m = Map("level12.tmj", "Quarry", 2, 110, 110, 112)
-    m.player(55, 4, 0)
+    m.road(52, 0, 58, 30)  # the haul road
+    m.player(55, 4)
     m.drop(20, 30, 46, 50)  # the quarry pits
     m.drop(64, 30, 90, 50)
     m.drop(30, 64, 80, 74)
@@ -578,10 +610,13 @@ def quarry():
 
 def river_town():
     m = Map("level13.tmj", "River town", 1, 100, 120, 113)
-    m.player(50, 4, 0)
+    m.road(54, 0, 57, 50)  # the lane up from the fields, the two river streets
+    m.road(22, 50, 78, 54)
+    m.road(22, 64, 78, 68)
+    m.player(50, 4)
     m.water(0, 56, 100, 64)
-    m.cells(GROUND, 22, 56, 28, 64)  # two bridges
-    m.cells(GROUND, 70, 56, 78, 64)
+    m.road(22, 56, 28, 64)  # two bridges
+    m.road(70, 56, 78, 64)
     m.wall("Bridge rail", 22, 56, 22, 64, 0.3, 1.0)
     m.wall("Bridge rail", 78, 56, 78, 64, 0.3, 1.0)
     for x, z in ((14, 24), (34, 22), (64, 24), (86, 26), (20, 42), (48, 40), (80, 44)):
@@ -603,7 +638,8 @@ def river_town():
 
 def fortress():
     m = Map("level14.tmj", "Fortress", 1, 120, 120, 114)
-    m.player(60, 4, 0)
+    m.road(55, 0, 65, 50)
+    m.player(60, 4)
     m.ring("Outer rampart", 8, 20, 112, 112, {"s": ((55, 65),), "w": ((60, 66),), "e": ((40, 46),)}, 1.5, 5.0)
     m.ring("Inner rampart", 30, 50, 90, 96, {"s": ((56, 64),), "n": ((40, 46), (74, 80))}, 1.2, 4.5)
     m.building("Keep", 60, 76, 16, 12, 12)
@@ -626,7 +662,8 @@ def fortress():
 
 def arena():
     m = Map("survival.tmj", "Ruined square", 1, 70, 70, 115)
-    m.player(35, 35, 0)
+    m.road(26, 26, 44, 44)  # the square's paving
+    m.player(35, 35)
     for x, z in ((20, 20), (50, 20), (20, 50), (50, 50)):
         m.building("Ruin", x, z, 7, 7, 4)
     for x, z, w, d in ((35, 24, 4, 1), (35, 46, 4, 1), (24, 35, 1, 4), (46, 35, 1, 4)):

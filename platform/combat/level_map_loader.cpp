@@ -21,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -256,7 +257,7 @@ private:
                 const long long id = read_.integer(tile, "id", owner);
                 if (id < 0 || id >= count) read_.refuse(owner, "tile " + std::to_string(id) + " is not in the tileset");
                 const std::string tile_owner = owner + " tile " + std::to_string(id);
-                if (read_.bool_property(tile, "walkable", tile_owner) == false) not_walkable_.push_back(first + id);
+                if (read_.bool_property(tile, "walkable", tile_owner) == false) not_walkable_.insert(first + id);
             }
         }
     }
@@ -284,22 +285,26 @@ private:
             read_.refuse(owner, "is not the size of the map");
         const Json& data = read_.array(layer, "data", owner);
         const auto cells = static_cast<std::size_t>(map_.columns) * static_cast<std::size_t>(map_.rows);
-        if (data.size() != cells) read_.refuse(owner, "has " + std::to_string(data.size()) + " tiles, the map " + std::to_string(cells));
+        if (data.size() != cells)
+            read_.refuse(owner, "has " + std::to_string(data.size()) + " tiles, the map " + std::to_string(cells));
         map_.walkable.assign(cells, 0);
         // Tiled's row 0 is the top (north) edge; the grid's row 0 is the south one.
         for (std::size_t k = 0; k < cells; ++k) {
-            if (!data[k].is_number_unsigned()) read_.refuse(owner, "tile " + std::to_string(k) + " is not a tile number");
-            const auto gid = static_cast<long long>(data[k].get<std::uint64_t>() & kGidMask);
-            if (gid > last_gid_) read_.refuse(owner, "tile " + std::to_string(k) + " belongs to no tileset");
             const std::size_t column = k % static_cast<std::size_t>(map_.columns);
             const std::size_t tiled_row = k / static_cast<std::size_t>(map_.columns);
+            const auto where = [&] {
+                return "the tile at column " + std::to_string(column) + ", row " + std::to_string(tiled_row);
+            };
+            if (!data[k].is_number_unsigned()) read_.refuse(owner, where() + " is not a tile number");
+            const auto gid = static_cast<long long>(data[k].get<std::uint64_t>() & kGidMask);
+            if (gid > last_gid_) read_.refuse(owner, where() + " belongs to no tileset");
             const std::size_t row = static_cast<std::size_t>(map_.rows) - 1 - tiled_row;
             map_.walkable[row * static_cast<std::size_t>(map_.columns) + column] = gid != 0 && !is_not_walkable(gid);
         }
     }
 
     bool is_not_walkable(long long gid) const {
-        return std::find(not_walkable_.begin(), not_walkable_.end(), gid) != not_walkable_.end();
+        return not_walkable_.count(gid) != 0;
     }
 
     // Tiled pixels (y down from the north edge) to world metres.
@@ -388,7 +393,8 @@ private:
     // Every pack the level has exists, even when the map left one empty,
     // so that the count check names it.
     void finish_packs() {
-        if (static_cast<int>(map_.packs.size()) < expect_.packs) map_.packs.resize(static_cast<std::size_t>(expect_.packs));
+        if (static_cast<int>(map_.packs.size()) < expect_.packs)
+            map_.packs.resize(static_cast<std::size_t>(expect_.packs));
     }
 
     MapReader read_;
@@ -397,7 +403,7 @@ private:
     std::vector<PlacedSpot> spots_;
     double tile_width_ = 1;
     long long last_gid_ = 0;
-    std::vector<long long> not_walkable_;
+    std::set<long long> not_walkable_;
     bool ground_read_ = false;
     bool spawn_read_ = false;
 };

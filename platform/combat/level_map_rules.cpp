@@ -106,9 +106,12 @@ private:
     static constexpr std::pair<int, int> kNearCells[] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
     std::size_t index(int column, int row) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(map_.columns) + static_cast<std::size_t>(column);
+        const auto columns = static_cast<std::size_t>(map_.columns);
+        return static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
     }
-    bool in_grid(int column, int row) const { return column >= 0 && row >= 0 && column < map_.columns && row < map_.rows; }
+    bool in_grid(int column, int row) const {
+        return column >= 0 && row >= 0 && column < map_.columns && row < map_.rows;
+    }
     bool passable_at(int column, int row) const { return in_grid(column, row) && passable_[index(column, row)]; }
     bool reached_at(int column, int row) const { return in_grid(column, row) && reached_[index(column, row)]; }
     int column_of(double x) const { return static_cast<int>(std::floor((x - map_.origin_x) / map_.cell_size)); }
@@ -134,7 +137,8 @@ void check_counts(const LevelMap& map, const MapExpectations& expect) {
     if (!expect.objective.empty() && !map.objective)
         refuse(map, "map", "has no objective, the level needs " + in_quotes(expect.objective));
     if (map.objective && map.objective->name != expect.objective)
-        refuse(map, "Objective " + in_quotes(map.objective->name), "the level's objective is " + in_quotes(expect.objective));
+        refuse(map, "Objective " + in_quotes(map.objective->name),
+               "the level's objective is " + in_quotes(expect.objective));
     const int spawns = static_cast<int>(map.enemy_spawns.size());
     if (expect.enemy_spawns == 0 && spawns > 0) refuse(map, "map", "has EnemySpawn points but is no survival arena");
     if (spawns < expect.enemy_spawns)

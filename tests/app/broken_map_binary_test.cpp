@@ -1,35 +1,23 @@
 // The program never runs a level on a broken map: at launch it reports the
 // map's one error line and exits non-zero, before any scenario statement.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include "shell_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;  // standard output and error together
-};
-
-Outcome run_with_data(const fs::path& data_dir, const fs::path& script) {
-    const std::string command =
-        "COMMANDO_DATA_DIR=" + data_dir.string() + " " + COMMANDO_BINARY + " run " + script.string() + " 2>&1";
-    Outcome r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+// Standard output and error together.
+commando::testing::ShellResult run_with_data(const fs::path& data_dir, const fs::path& script) {
+    return commando::testing::run_shell("COMMANDO_DATA_DIR=" + data_dir.string() + " " + COMMANDO_BINARY + " run " +
+                                        script.string() + " 2>&1");
 }
 
 class BrokenMapBinary : public ::testing::Test {
@@ -64,7 +52,7 @@ TEST_F(BrokenMapBinary, ReportsTheMapsLineAndExitsTwo) {
         fs::remove_all(levels());
         fs::copy(fs::path(COMMANDO_SOURCE_DIR) / "data" / "levels", levels(), fs::copy_options::recursive);
         c.spoil(levels());
-        const Outcome r = run_with_data(dir_, script());
+        const auto r = run_with_data(dir_, script());
         EXPECT_EQ(r.status, 2) << c.name;
         EXPECT_EQ(r.out.substr(0, c.line_start.size()), c.line_start) << c.name;
         EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.name << ": one line only\n" << r.out;

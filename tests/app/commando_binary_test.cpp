@@ -1,35 +1,24 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "shell_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int status = -1;
-    std::string out;
-};
+using Result = commando::testing::ShellResult;
 
 // Runs the real program through the shell with stdin from a file; stdout only.
 Result run_commando(const std::string& args, const std::string& input, const fs::path& dir,
                     const std::string& env = {}) {
     const fs::path in = dir / "stdin.txt";
     std::ofstream(in) << input;
-    const std::string command = env + " " + COMMANDO_BINARY + " " + args + " < " + in.string() + " 2>/dev/null";
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    while (const std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) r.out.append(buffer, n);
-    const int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return commando::testing::run_shell(env + " " + COMMANDO_BINARY + " " + args + " < " + in.string() + " 2>/dev/null");
 }
 
 class CommandoBinary : public ::testing::Test {

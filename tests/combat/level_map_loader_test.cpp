@@ -124,6 +124,20 @@ TEST(LevelMapLoader, ReadsTiledPixelsAsWorldMetres) {
     EXPECT_TRUE(map.enemy_spawns.empty());
 }
 
+// The map properties cell_size and origin_x/origin_z scale and move the whole map.
+TEST(LevelMapLoader, CellSizeAndOriginPlaceTheGrid) {
+    Json doc = small_map();
+    doc["properties"].push_back(property("cell_size", "float", 0.5));
+    doc["properties"].push_back(property("origin_x", "float", -10));
+    doc["properties"].push_back(property("origin_z", "float", 4));
+    const combat::LevelMap map = combat::parse_level_map(doc.dump(), "yard.tmj", kYard);
+    EXPECT_EQ(map.player_spawn, (engine::Vec3{-10 + 15 * 0.5, 0, 4 + 4 * 0.5}));
+    EXPECT_DOUBLE_EQ(map.obstacles[0].min_x, -5);
+    EXPECT_DOUBLE_EQ(map.obstacles[0].max_z, 12);
+    EXPECT_FALSE(map.walkable_at(-9.8, 4 + kHeight * 0.5 - 0.2));  // the water cell, now half a metre wide
+    EXPECT_TRUE(map.walkable_at(-9.3, 4 + kHeight * 0.5 - 0.2));
+}
+
 // A gap a body of 0.4 m fits through is a way; a narrower one is a wall.
 TEST(LevelMapLoader, ReachIsWalkedWithABodysWidth) {
     const auto fence_with_gap = [](double gap) {
@@ -183,13 +197,13 @@ TEST(LevelMapLoader, RefusesABrokenMapWithOneLineNamingFileObjectAndFault) {
         {"base64 ground", edited([](Json& m) { m["layers"][0]["encoding"] = "base64"; }),
          "yard.tmj: layer \"Ground\": store it as CSV (Map Properties: Tile Layer Format)"},
         {"tile of no tileset", edited([](Json& m) { m["layers"][0]["data"][5] = 9; }),
-         "yard.tmj: layer \"Ground\": tile 5 belongs to no tileset"},
+         "yard.tmj: layer \"Ground\": the tile at column 5, row 0 belongs to no tileset"},
         {"layers not a list", edited([](Json& m) { m["layers"] = Json::object(); }),
          "yard.tmj: map: \"layers\" is not an array"},
         {"position a string", edited([](Json& m) { objects_of(m, "EnemiesPack0")[0]["x"] = "ten"; }),
          "yard.tmj: Enemy \"Guard\" (id 10): \"x\" is not a number"},
-        {"negative tile", edited([](Json& m) { m["layers"][0]["data"][7] = -1; }),
-         "yard.tmj: layer \"Ground\": tile 7 is not a tile number"},
+        {"negative tile", edited([](Json& m) { m["layers"][0]["data"][kWidth + 7] = -1; }),
+         "yard.tmj: layer \"Ground\": the tile at column 7, row 1 is not a tile number"},
         {"no spawn", edited([](Json& m) { objects_of(m, "Player").clear(); }), "yard.tmj: map: has no PlayerSpawn point"},
         {"two spawns", edited([](Json& m) { objects_of(m, "Player").push_back(point(50, "PlayerSpawn", "", 5, 5)); }),
          "yard.tmj: PlayerSpawn (id 50): a map has one PlayerSpawn only"},

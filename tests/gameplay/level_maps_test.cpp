@@ -4,6 +4,7 @@
 #include <set>
 
 #include "gameplay_fixture.h"
+#include "platform/combat/geometry.h"
 #include "platform/combat/level_geometry.h"
 #include "scenes/level_data.h"
 #include "scenes/level_maps.h"
@@ -81,6 +82,17 @@ TEST(LevelMaps, EveryMapLoadsKeepsTheLevelTableAndGivesAFairFight) {
 
 using LevelMapScene = GameplayTest;
 
+// Degrees between where the object looks and the middle of the map's pack 0.
+double angle_to_first_pack(const engine::GameObject& o, const combat::LevelMap& map) {
+    engine::Vec3 centre;
+    for (const engine::Vec3& p : map.packs[0]) centre = {centre.x + p.x / 5, 0, centre.z + p.z / 5};
+    const engine::Vec3 ahead = combat::point_ahead(o.position, o.rotation, 1);
+    const double look = std::atan2(ahead.x - o.position.x, ahead.z - o.position.z);
+    const double want = std::atan2(centre.x - o.position.x, centre.z - o.position.z);
+    const double pi = std::acos(-1.0);
+    return std::abs(std::remainder(look - want, 2 * pi)) * 180 / pi;
+}
+
 combat::LevelGeometry* geometry_of(engine::GameObject& root) { return root.get_component<combat::LevelGeometry>(); }
 
 std::string shown_environment(UI_Custom& ui) {
@@ -99,6 +111,7 @@ TEST_F(LevelMapScene, EachLevelStandsWhereItsMapSaysAndShowsItsEnvironment) {
         EXPECT_EQ(geometry_of(root)->map, map);
         EXPECT_EQ(shown_environment(ui()), "env" + std::to_string(map->environment));
         EXPECT_EQ(player().game_object().position, map->player_spawn);
+        EXPECT_LT(angle_to_first_pack(player().game_object(), *map), 5.0) << "the player starts facing pack 0";
         for (int p = 0; p < level.packs; ++p) {
             engine::GameObject& pack = *handler().EnemiesPack[static_cast<std::size_t>(p)].get();
             ASSERT_EQ(pack.children().size(), 5u);
