@@ -30,6 +30,8 @@ if ((${#targets[@]} == 0)); then
 fi
 
 # Each input is written to a file: on a tmpfs that costs next to nothing.
+# libFuzzer ends without running destructors, so the targets' temp folders
+# live in one scratch folder that goes when the script ends.
 base=${TMPDIR:-/tmp}
 [[ -d /dev/shm && -w /dev/shm ]] && base=/dev/shm
 scratch=$(mktemp -d "$base/commando-fuzz.XXXXXX")
