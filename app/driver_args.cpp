@@ -71,6 +71,23 @@ NumberCheck ArgReader::integer_check(std::string_view what) {
     return number_check(what);
 }
 
+std::int32_t ArgReader::frame_count(std::string_view what) {
+    const std::int32_t value = count(what);
+    const auto most = static_cast<std::int64_t>(kMostSeconds) * fps_;
+    if (value > most)
+        usage_error(std::string(what) + " must be at most " + std::to_string(most) + " (a week at " +
+                    std::to_string(fps_) + " fps), got " + std::to_string(value));
+    return value;
+}
+
+double ArgReader::duration(std::string_view what) {
+    const double value = non_negative(what);
+    if (value > kMostSeconds)
+        usage_error(std::string(what) + " must be at most " + format_number(kMostSeconds) + " (a week), got " +
+                    format_number(value));
+    return value;
+}
+
 PathSpec ArgReader::path(std::string_view what, PathUse use) {
     const Word& w = take(what);
     PathSpec p;

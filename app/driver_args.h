@@ -18,10 +18,15 @@ namespace commando::driver {
 // them report misuse alike and before anything runs.
 class ArgReader {
 public:
+    // The longest time a command may ask to run: a simulated week. Past it a
+    // number is a typo, and the run would spin for hours.
+    static constexpr double kMostSeconds = 7 * 24 * 3600.0;
+
     // name: the command as its words start ("frames", "set pref", "kit");
-    // usage: its grammar ("frames N"); words: the words after the name.
-    ArgReader(std::string name, std::string usage, std::span<const Word> words)
-        : name_(std::move(name)), usage_(std::move(usage)), words_(words) {}
+    // usage: its grammar ("frames N"); words: the words after the name;
+    // fps: the run's frames per real second.
+    ArgReader(std::string name, std::string usage, std::span<const Word> words, int fps)
+        : name_(std::move(name)), usage_(std::move(usage)), words_(words), fps_(fps) {}
 
     const std::string& name() const { return name_; }
     bool at_end() const { return next_ == words_.size(); }
@@ -46,6 +51,9 @@ public:
     NumberCheck integer_check(std::string_view what);
     // Whether the next word is a comparison.
     bool comparison_next() const;
+    // A count of frames, or real seconds, of at most kMostSeconds.
+    std::int32_t frame_count(std::string_view what);
+    double duration(std::string_view what);
 
     enum class PathUse {
         Object,      // ends at a scene object
@@ -72,6 +80,7 @@ private:
     std::string usage_;
     std::span<const Word> words_;
     std::size_t next_ = 0;
+    int fps_;
 };
 
 }  // namespace commando::driver

@@ -18,7 +18,7 @@ namespace {
 // ---- time ---------------------------------------------------------------------------
 
 Action frames(ArgReader& a) {
-    const std::int32_t n = a.count("N");
+    const std::int32_t n = a.frame_count("N");
     a.finish();
     return [n](Session& s) {
         s.run_frames(static_cast<std::uint64_t>(n));
@@ -27,7 +27,7 @@ Action frames(ArgReader& a) {
 }
 
 Action wait(ArgReader& a) {
-    const double seconds = a.non_negative("S");
+    const double seconds = a.duration("S");
     a.finish();
     return [seconds](Session& s) {
         s.run_frames(s.frames_for_seconds(seconds));
@@ -41,7 +41,7 @@ bool scene_started(const engine::World& w, const std::string& name) {
 
 Action await_scene(ArgReader& a) {
     const std::string name = a.text("NAME");
-    const double seconds = a.at_end() ? 10.0 : a.non_negative("S");
+    const double seconds = a.at_end() ? 10.0 : a.duration("S");
     a.finish();
     return [name, seconds](Session& s) {
         if (!s.world().has_scene(name)) return Outcome::error("await scene: unknown scene " + quote_word(name));

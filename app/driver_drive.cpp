@@ -10,7 +10,7 @@ int drive(std::istream& in, std::ostream& out, const SessionConfig& config) {
     std::string raw;
     while (!session.script_ended() && std::getline(in, raw)) {
         try {
-            const std::optional<Command> command = read_command(raw, config.extensions);
+            const std::optional<Command> command = read_command(raw, config.compile_context());
             if (!command) out << "ok\n";
             else out << answer_line(command->text, execute(session, command->statement)) << '\n';
         } catch (const DriverError& e) {

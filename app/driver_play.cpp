@@ -19,7 +19,7 @@ bool is_help(std::string_view raw) {
 // Runs one line and says how it went; the screen follows a command that acted.
 void play_line(Session& session, const std::string& raw, const SessionConfig& config, std::ostream& out) {
     try {
-        const std::optional<Command> command = read_command(raw, config.extensions);
+        const std::optional<Command> command = read_command(raw, config.compile_context());
         if (!command) return;
         const Outcome outcome = execute(session, command->statement);
         if (!outcome.is_ok()) {

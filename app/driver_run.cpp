@@ -37,7 +37,7 @@ FileResult run_script(const std::string& file, const Script& script, Session& se
 
 // Reads and parses the whole file; nothing when it cannot be read or parsed
 // (its error lines are written).
-std::optional<Script> load_script(const std::string& file, const DriverExtensions* extensions, std::ostream& out) {
+std::optional<Script> load_script(const std::string& file, const SessionConfig& config, std::ostream& out) {
     std::error_code ec;
     if (std::filesystem::is_directory(file, ec)) {
         out << unreadable_line(file, "it is a directory") << '\n';
@@ -48,7 +48,7 @@ std::optional<Script> load_script(const std::string& file, const DriverExtension
         out << unreadable_line(file, std::strerror(errno)) << '\n';
         return std::nullopt;
     }
-    Script script = parse_script(in, extensions);
+    Script script = parse_script(in, config.compile_context());
     if (in.bad()) {
         out << unreadable_line(file, "read error") << '\n';
         return std::nullopt;
@@ -61,7 +61,7 @@ std::optional<Script> load_script(const std::string& file, const DriverExtension
 }
 
 FileResult run_file(const std::string& file, const SessionConfig& config, std::ostream& out) {
-    const std::optional<Script> script = load_script(file, config.extensions, out);
+    const std::optional<Script> script = load_script(file, config, out);
     if (!script) return FileResult::Misused;
     Session session(config);  // a fresh launch for each file
     return run_script(file, *script, session, out);
@@ -70,7 +70,7 @@ FileResult run_file(const std::string& file, const SessionConfig& config, std::o
 }  // namespace
 
 int run_file_in(Session& session, const std::string& file, std::ostream& out) {
-    const std::optional<Script> script = load_script(file, session.config().extensions, out);
+    const std::optional<Script> script = load_script(file, session.config(), out);
     if (!script) return 2;
     switch (run_script(file, *script, session, out)) {
         case FileResult::Passed: return 0;

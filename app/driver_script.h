@@ -10,8 +10,6 @@
 
 namespace commando::driver {
 
-class DriverExtensions;
-
 // One command line made ready to run.
 struct Command {
     std::string text;  // as written, for messages
@@ -20,7 +18,7 @@ struct Command {
 
 // Reads one line: nullopt for a blank or comment-only line. Throws
 // DriverError for a line that cannot be parsed.
-std::optional<Command> read_command(std::string_view raw, const DriverExtensions* extensions);
+std::optional<Command> read_command(std::string_view raw, const CompileContext& context);
 
 struct ScriptLine {
     int number = 0;
@@ -39,6 +37,6 @@ struct Script {
     std::vector<ScriptProblem> problems;
 };
 
-Script parse_script(std::istream& in, const DriverExtensions* extensions);
+Script parse_script(std::istream& in, const CompileContext& context);
 
 }  // namespace commando::driver

@@ -188,12 +188,14 @@ Action video_ready(ArgReader& args) {
         });
 }
 
+// The lambdas below copy their structured binding through an init-capture:
+// Clang 14 cannot capture a binding by name.
 Action video_result(ArgReader& args) {
     const Word& word = args.word("Finished|Skipped|Failed");
     for (const auto& [name, result] : kShowResults)
         if (is(word, name))
             return step<services::VideoNetwork>(
-                "a video on screen", [result](services::VideoNetworkControl& c) { return c.result(result); });
+                "a video on screen", [result = result](services::VideoNetworkControl& c) { return c.result(result); });
     bad_word(args, "show result", word, "Finished, Skipped or Failed");
 }
 
@@ -377,7 +379,7 @@ Action compile_expect_banner(ArgReader& args) {
     for (const auto& [name, wanted] : kBannerStates)
         if (is(word, name)) {
             args.finish();
-            return with_control<services::AdSdk>([wanted](const AdControl& c) {
+            return with_control<services::AdSdk>([wanted = wanted](const AdControl& c) {
                 const services::BannerState now = c.banner_state();
                 return now == wanted ? Outcome::ok() : Outcome::fail(describe(wanted), describe(now));
             });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/driver_error.h"
 #include "app/driver_extensions.h"
 #include "platform/services/sound.h"
 
@@ -38,8 +39,11 @@ void Session::end_launch() {
 }
 
 void Session::run_frames(std::uint64_t count) {
+    if (const auto& budget = config_.frame_budget; budget && count > *budget - std::min(frames_run_, *budget))
+        throw DriverError("the run may take " + std::to_string(*budget) + " frames in all; " +
+                          std::to_string(frames_run_) + " have run and " + std::to_string(count) + " more were asked for");
     const double dt = 1.0 / config_.fps;
-    for (std::uint64_t i = 0; i < count; ++i) {
+    for (std::uint64_t i = 0; i < count; ++i, ++frames_run_) {
         world_->step(dt);
         if (config_.after_frame) config_.after_frame(*world_);
     }

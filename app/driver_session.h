@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/driver_statement.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
 #include "scenes/launch.h"
@@ -35,6 +36,13 @@ struct SessionConfig {
     // command, which answers empty when the PNG was written, else why not.
     std::function<void(engine::World&)> after_frame;
     std::function<std::string(engine::World&, const std::string& png)> screenshot;
+
+    // The most frames the whole session may run, launches together; a
+    // command that would pass it is an error. Unbounded for players and
+    // scenarios; the fuzzer bounds each input with it.
+    std::optional<std::uint64_t> frame_budget;
+
+    CompileContext compile_context() const { return {extensions, fps}; }
 };
 
 // One run of the program as a script sees it: the device (what outlives a
@@ -54,6 +62,7 @@ public:
     const SessionConfig& config() const { return config_; }
     int fps() const { return config_.fps; }
 
+    // Throws DriverError, running none of them, when they would pass the frame budget.
     void run_frames(std::uint64_t count);
     // Frames for S real seconds: rounded to the nearest whole frame, at least one.
     std::uint64_t frames_for_seconds(double seconds) const;
@@ -116,6 +125,7 @@ private:
     std::vector<std::pair<engine::Ref<engine::AudioSource>, int>> audio_mark_;
 
     std::map<std::type_index, std::shared_ptr<void>> states_;
+    std::uint64_t frames_run_ = 0;
     bool script_ended_ = false;
     bool exited_ = false;
 };

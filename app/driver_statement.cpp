@@ -28,21 +28,21 @@ std::string second_words(std::string_view word) {
     return out;
 }
 
-Statement compile_builtin(const Builtin& b, std::span<const Word> args) {
-    ArgReader reader(std::string(b.phrase), std::string(b.usage), args);
+Statement compile_builtin(const Builtin& b, std::span<const Word> args, int fps) {
+    ArgReader reader(std::string(b.phrase), std::string(b.usage), args, fps);
     return {b.compile(reader), b.acting};
 }
 
-Statement compile_expectation(std::span<const Word> words, const DriverExtensions* extensions) {
+Statement compile_expectation(std::span<const Word> words, const CompileContext& context) {
     if (words.size() < 2) throw DriverError("expect: missing what to expect (usage: expect KIND ...)");
     const Word& kind = words[1];
     if (!kind.quoted) {
         if (const Builtin* b = find_builtin(builtin_expectations(), kind.text)) {
-            ArgReader reader("expect " + kind.text, std::string(b->usage), words.subspan(2));
+            ArgReader reader("expect " + kind.text, std::string(b->usage), words.subspan(2), context.fps);
             return {b->compile(reader), false};
         }
-        if (const auto* e = extensions ? extensions->expectation(kind.text) : nullptr) {
-            ArgReader reader("expect " + kind.text, e->usage, words.subspan(2));
+        if (const auto* e = context.extensions ? context.extensions->expectation(kind.text) : nullptr) {
+            ArgReader reader("expect " + kind.text, e->usage, words.subspan(2), context.fps);
             return {e->compile(reader), false};
         }
     }
@@ -51,16 +51,17 @@ Statement compile_expectation(std::span<const Word> words, const DriverExtension
 
 }  // namespace
 
-Statement compile_statement(std::span<const Word> words, const DriverExtensions* extensions) {
+Statement compile_statement(std::span<const Word> words, const CompileContext& context) {
     const Word& first = words.front();
     if (first.quoted) throw DriverError("unknown command " + quote_word(first.text));
-    if (first.text == "expect") return compile_expectation(words, extensions);
+    if (first.text == "expect") return compile_expectation(words, context);
     if (words.size() >= 2 && !words[1].quoted)
         if (const Builtin* b = find_builtin(builtin_commands(), first.text + " " + words[1].text))
-            return compile_builtin(*b, words.subspan(2));
-    if (const Builtin* b = find_builtin(builtin_commands(), first.text)) return compile_builtin(*b, words.subspan(1));
-    if (const auto* e = extensions ? extensions->command(first.text) : nullptr) {
-        ArgReader reader(first.text, e->usage, words.subspan(1));
+            return compile_builtin(*b, words.subspan(2), context.fps);
+    if (const Builtin* b = find_builtin(builtin_commands(), first.text))
+        return compile_builtin(*b, words.subspan(1), context.fps);
+    if (const auto* e = context.extensions ? context.extensions->command(first.text) : nullptr) {
+        ArgReader reader(first.text, e->usage, words.subspan(1), context.fps);
         return {e->compile(reader), true};
     }
     if (const std::string seconds = second_words(first.text); !seconds.empty()) {

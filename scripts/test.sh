@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: under ASan+UBSan, the threaded tests
-# (suites named *Threads) under TSan, then the plain build. The last line is
+# (suites named *Threads) under TSan, each fuzz target for a short while
+# (Clang, ASan+UBSan), then the plain build. The last line is
 # CTest's own summary of the plain run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +44,9 @@ scripts/setup.sh build-tsan --target commando_thread_tests -DCOMMANDO_SANITIZE=t
 no_aslr=()
 command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null && no_aslr=(setarch "$(uname -m)" -R)
 "${no_aslr[@]}" build-tsan/tests/commando_thread_tests --gtest_filter='*Threads*' --gtest_brief=1 >&2
+
+echo "== libFuzzer: each target for 25 s ==" >&2
+scripts/fuzz.sh 25 >&2
 
 echo "== plain build: every test ==" >&2
 # The plain build is the Release build: the optimiser's false warnings

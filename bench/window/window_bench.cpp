@@ -33,9 +33,9 @@ int busiest_level() {
     return best;
 }
 
-bool run(Session& session, const DriverExtensions& extensions, const std::string& line) {
+bool run(Session& session, const std::string& line) {
     try {
-        const auto command = read_command(line, &extensions);
+        const auto command = read_command(line, session.config().compile_context());
         const Outcome outcome = execute(session, command->statement);
         if (outcome.is_ok()) return true;
         std::fprintf(stderr, "window_bench: %s: %s%s\n", line.c_str(), outcome.message.c_str(), outcome.got.c_str());
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     for (const std::string& line : {std::string("frames 1"), "call Main_Menu.playLevel " + std::to_string(level),
                                    std::string("await scene GamePlay"), std::string("wait 1.1"),
                                    std::string("click @ObjectiveOkButton"), std::string("wait 2")})
-        if (!run(session, extensions, line)) return 2;
+        if (!run(session, line)) return 2;
 
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(frames));

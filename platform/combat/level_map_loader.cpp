@@ -195,7 +195,7 @@ private:
     Json parse(const std::string& bytes) const {
         try {
             return Json::parse(bytes);
-        } catch (const Json::parse_error& e) {
+        } catch (const Json::exception& e) {  // a syntax error, or a number out of range
             // nlohmann's text starts with its own exception tag; the rest is the place and the fault.
             std::string what = e.what();
             if (const auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);

@@ -112,11 +112,14 @@ StoreExamination check_schema(sqlite3* db) {
     return verdict(Verdict::Ours, {});
 }
 
-// quick_check reports a page it could not read as one of its findings, not
-// as a failure: such a finding is about the disk, not proof of damage.
-StoreExamination quick_check(const Connection& conn) {
+// integrity_check, not quick_check: rows out of key order pass the quick
+// one, and on such a file an upsert misses rows that are there, so a flush
+// reported durable would read back old values. The check reports a page it
+// could not read as one of its findings, not as a failure: such a finding is
+// about the disk, not proof of damage.
+StoreExamination integrity_check(const Connection& conn) {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(conn.db, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(conn.db, "PRAGMA integrity_check", -1, &st, nullptr);
     if (rc != SQLITE_OK) return failed(rc, conn.message());
     std::vector<std::string> findings;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -148,7 +151,7 @@ StoreExamination judge(const Connection& conn) {
         return verdict(Verdict::NotOurs, "it has schema version " + text + ", this program reads version " +
                                              std::to_string(SqlitePrefsBackend::kSchemaVersion));
     if (StoreExamination schema = check_schema(db); schema.verdict != Verdict::Ours) return schema;
-    if (StoreExamination check = quick_check(conn); check.verdict != Verdict::Ours) return check;
+    if (StoreExamination check = integrity_check(conn); check.verdict != Verdict::Ours) return check;
     PrefMap values;
     if (const int rc = sqlite_prefs::read_all(db, values); rc != SQLITE_OK)
         return failed(rc, rc == SQLITE_CORRUPT ? "it holds a row its table forbids" : conn.message());

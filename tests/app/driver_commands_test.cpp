@@ -48,6 +48,23 @@ TEST(DriverTime, FramesAndWaitStepByOneFrameOfRealTime) {
     }
 }
 
+// A frame budget bounds the whole session: a command that would pass it is
+// an error and runs none of its frames; awaiting stops where it runs out.
+TEST(DriverTime, AFrameBudgetRefusesWhatWouldPassIt) {
+    commando::driver::SessionConfig config = probe::probe_config();
+    config.frame_budget = 10;
+    Session s(config);
+    ASSERT_TRUE(run_line(s, "frames 6").is_ok());
+    const Outcome over = run_line(s, "frames 5");
+    EXPECT_EQ(kind_of(over), "error");
+    EXPECT_EQ(over.message, "the run may take 10 frames in all; 6 have run and 5 more were asked for");
+    EXPECT_EQ(s.world().frame_count(), 6u);
+    ASSERT_TRUE(run_line(s, "frames 4").is_ok());
+    ASSERT_TRUE(run_line(s, "call DriverProbe.go_other").is_ok());
+    EXPECT_EQ(kind_of(run_line(s, "await scene Other")), "error");
+    EXPECT_EQ(s.world().frame_count(), 10u);
+}
+
 TEST_F(DriverSession, NothingRunsBeforeTheFirstFrame) {
     EXPECT_EQ(session.world().frame_count(), 0u);
     EXPECT_EQ(session.world().active_scene(), "Probe");

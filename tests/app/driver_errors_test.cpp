@@ -42,6 +42,12 @@ TEST(DriverErrors, EachMisuseIsReportedWhenTheLineIsRead) {
         {"frames \"3\"", "frames: bad number \"3\" for N"},
         {"frames -1", "frames: N must not be negative, got -1"},
         {"wait soon", "wait: bad number \"soon\" for S"},
+        // time past a simulated week (at the default 60 fps)
+        {"frames 36288001", "frames: N must be at most 36288000 (a week at 60 fps), got 36288001 (usage: frames N)"},
+        {"frames 2147483647", "frames: N must be at most 36288000 (a week at 60 fps), got 2147483647"},
+        {"wait 604800.5", "wait: S must be at most 604800 (a week), got 604800.5 (usage: wait S)"},
+        {"wait 1e300", "wait: S must be at most 604800 (a week), got 1e+300"},
+        {"await scene Probe 1e9", "await scene: S must be at most 604800 (a week), got 1e+09"},
         {"call DriverProbe.pick many", "call: bad number \"many\" for INT"},
         {"set pref coins lots", "set pref: bad number \"lots\" for INT or \"TEXT\""},
         {"expect pref coins lots", "expect pref: bad number \"lots\" for INT, \"TEXT\" or absent"},
@@ -59,11 +65,34 @@ TEST(DriverErrors, EachMisuseIsReportedWhenTheLineIsRead) {
     };
     for (const Case& c : cases) {
         try {
-            commando::driver::read_command(c.line, nullptr);
+            commando::driver::read_command(c.line, {});
             ADD_FAILURE() << "accepted " << c.line;
         } catch (const commando::driver::DriverError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.line << "\n  got: " << e.what();
         }
+    }
+}
+
+// The week is counted in frames at the run's own rate, and is itself allowed.
+TEST(DriverErrors, TimeIsBoundedByAWeekAtTheRunsFrameRate) {
+    struct Case {
+        int fps;
+        const char* line;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {60, "frames 36288000", true},   {1, "frames 604800", true},  {1, "frames 604801", false},
+        {1000, "frames 604800000", true}, {1000, "frames 604800001", false},
+        {1, "wait 604800", true},        {1000, "await scene Probe 604800", true},
+    };
+    for (const Case& c : cases) {
+        bool accepted = true;
+        try {
+            commando::driver::read_command(c.line, {nullptr, c.fps});
+        } catch (const commando::driver::DriverError&) {
+            accepted = false;
+        }
+        EXPECT_EQ(accepted, c.accepted) << c.line << " at " << c.fps << " fps";
     }
 }
 

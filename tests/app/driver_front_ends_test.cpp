@@ -62,11 +62,12 @@ TEST_F(DriverFrontEnds, RunPrintsPassOrTheFirstFailureAndASummary) {
 }
 
 TEST_F(DriverFrontEnds, RunRunsNoneOfAFileThatDoesNotParse) {
-    const std::string bad = file("bad.scn", "echo \"ran\"\nframes x\nfly\necho \"open\n");
+    const std::string bad = file("bad.scn", "echo \"ran\"\nframes x\nfly\necho \"open\nwait 1e6\n");
     std::string out;
     EXPECT_EQ(run({bad}, out), 2);
     EXPECT_EQ(out, bad + ":2: error: frames: bad number \"x\" for N (a whole number) (usage: frames N)\n" + bad +
                        ":3: error: unknown command \"fly\"\n" + bad + ":4: error: unterminated quote starting at column 6\n" +
+                       bad + ":5: error: wait: S must be at most 604800 (a week), got 1e+06 (usage: wait S)\n" +
                        "0 passed, 1 failed\n");
 }
 

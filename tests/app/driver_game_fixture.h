@@ -22,7 +22,7 @@ struct MisuseCase {
 inline void expect_misuse(const commando::driver::DriverExtensions& extensions, std::span<const MisuseCase> cases) {
     for (const MisuseCase& c : cases) {
         try {
-            commando::driver::read_command(c.line, &extensions);
+            commando::driver::read_command(c.line, {&extensions});
             ADD_FAILURE() << "accepted " << c.line;
         } catch (const commando::driver::DriverError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.line << "\n  got: " << e.what();

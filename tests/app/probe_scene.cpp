@@ -148,7 +148,7 @@ commando::driver::SessionConfig probe_config(int fps) {
 commando::driver::Outcome run_line(commando::driver::Session& session, const std::string& line) {
     using namespace commando::driver;
     try {
-        const auto command = read_command(line, session.config().extensions);
+        const auto command = read_command(line, session.config().compile_context());
         if (!command) return Outcome::ok();
         return execute(session, command->statement);
     } catch (const DriverError& e) {

@@ -37,7 +37,7 @@ protected:
         session = std::make_unique<Session>(config);
     }
     void run(const std::string& line) {
-        const Outcome outcome = execute(*session, read_command(line, &extensions)->statement);
+        const Outcome outcome = execute(*session, read_command(line, session->config().compile_context())->statement);
         ASSERT_TRUE(outcome.is_ok()) << line << ": " << outcome.message << outcome.got;
     }
 };

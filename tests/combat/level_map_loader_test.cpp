@@ -20,6 +20,8 @@ constexpr int kWidth = 30, kHeight = 40;  // cells of a metre
 double px(double x) { return x * kTile; }
 double py(double z) { return (kHeight - z) * kTile; }
 
+// A list of one JSON value is spelled Json::array({...}): braces around a
+// single json are a copy of it for Clang and a one-element array for GCC.
 Json property(const char* name, const char* type, Json value) {
     return {{"name", name}, {"type", type}, {"value", std::move(value)}};
 }
@@ -31,7 +33,7 @@ Json point(int id, const char* type, const char* name, double x, double z) {
 
 Json box(int id, const char* type, const char* name, double x0, double z0, double x1, double z1, double height) {
     return {{"id", id}, {"name", name}, {"type", type}, {"x", px(x0)}, {"y", py(z1)}, {"width", (x1 - x0) * kTile},
-            {"height", (z1 - z0) * kTile}, {"rotation", 0}, {"properties", {property("height", "float", height)}}};
+            {"height", (z1 - z0) * kTile}, {"rotation", 0}, {"properties", Json::array({property("height", "float", height)})}};
 }
 
 Json layer(const char* name, Json objects) {
@@ -48,24 +50,24 @@ Json small_map() {
     for (int e = 0; e < 5; ++e) {
         pack0.push_back(point(10 + e, "Enemy", "Guard", 5 + 5 * e, 22));
         Json enemy = point(20 + e, "Enemy", "Sentry", 5 + 5 * e, 32);
-        enemy["properties"] = {property("pack", "int", 1)};
+        enemy["properties"] = Json::array({property("pack", "int", 1)});
         pack1.push_back(enemy);
     }
     Json spawn = point(2, "PlayerSpawn", "PlayerSpawn", 15, 4);
-    spawn["properties"] = {property("facing", "float", 90)};
+    spawn["properties"] = Json::array({property("facing", "float", 90)});
     Json pack0_layer = layer("EnemiesPack0", pack0);
-    pack0_layer["properties"] = {property("pack", "int", 0)};
+    pack0_layer["properties"] = Json::array({property("pack", "int", 0)});
     return {
         {"type", "map"}, {"orientation", "orthogonal"}, {"infinite", false}, {"width", kWidth}, {"height", kHeight},
         {"tilewidth", kTile}, {"tileheight", kTile},
         {"properties", {property("title", "string", "Yard"), property("environment", "int", 2)}},
         {"tilesets",
          {{{"firstgid", 1}, {"name", "ground"}, {"tilecount", 2},
-           {"tiles", {{{"id", 1}, {"properties", {property("walkable", "bool", false)}}}}}}}},
+           {"tiles", {{{"id", 1}, {"properties", Json::array({property("walkable", "bool", false)})}}}}}}},
         {"layers",
          {{{"name", "Ground"}, {"type", "tilelayer"}, {"width", kWidth}, {"height", kHeight}, {"data", ground}},
           layer("Walls", {box(3, "building", "Barn", 10, 10, 20, 16, 5), box(4, "cover", "Sandbags", 3, 24, 7, 24.6, 1.1)}),
-          layer("Player", {spawn}), pack0_layer, layer("Pack 1", pack1),
+          layer("Player", Json::array({spawn})), pack0_layer, layer("Pack 1", pack1),
           layer("Things", {point(30, "HealthPickup", "", 12, 6), point(31, "GrenadePickup", "", 18, 6),
                            point(32, "Objective", "Tank", 15, 37)})}},
     };
