@@ -156,9 +156,9 @@ private:
     }
 
     void build_top_coin_bar() {
-        GameObject& bar = panel(canvas_, "TopCoinBar", {980, 10, 280, 50}, "Coins");
+        GameObject& bar = panel(canvas_, "TopCoinBar", {880, 10, 280, 50}, "Coins");
         ui_->TopCoinBar = &bar;
-        ui_->cointxt = &text(bar, "cointxt", {1060, 15, 180, 40}, "Coins", "0");
+        ui_->cointxt = &text(bar, "cointxt", {960, 15, 180, 40}, "Coins", "0");
     }
 
     void build_objective_dialog() {
@@ -258,7 +258,7 @@ private:
     void build_level_complete() {
         GameObject& screen = panel(canvas_, "LevelComplete", {0, 0, 1280, 720}, "");
         ui_->LevelComplete = &screen;
-        ui_->LWtitle = &panel(&screen, "LWtitle", {440, 60, 400, 80}, "LEVEL COMPLETE");
+        ui_->LWtitle = &panel(&screen, "LWtitle", {440, 78, 400, 72}, "LEVEL COMPLETE");
         ui_->star1 = &panel(&screen, "star1", {500, 150, 80, 80}, "*");
         ui_->star2 = &panel(&screen, "star2", {600, 140, 80, 80}, "*");
         ui_->star3 = &panel(&screen, "star3", {700, 150, 80, 80}, "*");
@@ -266,7 +266,7 @@ private:
         GameObject& sub = panel(&screen, "LWsub1", {380, 270, 520, 60}, "");
         ui_->LWsub1 = &sub;
         ui_->levelwin_coins = &text(sub, "levelwin_coins", {400, 280, 480, 40}, "Points earned");
-        ui_->LW_totalReward = &text(screen, "LW_totalReward", {1060, 15, 180, 40}, "Coins", "0");
+        ui_->LW_totalReward = &text(screen, "LW_totalReward", {960, 15, 180, 40}, "Coins", "0");
         ui_->LWad = &button(screen, "LWad", {440, 350, 400, 70}, "Double your coins", "Rewarded_DoubleCoins",
                             std::nullopt, false);
         ui_->LWhomeBtn = &button(screen, "LWhomeBtn", {390, 560, 150, 70}, "Home", "home", std::nullopt, false);
@@ -285,9 +285,9 @@ private:
     void build_level_failed() {
         GameObject& screen = panel(canvas_, "LevelFailed", {0, 0, 1280, 720}, "");
         ui_->LevelFailed = &screen;
-        ui_->LFtitle = &panel(&screen, "LFtitle", {440, 60, 400, 80}, "LEVEL FAILED");
+        ui_->LFtitle = &panel(&screen, "LFtitle", {440, 78, 400, 72}, "LEVEL FAILED");
         ui_->LFbg = &panel(&screen, "LFbg", {340, 160, 600, 360}, "");
-        ui_->LF_totalReward = &text(screen, "LF_totalReward", {1060, 15, 180, 40}, "Coins", "0");
+        ui_->LF_totalReward = &text(screen, "LF_totalReward", {960, 15, 180, 40}, "Coins", "0");
         ui_->LFAd = &button(screen, "LFAd", {380, 200, 520, 70}, "Get 200 coins", "Rewarded_200Coins",
                             std::nullopt, false);
         ui_->LFgrenadePack = &button(screen, "LFgrenadePack", {380, 290, 520, 70}, "Get 3 grenades",
