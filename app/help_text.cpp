@@ -41,7 +41,8 @@ std::string commands_help(const DriverExtensions* extensions) {
     for (const std::string& usage : command_usages(extensions)) out += "  " + usage + "\n";
     out += R"(  help
 paths: Class.field, Class.field[k], @Name, each followed by /n for child n (@Menu/0/2).
-look shows the screen; each clickable button says how to click it. wait S lets S seconds pass.)";
+look shows the screen; each clickable button says how to click it. wait S lets S seconds pass.
+A purchase waits for the store's dialog: look shows it with the command for Buy and for Cancel.)";
     return out;
 }
 
