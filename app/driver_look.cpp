@@ -10,6 +10,7 @@
 #include "app/driver_numbers.h"
 #include "app/driver_words.h"
 #include "platform/engine/reflection.h"
+#include "platform/services/purchasing.h"
 
 namespace commando::driver {
 
@@ -37,6 +38,17 @@ void look_at(const engine::World& world, const engine::GameObject& o, int depth,
         child_depth = depth + 1;
     }
     for (const engine::GameObject* c : o.children()) look_at(world, *c, child_depth, out);
+}
+
+// The store's confirmation dialog, above the scene as in the window, with
+// the commands that answer it: Buy and the player's cancel.
+void look_at_store_dialog(engine::World& world, std::string& out) {
+    const auto* store = world.service<services::PurchasingService>();
+    const auto asked = store ? store->confirmation() : std::nullopt;
+    if (!asked) return;
+    out += "StoreDialog " + quote_word("Buy " + asked->title + " for " + asked->price + "?") + "\n";
+    out += "  Buy [sdk store purchased]\n";
+    out += "  Cancel [sdk store purchase-failed UserCancelled]\n";
 }
 
 std::string yes_no(bool b) { return b ? "yes" : "no"; }
@@ -76,6 +88,7 @@ std::string describe_component(const engine::Component& c) {
 std::string render_look(engine::World& world) {
     std::string out = "scene " + world.active_scene() + ", time scale " + format_number(world.time_scale()) + "\n";
     for (const engine::GameObject* root : world.roots()) look_at(world, *root, 0, out);
+    look_at_store_dialog(world, out);
     out.pop_back();
     return out;
 }

@@ -14,6 +14,8 @@ namespace commando::driver {
 //   MainPanel "Main menu"
 //     PlayBtn "Play" [click @PlayBtn]
 //     Coins text "200"
+// A purchase waiting for the player's answer ends it with the store's
+// confirmation dialog and the command for each of its two answers.
 std::string render_look(engine::World& world);
 
 // One object's state: name, tag, layer, its own and hierarchy active flags,

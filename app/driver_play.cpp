@@ -4,6 +4,7 @@
 #include "app/driver_output.h"
 #include "app/driver_script.h"
 #include "app/help_text.h"
+#include "app/stop_signals.h"
 
 namespace commando::driver {
 
@@ -37,11 +38,13 @@ void play_line(Session& session, const std::string& raw, const SessionConfig& co
 
 int play(std::istream& in, std::ostream& out, const SessionConfig& config, bool interactive) {
     Session session(config);
+    // Ctrl+C and SIGTERM end the play as quit does: the game saves on the way out.
+    const StopSignals signals(StopSignals::Input::Ended);
     out << "Commando. Type help for the commands, quit to leave.\n" << render_look(session.world()) << '\n';
     std::string raw;
-    while (!session.script_ended()) {
+    while (!session.script_ended() && !signals.raised()) {
         if (interactive) out << "> " << std::flush;
-        if (!std::getline(in, raw)) break;
+        if (!std::getline(in, raw) || signals.raised()) break;
         if (is_help(raw)) out << commands_help(config.extensions) << '\n';
         else play_line(session, raw, config, out);
         out.flush();

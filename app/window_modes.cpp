@@ -1,41 +1,16 @@
 #include "app/window_modes.h"
 
 #include <chrono>
-#include <csignal>
 #include <memory>
 
 #include "app/driver_modes.h"
+#include "app/stop_signals.h"
 #include "platform/client/input_router.h"
 #include "scenes/launch.h"
 
 namespace commando::driver {
 
 namespace {
-
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-void on_stop_signal(int signal) { g_stop_signal = signal; }
-
-// SIGINT and SIGTERM end the loop at its next turn, so that the game saves.
-class StopSignals {
-public:
-    StopSignals() {
-        g_stop_signal = 0;
-        previous_int_ = std::signal(SIGINT, on_stop_signal);
-        previous_term_ = std::signal(SIGTERM, on_stop_signal);
-    }
-    ~StopSignals() {
-        std::signal(SIGINT, previous_int_);
-        std::signal(SIGTERM, previous_term_);
-    }
-    StopSignals(const StopSignals&) = delete;
-    StopSignals& operator=(const StopSignals&) = delete;
-    bool raised() const { return g_stop_signal != 0; }
-
-private:
-    void (*previous_int_)(int) = SIG_DFL;
-    void (*previous_term_)(int) = SIG_DFL;
-};
 
 // Saves now; a refused save is shown in the window until one succeeds.
 void save(engine::World& world, client::GameWindow& window) {

@@ -12,6 +12,8 @@
 #include "gameplay/Survival_LevelHandler.h"
 #include "gameplay/UI_Custom.h"
 #include "gameplay/tankTrigger.h"
+#include "platform/combat/action_button.h"
+#include "platform/combat/actions.h"
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/level_geometry.h"
 #include "progress/scene_names.h"
@@ -149,10 +151,23 @@ private:
         button(gp, "PauseButton", {1180, 20, 80, 80}, "Pause", "pauseGameplay");
         GameObject& heal = button(gp, "HealButton", {1060, 540, 100, 100}, "Heal", "AddHealth");
         ui_->AddHealth_text = &text(heal, "AddHealth_text", {1120, 600, 40, 30}, "Health kits", "0");
-        // The grenade throw belongs to the combat kit's touch controls; the
-        // button only carries the count of grenades in hand.
-        GameObject& grenade = panel(&gp, "GrenadeButton", {1170, 420, 100, 100}, "Grenade", true);
+        // The grenade throw and the trigger belong to the combat kit's touch
+        // controls, which press its actions as the G key and the left button
+        // do; the grenade button also carries the count of grenades in hand.
+        GameObject& grenade =
+            kit_button(gp, "GrenadeButton", {1170, 420, 100, 100}, "Grenade", combat::actions::kGrenade);
         ui_->gretxt = &text(grenade, "gretxt", {1230, 480, 40, 30}, "Grenades", "0");
+        GameObject& fire = kit_button(gp, "FireButton", {1170, 530, 100, 100}, "Fire", combat::actions::kFire);
+        fire.get_component<combat::ActionButton>()->acts_while_held = true;
+    }
+
+    GameObject& kit_button(GameObject& parent, std::string name, Rect rect, std::string caption,
+                           std::string_view action) {
+        GameObject& o = panel(&parent, std::move(name), rect, std::move(caption), true);
+        auto& hands = o.add_component<combat::ActionButton>();
+        hands.action = std::string(action);
+        o.add_component<engine::Button>().bind(hands, "press");
+        return o;
     }
 
     void build_top_coin_bar() {

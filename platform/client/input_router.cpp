@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/client/canvas_style.h"
+#include "platform/combat/action_button.h"
 #include "platform/combat/actions.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
@@ -228,6 +229,15 @@ void InputRouter::pointer_down(double x, double y, engine::World& world, const C
     }
     pointer_.pressed = hit->object;
     pressed_action_ = hit->action;
+    // A kit button that acts while held (Fire) acts from the moment the finger lands.
+    if (hit->action != HitRegion::Action::Button) return;
+    if (engine::GameObject* o = hit->object.get())
+        if (auto* hands = o->get_component<combat::ActionButton>(); hands && hands->acts_while_held) {
+            const auto* button = o->get_component<engine::Button>();
+            if (!button || !button->clickable) return;
+            hands->hold();
+            held_kit_button_ = engine::Ref<combat::ActionButton>(hands);
+        }
 }
 
 void InputRouter::pointer_up(double x, double y, engine::World& world, const CanvasFrame& frame) {
@@ -240,6 +250,13 @@ void InputRouter::pointer_up(double x, double y, engine::World& world, const Can
         return;
     }
     world.input().release_pointer();
+    if (combat::ActionButton* hands = held_kit_button_.get()) {
+        // Held, not clicked: the finger coming up anywhere lets go.
+        held_kit_button_.reset();
+        pointer_.pressed.reset();
+        hands->let_go();
+        return;
+    }
     const HitRegion* hit = frame.hit_at(x, y);
     const bool same = hit && hit->action == pressed_action_ && hit->object == pointer_.pressed;
     pointer_.pressed.reset();
@@ -277,6 +294,11 @@ void InputRouter::before_step(engine::World& world, double step_seconds) {
 }
 
 void InputRouter::release_all(engine::World& world) {
+    if (combat::ActionButton* hands = held_kit_button_.get()) {
+        hands->let_go();
+        pointer_.pressed.reset();  // the finger coming up later clicks nothing
+    }
+    held_kit_button_.reset();
     for (const std::string_view a : {actions::kForward, actions::kBack, actions::kLeft, actions::kRight, actions::kRun,
                                      actions::kFire, actions::kReload, actions::kGrenade, actions::kHeal, kBackKey})
         world.input().release_key(a);

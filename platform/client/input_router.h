@@ -8,6 +8,9 @@
 #include "platform/client/canvas_frame.h"
 #include "platform/client/canvas_layout.h"
 
+namespace combat {
+class ActionButton;
+}
 namespace engine {
 class World;
 }
@@ -56,6 +59,7 @@ private:
     PointerState pointer_;
     HitRegion::Action pressed_action_ = HitRegion::Action::Button;
     bool trigger_held_ = false;
+    engine::Ref<combat::ActionButton> held_kit_button_;  // Fire, while the finger stays on it
     engine::Ref<engine::GameObject> dragged_slider_;
     engine::Rect dragged_slider_rect_;
     double look_x_ = 0, look_y_ = 0;  // degrees since the last game frame

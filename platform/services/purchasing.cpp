@@ -120,7 +120,6 @@ void PurchasingService::purchase(Product& product) {
     if (product.definition.type == ProductType::NonConsumable && record_->owned.contains(id))
         return fail(PurchaseFailureReason::DuplicateTransaction);
     in_progress_ = id;
-    purchase_started_at_ = world_.real_time();
 }
 
 PurchasingService::Refusal PurchasingService::answer_purchase() {
@@ -217,12 +216,9 @@ void PurchasingService::report_failure(const std::string& product_id, PurchaseFa
 }
 
 void PurchasingService::on_frame(engine::World& world) {
-    if (mode_ == Mode::Automatic) {
-        const double now = world.real_time();
-        if (state_ == State::Initializing && now - initialize_asked_at_ >= kAutoInitializeSeconds - 1e-9)
-            answer_initialization();
-        if (in_progress_ && now - purchase_started_at_ >= kAutoPurchaseSeconds - 1e-9) answer_purchase();
-    }
+    if (mode_ == Mode::Automatic && state_ == State::Initializing &&
+        world.real_time() - initialize_asked_at_ >= kAutoInitializeSeconds - 1e-9)
+        answer_initialization();
     // Reports queued while these run wait for the next frame.
     std::vector<std::function<void(StoreListener&)>> due;
     due.swap(reports_);

@@ -70,10 +70,10 @@ private:
 //
 // Modes: Manual waits for the control face. Automatic is for play: the
 // initialisation succeeds kAutoInitializeSeconds (real time) after it was
-// asked for, and a purchase, which stands for the store's confirmation
-// dialog, completes successfully kAutoPurchaseSeconds after it started
-// unless the control face has answered it first (a client may cancel it
-// with UserCancelled, for instance).
+// asked for. A purchase waits in both modes, as the store's confirmation
+// dialog waits for the player: the client that shows confirmation() answers
+// it through the control face (answer_purchase for Buy, fail_purchase with
+// UserCancelled for Cancel).
 class PurchasingService : public engine::Service {
 public:
     enum class Mode { Manual, Automatic };
@@ -81,7 +81,6 @@ public:
     using Refusal = std::optional<std::string>;
 
     static constexpr double kAutoInitializeSeconds = 0.5;
-    static constexpr double kAutoPurchaseSeconds = 1.0;
 
     PurchasingService(engine::World& world, std::shared_ptr<PurchaseRecord> record, Mode mode = Mode::Manual);
 
@@ -168,7 +167,6 @@ private:
     double initialize_asked_at_ = 0;
 
     std::optional<std::string> in_progress_;
-    double purchase_started_at_ = 0;
 
     std::map<std::string, bool, std::less<>> listing_available_;
     std::map<std::string, std::string, std::less<>> listing_store_ids_;

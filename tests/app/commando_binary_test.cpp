@@ -85,6 +85,25 @@ TEST_F(CommandoBinary, TheGameStartsOnTheMenuAndEndsAtEndOfInput) {
     EXPECT_TRUE(fs::is_directory(dir_ / "commando"));
 }
 
+// The stand-in store of play waits on its dialog however long the player
+// takes; look offers the two answers, and each does what the store would.
+TEST_F(CommandoBinary, AStorePurchaseInTheTerminalWaitsForBuyOrCancel) {
+    const Result r = run_commando("--text",
+                                  "wait 1\nclick @removeAdsButton\nwait 5\n"
+                                  "sdk store purchase-failed UserCancelled\nexpect pref remove_ads absent\n"
+                                  "click @removeAdsButton\nwait 5\nexpect pref remove_ads absent\n"
+                                  "sdk store purchased\nframes 1\nexpect pref remove_ads 1\nexpect store pending 0\n",
+                                  dir_, "XDG_DATA_HOME=" + dir_.string());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("StoreDialog \"Buy Remove ads for 1.99?\"\n"
+                         "  Buy [sdk store purchased]\n"
+                         "  Cancel [sdk store purchase-failed UserCancelled]\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("fail:"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("error:"), std::string::npos) << r.out;
+}
+
 TEST_F(CommandoBinary, HelpNamesTheModes) {
     const Result r = run_commando("--help", "", dir_);
     EXPECT_EQ(r.status, 0);

@@ -214,8 +214,9 @@ TEST_F(OffersTest, AutomaticStoreForPlay) {
     frames(1);  // half a second later
     EXPECT_EQ(log->count("OnInitialized: PASS"), 1);
     click(menu().removeAdsButton);
-    frames(59);
-    EXPECT_TRUE(shown(menu().removeAdsButton)) << "still confirming";
+    frames(60 * 10);
+    EXPECT_TRUE(shown(menu().removeAdsButton)) << "the confirmation waits for the player";
+    ASSERT_FALSE(store().answer_purchase());  // Buy
     frames(1);
     EXPECT_FALSE(shown(menu().removeAdsButton));
     EXPECT_EQ(durable("remove_ads"), 1);

@@ -219,18 +219,28 @@ TEST_F(PurchasingServiceTest, RestoreBringsBackOwnedNonConsumablesOnApplePlatfor
     }
 }
 
-TEST_F(PurchasingServiceTest, AutomaticModeInitialisesThenCompletesPurchases) {
+TEST_F(PurchasingServiceTest, AutomaticModeInitialisesButAPurchaseWaitsForThePlayersAnswer) {
     relaunch("Android", services::PurchasingService::Mode::Automatic);
     initialize();
     for (int i = 0; i < 29; ++i) frame();
     EXPECT_TRUE(listener.calls.empty());
     frame();  // 0.5 s
     ASSERT_EQ(listener.calls, std::vector<std::string>{"initialized"});
+    listener.calls.clear();
+    // The confirmation stays up however long the player takes.
     buy("coins");
-    for (int i = 0; i < 59; ++i) frame();
+    for (int i = 0; i < 60 * 30; ++i) frame();
     EXPECT_EQ(store->purchase_in_progress(), "coins");
-    frame();  // 1 s
-    EXPECT_EQ(listener.calls.back(), "purchase coins");
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_TRUE(record->unfinished.empty());
+    // Buy charges and completes it; Cancel is the player's cancel.
+    ASSERT_FALSE(store->answer_purchase());
+    frame();
+    buy("coins");
+    ASSERT_FALSE(store->fail_purchase(PurchaseFailureReason::UserCancelled));
+    frame();
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"purchase coins", "failed coins UserCancelled"}));
+    EXPECT_EQ(record->transactions_made, 1u);
 }
 
 TEST(PurchasingReasons, NamesRoundTrip) {
