@@ -197,6 +197,8 @@ private:
         }
         if (covers_canvas(r)) return pictures::loading_screen(f_, r, world_.real_time());
         if (caption == "*") return pictures::star(f_, r, style::kGold);
+        if (caption == "+") return crosshair(r);
+        if (caption == "( )") return use_crosshair(r);
         if (const int n = gun_number(caption)) return gun_display(r, caption, n);
         if (r.w <= 120 && r.h <= 120) return touch_control(r, caption);
         if (r.h <= 100 && carries_text(o)) return f_.quad(r, style::kTitleBack, Shape::RoundedRect);
@@ -214,6 +216,26 @@ private:
         for (const GameObject* c : o.children())
             if (c->active_in_hierarchy() && c->get_component<engine::Text>()) return true;
         return false;
+    }
+
+    // The aiming crosshair: four thin bars with a gap and a dot, dark-edged so
+    // that it reads on sand and on snow.
+    void crosshair(Rect r) {
+        const double cx = r.x + r.w / 2, cy = r.y + r.h / 2, gap = r.w * 0.15, len = r.w * 0.35, t = 2;
+        for (const Color c : {Color{0, 0, 0, 0.6}, Color{1, 1, 1, 0.95}}) {
+            const double e = c.r == 0 ? 1 : 0;  // the dark pass is a pixel wider all round
+            f_.quad({cx - t / 2 - e, cy - gap - len - e, t + 2 * e, len + 2 * e}, c, Shape::Rect);
+            f_.quad({cx - t / 2 - e, cy + gap - e, t + 2 * e, len + 2 * e}, c, Shape::Rect);
+            f_.quad({cx - gap - len - e, cy - t / 2 - e, len + 2 * e, t + 2 * e}, c, Shape::Rect);
+            f_.quad({cx + gap - e, cy - t / 2 - e, len + 2 * e, t + 2 * e}, c, Shape::Rect);
+            f_.quad({cx - t / 2 - e, cy - t / 2 - e, t + 2 * e, t + 2 * e}, c, Shape::Rect);
+        }
+    }
+
+    // The use crosshair: a ring, for picking up and planting.
+    void use_crosshair(Rect r) {
+        f_.quad(r, {0, 0, 0, 0.5}, Shape::Ring);
+        f_.quad({r.x + 2, r.y + 2, r.w - 4, r.h - 4}, {1, 1, 1, 0.95}, Shape::Ring);
     }
 
     // A small captioned control on the view (the grenade throw of the touch controls).

@@ -1,3 +1,5 @@
+#include <string_view>
+
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/kit_displays.h"
 #include "platform/engine/widgets.h"
@@ -11,9 +13,14 @@ constexpr engine::Rect kHealthDisplayRect{40, 640, 220, 50};
 constexpr engine::Rect kAmmoDisplayRect{1020, 640, 220, 50};
 constexpr engine::Rect kCrosshairRect{620, 340, 40, 40};
 
-engine::GameObject& hud_child(engine::World& world, engine::GameObject& player, std::string name, engine::Rect rect) {
+// The crosshairs' captions say what they look like: "+" aims, "( )" uses.
+constexpr std::string_view kAimCrosshair = "+";
+constexpr std::string_view kUseCrosshair = "( )";
+
+engine::GameObject& hud_child(engine::World& world, engine::GameObject& player, std::string name, engine::Rect rect,
+                              std::string_view caption = {}) {
     engine::GameObject& child = world.create_object(std::move(name), &player);
-    child.add_component<engine::RectTransform>(rect);
+    child.add_component<engine::RectTransform>(rect, std::string(caption));
     return child;
 }
 
@@ -35,8 +42,8 @@ engine::GameObject& build_player(engine::World& world, engine::GameObject* paren
     ammo.add_component<engine::Text>();
     ammo.add_component<AmmoDisplay>();
 
-    hud_child(world, player, "Crosshair", kCrosshairRect);
-    hud_child(world, player, "UseCrosshair", kCrosshairRect).hide();
+    hud_child(world, player, "Crosshair", kCrosshairRect, kAimCrosshair);
+    hud_child(world, player, "UseCrosshair", kCrosshairRect, kUseCrosshair).hide();
 
     world.create_object("DeathSound", &player).add_component<engine::AudioSource>("PlayerDeath");
     return player;
