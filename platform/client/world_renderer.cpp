@@ -18,6 +18,10 @@ namespace {
 
 // The share of the depth range kept for the weapon in view.
 constexpr double kWeaponDepth = 0.05;
+// A window's own depth buffer is drawn in directly from this many bits on
+// (as fine as the offscreen target's); a coarser one would let far walls
+// fight.
+constexpr GLint kDirectDepthBits = 24;
 
 GLuint compile(GLenum kind, const char* source, std::string* error) {
     const GLuint shader = glCreateShader(kind);
@@ -265,22 +269,33 @@ struct WorldRenderer::Impl {
         glDrawArrays(GL_TRIANGLES, 0, world_shaders::kHurtVertices);
     }
 
-    // Draws in the target at its own size, then copies the picture into the
-    // caller's viewport of the framebuffer they had bound.
+    // Draws straight into the caller's window when its framebuffer has a
+    // depth buffer fine enough for the weapon's share of the range; else in
+    // the target at its own size, then copies the picture into the caller's
+    // viewport of the framebuffer they had bound.
     void draw(const std::shared_ptr<const combat::LevelMap>& next_map) {
-        GLint bound_draw = 0, bound_read = 0, viewport[4] = {};
+        GLint bound_draw = 0, bound_read = 0, viewport[4] = {}, scissor_box[4] = {};
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound_draw);
         glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound_read);
         glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetIntegerv(GL_SCISSOR_BOX, scissor_box);
         const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
         const int w = frame.camera.width, h = frame.camera.height;
         upload_map(next_map);
         upload_frame();
-        target.resize(w, h);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-        glViewport(0, 0, w, h);
+        const bool direct = bound_draw == 0 && window_depth_bits() >= kDirectDepthBits;
+        if (direct) {
+            // Only the viewport's own depth is cleared and drawn.
+            glViewport(viewport[0], viewport[1], w, h);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(viewport[0], viewport[1], w, h);
+        } else {
+            target.resize(w, h);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+            glViewport(0, 0, w, h);
+            glDisable(GL_SCISSOR_TEST);
+        }
         glDisable(GL_CULL_FACE);
-        glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
@@ -288,14 +303,32 @@ struct WorldRenderer::Impl {
         draw_solids();
         draw_hurt_edge();
 
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound_draw));
-        glBlitFramebuffer(0, 0, w, h, viewport[0], viewport[1], viewport[0] + w, viewport[1] + h, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound_read));
+        if (!direct) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound_draw));
+            glBlitFramebuffer(0, 0, w, h, viewport[0], viewport[1], viewport[0] + w, viewport[1] + h,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound_read));
+        }
         glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        if (scissor) glEnable(GL_SCISSOR_TEST);
+        glScissor(scissor_box[0], scissor_box[1], scissor_box[2], scissor_box[3]);
+        if (scissor)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
         leave_state();
+    }
+
+    // The depth bits of the window's own framebuffer (bound as 0), none
+    // when it has no depth buffer.
+    static GLint window_depth_bits() {
+        GLint type = GL_NONE, bits = 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &type);
+        if (type == GL_NONE) return 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &bits);
+        return bits;
     }
 
     static void leave_state() {

@@ -16,11 +16,14 @@ struct WorldState;
 // framebuffer that is bound, before the canvas goes on top. Draws nothing
 // when no level is active. Needs a current OpenGL 3.3 core context.
 //
-// The view is drawn in an offscreen target of its own (colour and depth) of
-// the size given, and copied into the bound framebuffer at the origin of the
-// viewport that is set (a letterboxed canvas's), so that framebuffer needs
-// no depth buffer. After draw() the GL state is: the framebuffers, viewport
-// and scissor test (on or off) as they were before; depth test off, depth
+// The view fills the size given from the origin of the viewport that is set
+// (a letterboxed canvas's). When the window's own framebuffer is bound and
+// has a depth buffer of 24 bits or more, it is drawn there directly (its
+// depth inside that box cleared first); any other framebuffer (an offscreen
+// one for pictures, or one without depth) gets the view drawn in an
+// offscreen target of its own (colour and depth) and copied in, so it needs
+// no depth buffer. After draw() the GL state is: the framebuffers, viewport,
+// scissor box and scissor test (on or off) as they were before; depth test off, depth
 // writes on, face culling off, blending on with straight (non-premultiplied)
 // alpha: glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA); no program,
 // vertex array, array buffer or 2D texture bound. Destroy it while its
