@@ -3,7 +3,8 @@
 // player's frame does before the canvas goes on top. Needs a display:
 //   Xvfb :97 -screen 0 1280x720x24 &
 //   DISPLAY=:97 LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=2 build/bench/commando_bench --benchmark_filter=World
-// WORLD_BENCH_PPM=FILE writes the last frame as a picture.
+// WORLD_BENCH_PPM=FILE writes the last frame as a picture (of each run in
+// turn: filter one run to keep its picture).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,8 +91,26 @@ void write_ppm(const char* file, const std::vector<std::uint32_t>& pixels) {
     std::fclose(f);
 }
 
+// The second argument says where the view goes: 0 an offscreen colour
+// target without depth (drawn in the renderer's own target and copied), 1 the
+// window's own framebuffer with a 24-bit depth buffer (drawn there directly,
+// as in the game's window).
+// The window's back buffer, RGBA, bottom row first.
+std::vector<std::uint32_t> window_pixels() {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
 void BM_WorldFrame(benchmark::State& state) {
+    const bool into_window = state.range(1) != 0;
+    // Asked before the window is made; SDL's video stays up while gl holds it.
+    const bool video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (video) SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, into_window ? 24 : 16);
     client_test::GlWindow gl(kWidth, kHeight);
+    if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (!gl.ready()) {
         state.SkipWithError(("no OpenGL here: " + gl.error()).c_str());
         return;
@@ -119,7 +138,10 @@ void BM_WorldFrame(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         world.combat = busy_fight(*world.map, frame);
         world.seconds = frame / 60.0;
-        gl.bind_target();
+        if (into_window)
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        else
+            gl.bind_target();
         renderer.draw(world, kWidth, kHeight);
         glFinish();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -129,13 +151,17 @@ void BM_WorldFrame(benchmark::State& state) {
     // the CPU time of all our threads (the rasteriser's included) does not.
     state.counters["cpu_ms_all_threads"] = (process_cpu_ms() - cpu_before) / frame;
     state.counters["map_vertices"] = static_cast<double>(client::map_mesh(*world.map, client::look_for_environment(1)).size());
-    if (const char* file = std::getenv("WORLD_BENCH_PPM")) write_ppm(file, gl.read_pixels());
+    if (const char* file = std::getenv("WORLD_BENCH_PPM"))
+        write_ppm(file, into_window ? window_pixels() : gl.read_pixels());
     std::sort(ms.begin(), ms.end());
     const auto percentile = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * double(ms.size())))]; };
     state.counters["median_ms"] = percentile(0.5);
     state.counters["p99_ms"] = percentile(0.99);
     state.counters["fps"] = 1000.0 / percentile(0.5);
 }
-BENCHMARK(BM_WorldFrame)->Arg(1)->Arg(2)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorldFrame)
+    ->ArgsProduct({{1, 2}, {0, 1}})
+    ->ArgNames({"environment", "window"})
+    ->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
