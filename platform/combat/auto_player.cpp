@@ -1,4 +1,5 @@
 #include "platform/combat/auto_player.h"
+#include "platform/combat/geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,16 +43,6 @@ constexpr double kWaypointReached = 0.35;
 constexpr double kAimHeight = 1.25;         // the chest
 constexpr double kDegrees = 180 / std::numbers::pi;
 
-double wrap(double a) {
-    while (a > std::numbers::pi) a -= 2 * std::numbers::pi;
-    while (a < -std::numbers::pi) a += 2 * std::numbers::pi;
-    return a;
-}
-
-double flat(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-
-engine::Vec3 raised(const engine::Vec3& p, double h) { return {p.x, p.y + h, p.z}; }
-
 // The launch angle whose arc from the eye lands `distance` away on flat ground.
 double launch_angle_for(double distance) {
     const double v = GrenadeWeapon::kThrowSpeed, g = ThrownGrenade::kGravity, h = kEyeHeight;
@@ -82,7 +73,7 @@ bool AutoPlayer::sees(const Enemy& enemy) const {
     if (!me || !k || enemy.dead()) return false;
     // Beyond the gun's reach an enemy is something to walk toward.
     const double reach = std::min(kSightRange, kInReach * me->current_weapon().ballistics.range);
-    if (flat(me->feet(), enemy.feet()) > reach) return false;
+    if (flat_distance(me->feet(), enemy.feet()) > reach) return false;
     const Battlefield& field = k->battlefield(world());
     return field.clear_line(me->eye(), raised(enemy.feet(), kAimHeight)) ||
            field.clear_line(me->eye(), raised(enemy.feet(), 1.65));
@@ -96,7 +87,7 @@ Enemy* AutoPlayer::nearest_enemy(bool in_sight) const {
     double best_d = 1e18;
     for (Enemy* e : k->active_enemies())
         if (!e->dead())
-            if (const double d = flat(e->feet(), me->feet()); d < best_d && (!in_sight || sees(*e))) best_d = d, best = e;
+            if (const double d = flat_distance(e->feet(), me->feet()); d < best_d && (!in_sight || sees(*e))) best_d = d, best = e;
     return best;
 }
 
@@ -142,7 +133,7 @@ engine::GameObject* AutoPlayer::nearest_volume() const {
     for (engine::TriggerVolume* v : world().find_components<engine::TriggerVolume>()) {
         engine::GameObject& o = v->game_object();
         if (!o.active_in_hierarchy()) continue;
-        if (const double d = flat(o.position, me->feet()); d < best_d) best_d = d, best = &o;
+        if (const double d = flat_distance(o.position, me->feet()); d < best_d) best_d = d, best = &o;
     }
     return best;
 }
@@ -159,11 +150,11 @@ std::optional<engine::Vec3> AutoPlayer::grenade_target() const {
         engine::Vec3 sum;
         int n = 0;
         for (const Enemy* e : k->active_enemies())
-            if (!e->dead() && flat(e->feet(), centre->feet()) <= kGroupRadius)
+            if (!e->dead() && flat_distance(e->feet(), centre->feet()) <= kGroupRadius)
                 sum = {sum.x + e->feet().x, 0, sum.z + e->feet().z}, ++n;
         if (n < kGroupSize) continue;
         const engine::Vec3 middle{sum.x / n, 0, sum.z / n};
-        const double d = flat(middle, me->feet());
+        const double d = flat_distance(middle, me->feet());
         if (d < kGrenadeNear || d > kGrenadeFar) continue;
         if (!field.clear_line(me->eye(), raised(middle, 1.0))) continue;
         return middle;
@@ -178,7 +169,7 @@ void AutoPlayer::walk_to(const engine::Vec3& goal) {
     CombatKit* k = kit();
     if (!me || !k) return;
     const double now = world().game_time();
-    if (goal_ && flat(*goal_, goal) < 1.5 && now - planned_at_ < kReplan && !route_.empty()) return;
+    if (goal_ && flat_distance(*goal_, goal) < 1.5 && now - planned_at_ < kReplan && !route_.empty()) return;
     goal_ = goal;
     planned_at_ = now;
     route_ = k->battlefield(world()).nav().path(me->feet(), goal);
@@ -186,7 +177,7 @@ void AutoPlayer::walk_to(const engine::Vec3& goal) {
 
 bool AutoPlayer::arrived(double within) const {
     const FirstPersonPlayer* me = body();
-    return !goal_ || !me || flat(me->feet(), *goal_) <= within;
+    return !goal_ || !me || flat_distance(me->feet(), *goal_) <= within;
 }
 
 void AutoPlayer::press(std::string_view action) { presses_.push_back(action); }
@@ -214,7 +205,7 @@ engine::Sequence AutoPlayer::Exploring() {
             if (me->hit_points() < kHealBelow && hooks.health_kits && hooks.health_kits() > 0) press(actions::kHeal);
             const bool kit_left = hooks.health_kits && hooks.health_kits() > 0;
             const engine::GameObject* pickup = nearest_volume();
-            if (me->hit_points() < kHealBelow && !kit_left && pickup && flat(pickup->position, me->feet()) < kFetchReach) {
+            if (me->hit_points() < kHealBelow && !kit_left && pickup && flat_distance(pickup->position, me->feet()) < kFetchReach) {
                 walk_to(pickup->position);
             } else if (const Enemy* next = nearest_enemy(false)) {
                 walk_to(next->feet());
@@ -256,7 +247,7 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
             unseen = 0;
         }
         // A person's aim wanders off the chest, the more the farther.
-        const double d = flat(me->feet(), e->feet());
+        const double d = flat_distance(me->feet(), e->feet());
         if (now >= next_draw) {
             const double spread = kAimErrorBase + kAimErrorPerMetre * d;
             error = {random_between(world(), -spread, spread), random_between(world(), -spread, spread) * 0.6,
@@ -265,15 +256,15 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
         }
         if (now - last_grenade > kGrenadeEvery) {
             if (const auto group = grenade_target()) {
-                const double angle = launch_angle_for(0.85 * flat(*group, me->feet()));
+                const double angle = launch_angle_for(0.85 * flat_distance(*group, me->feet()));
                 const double pitch = angle - GrenadeWeapon::kThrowLift;
-                const double reach = flat(*group, me->eye());
+                const double reach = flat_distance(*group, me->eye());
                 look_point_ = engine::Vec3{group->x, me->eye().y + std::tan(pitch) * reach, group->z};
                 fire_ = false;
                 // Waits for the hand to come round, then throws.
                 for (int k = 0; k < 30; ++k) {
                     co_await engine::next_frame();
-                    if (const FirstPersonPlayer* b = body(); b && std::abs(wrap(b->pitch() - pitch)) < 0.02) break;
+                    if (const FirstPersonPlayer* b = body(); b && std::abs(wrap_angle(b->pitch() - pitch)) < 0.02) break;
                 }
                 press(actions::kGrenade);
                 last_grenade = world().game_time();
@@ -336,7 +327,7 @@ void AutoPlayer::on_disable() {
 
 void AutoPlayer::follow_route() {
     const FirstPersonPlayer* me = body();
-    while (me && !route_.empty() && flat(route_.front(), me->feet()) <= kWaypointReached) route_.erase(route_.begin());
+    while (me && !route_.empty() && flat_distance(route_.front(), me->feet()) <= kWaypointReached) route_.erase(route_.begin());
 }
 
 void AutoPlayer::steer() {
@@ -348,7 +339,7 @@ void AutoPlayer::steer() {
     if (look_point_) {
         const engine::Vec3& p = *look_point_;
         want_yaw = std::atan2(p.x - eye.x, p.z - eye.z);
-        want_pitch = std::atan2(p.y - eye.y, flat(p, eye));
+        want_pitch = std::atan2(p.y - eye.y, flat_distance(p, eye));
     } else if (!route_.empty()) {
         want_yaw = std::atan2(route_.front().x - eye.x, route_.front().z - eye.z);
         want_pitch = 0;
@@ -357,7 +348,7 @@ void AutoPlayer::steer() {
     const double most = kTurnRate * dt;
     double yaw_off = 0, pitch_off = 0;
     if (want_yaw) {
-        yaw_off = wrap(*want_yaw - me->yaw());
+        yaw_off = wrap_angle(*want_yaw - me->yaw());
         pitch_off = *want_pitch - me->pitch();
         const double turn = std::clamp(yaw_off, -most, most), tilt = std::clamp(pitch_off, -most, most);
         in.set_axis(std::string(actions::kLookX), turn * kDegrees);

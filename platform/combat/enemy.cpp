@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/geometry.h"
 #include "platform/combat/hooks_call.h"
 #include "platform/engine/widgets.h"
 
@@ -95,7 +96,7 @@ void Enemy::face(const engine::Vec3& point) {
     const double dx = point.x - f.x, dz = point.z - f.z;
     if (dx * dx + dz * dz < 1e-9) return;
     yaw_ = std::atan2(dx, dz);
-    game_object().rotation = {0, std::sin(yaw_ / 2), 0, std::cos(yaw_ / 2)};
+    game_object().rotation = yaw_rotation(yaw_);
 }
 
 }  // namespace combat

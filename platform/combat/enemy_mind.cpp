@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/geometry.h"
 
 namespace combat {
 
@@ -50,12 +51,6 @@ double base_accuracy(int level) {
     return 0.18 + 0.022 * (l - 1);
 }
 
-double flat_distance(const engine::Vec3& a, const engine::Vec3& b) {
-    const double dx = a.x - b.x, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-engine::Vec3 raised(const engine::Vec3& feet, double h) { return {feet.x, feet.y + h, feet.z}; }
 
 }  // namespace
 

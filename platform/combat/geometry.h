@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <numbers>
+
 #include "platform/engine/math.h"
 
 // The little spatial arithmetic the kit needs (positions are world positions).
@@ -9,6 +12,22 @@ inline double distance_squared(const engine::Vec3& a, const engine::Vec3& b) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
     return dx * dx + dy * dy + dz * dz;
 }
+
+// The distance on the ground plane, height left out.
+inline double flat_distance(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// The point `height` above p.
+inline engine::Vec3 raised(const engine::Vec3& p, double height) { return {p.x, p.y + height, p.z}; }
+
+// An angle brought into [-pi, pi].
+inline double wrap_angle(double a) {
+    while (a > std::numbers::pi) a -= 2 * std::numbers::pi;
+    while (a < -std::numbers::pi) a += 2 * std::numbers::pi;
+    return a;
+}
+
+// The rotation that faces `yaw` (0 along +z, positive toward +x).
+inline engine::Quat yaw_rotation(double yaw) { return {0, std::sin(yaw / 2), 0, std::cos(yaw / 2)}; }
 
 // The point `distance` straight ahead of a transform: its local +z axis
 // turned by the rotation.

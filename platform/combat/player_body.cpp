@@ -6,6 +6,7 @@
 
 #include "platform/combat/actions.h"
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/geometry.h"
 #include "platform/combat/hitscan.h"
 #include "platform/combat/hooks_call.h"
 
@@ -19,14 +20,6 @@ constexpr double kRecoilFade = 8;
 constexpr double kHurtFade = 2;
 // A route point counts as reached this close.
 constexpr double kRouteReached = 0.3;
-
-engine::Quat yaw_rotation(double yaw) { return {0, std::sin(yaw / 2), 0, std::cos(yaw / 2)}; }
-
-double wrap_angle(double a) {
-    while (a > std::numbers::pi) a -= 2 * std::numbers::pi;
-    while (a < -std::numbers::pi) a += 2 * std::numbers::pi;
-    return a;
-}
 
 }  // namespace
 
