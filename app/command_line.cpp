@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "app/driver_numbers.h"
-#include "app/driver_words.h"
+#include "driver/lang/numbers.h"
+#include "driver/lang/words.h"
 
 namespace commando::driver {
 

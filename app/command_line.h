@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_session.h"
+#include "driver/run/session.h"
 
 namespace commando::driver {
 

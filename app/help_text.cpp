@@ -1,6 +1,6 @@
 #include "app/help_text.h"
 
-#include "app/driver_statement.h"
+#include "driver/lang/statement.h"
 
 namespace commando::driver {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/driver_extensions.h"
-#include "app/driver_modes.h"
+#include "driver/vocab/extensions.h"
+#include "driver/run/modes.h"
 #include "app/help_text.h"
 #include "app/window_modes.h"
 #include "platform/combat/level_map.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <memory>
 
-#include "app/driver_modes.h"
+#include "driver/run/modes.h"
 #include "app/stop_signals.h"
 #include "platform/client/input_router.h"
 #include "scenes/launch.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/driver_session.h"
+#include "driver/run/session.h"
 #include "platform/client/game_window.h"
 
 namespace commando::driver {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/driver_extensions.h"
-#include "app/driver_modes.h"
+#include "driver/vocab/extensions.h"
+#include "driver/run/modes.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/driver_error.h"
-#include "app/driver_extensions.h"
-#include "app/driver_script.h"
-#include "app/driver_session.h"
-#include "app/driver_statement.h"
+#include "driver/lang/error.h"
+#include "driver/vocab/extensions.h"
+#include "driver/lang/script.h"
+#include "driver/run/session.h"
+#include "driver/lang/statement.h"
 #include "platform/client/game_window.h"
 #include "scenes/level_data.h"
 

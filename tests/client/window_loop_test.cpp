@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/driver_extensions.h"
-#include "app/driver_script.h"
-#include "app/driver_statement.h"
+#include "driver/vocab/extensions.h"
+#include "driver/lang/script.h"
+#include "driver/lang/statement.h"
 #include "app/window_modes.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/engine/widgets.h"

@@ -1,0 +1,270 @@
+// The driver's own commands: time, acting, the app's lifecycle and looking.
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "driver/vocab/builtins.h"
+#include "driver/lang/error.h"
+#include "driver/vocab/look.h"
+#include "driver/lang/numbers.h"
+#include "driver/run/session.h"
+#include "driver/lang/values.h"
+#include "platform/engine/reflection.h"
+
+namespace commando::driver {
+
+namespace {
+
+// ---- time ---------------------------------------------------------------------------
+
+Action frames(ArgReader& a) {
+    const std::int32_t n = a.frame_count("N");
+    a.finish();
+    return [n](Session& s) {
+        s.run_frames(static_cast<std::uint64_t>(n));
+        return Outcome::ok();
+    };
+}
+
+Action wait(ArgReader& a) {
+    const double seconds = a.duration("S");
+    a.finish();
+    return [seconds](Session& s) {
+        s.run_frames(s.frames_for_seconds(seconds));
+        return Outcome::ok();
+    };
+}
+
+bool scene_started(const engine::World& w, const std::string& name) {
+    return !w.scene_change_pending() && w.active_scene() == name && w.frames_in_scene() >= 1;
+}
+
+Action await_scene(ArgReader& a) {
+    const std::string name = a.text("NAME");
+    const double seconds = a.at_end() ? 10.0 : a.duration("S");
+    a.finish();
+    return [name, seconds](Session& s) {
+        if (!s.world().has_scene(name)) return Outcome::error("await scene: unknown scene " + quote_word(name));
+        const std::uint64_t limit = s.frames_for_seconds(seconds);
+        for (std::uint64_t i = 0; i < limit && !scene_started(s.world(), name); ++i) s.run_frames(1);
+        const engine::World& w = s.world();
+        if (scene_started(w, name)) return Outcome::ok();
+        std::string got = "scene " + w.active_scene();
+        if (w.scene_change_pending()) got += " with a scene change pending";
+        else if (w.active_scene() == name) got += " before its first frame";
+        return Outcome::fail("scene " + name + " started within " + format_number(seconds) + " s", got);
+    };
+}
+
+// ---- acting ---------------------------------------------------------------------------
+
+Action call(ArgReader& a) {
+    const std::string target = a.text("Class.handler");
+    const std::size_t dot = target.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == target.size())
+        a.usage_error("bad handler " + quote_word(target) + ", expected Class.handler");
+    const std::string class_name = target.substr(0, dot);
+    const std::string handler_name = target.substr(dot + 1);
+    const engine::ClassInfo* cls = engine::ClassRegistry::global().find(class_name);
+    if (!cls) a.error("unknown class " + quote_word(class_name));
+    const engine::HandlerInfo* handler = cls->find_handler(handler_name);
+    if (!handler) a.error("unknown handler " + quote_word(target));
+    std::optional<int> argument;
+    if (handler->takes_int) {
+        if (a.at_end()) a.usage_error("missing INT: " + target + " takes an int");
+        argument = a.integer("INT");
+    } else if (!a.at_end()) {
+        a.usage_error("extra argument " + quote_word(a.peek()->text) + ": " + target + " takes no argument");
+    }
+    a.finish();
+    return [cls, handler_name, argument](Session& s) {
+        engine::Behaviour* instance = cls->live_instance(s.world());
+        if (!instance) return Outcome::fail("a live " + cls->name(), "none");
+        cls->invoke(*instance, handler_name, argument);
+        return Outcome::ok();
+    };
+}
+
+Action click(ArgReader& a) {
+    const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);
+    a.finish();
+    return [path](Session& s) {
+        const std::string expected = "a clickable button on " + path.text;
+        const ObjectLookup found = resolve_object(s.world(), path);
+        if (!found.object) return Outcome::fail(expected, found.missing);
+        if (!found.object->active_in_hierarchy())
+            return Outcome::fail(expected, found.object->active_self() ? "an object under a hidden parent" : "a hidden object");
+        const auto* button = found.object->get_component<engine::Button>();
+        if (!button) return Outcome::fail(expected, "no button");
+        if (!button->clickable) return Outcome::fail(expected, "an unclickable button");
+        if (!button->invoke()) return Outcome::fail(expected, "a button bound to nothing");
+        return Outcome::ok();
+    };
+}
+
+Action set_pref(ArgReader& a) {
+    const std::string key = a.text("KEY");
+    const engine::PrefValue value = *read_pref_value(a, false);
+    a.finish();
+    return [key, value](Session& s) {
+        if (auto* i = std::get_if<std::int32_t>(&value)) s.world().store().set_int(key, *i);
+        else s.world().store().set_string(key, std::get<std::string>(value));
+        return Outcome::ok();
+    };
+}
+
+Action set_field(ArgReader& a) {
+    const PathSpec path = a.path("PATH", ArgReader::PathUse::SettableValue);
+    const engine::FieldValue value = read_field_value(a, path, false);
+    a.finish();
+    return [path, value](Session& s) {
+        std::string missing;
+        engine::Behaviour* owner = field_owner(s.world(), path, missing);
+        if (!missing.empty()) return Outcome::fail("a live " + path.cls->name(), "none");
+        path.field->set(owner, value);
+        return Outcome::ok();
+    };
+}
+
+Action set_slider(ArgReader& a) {
+    const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);
+    const double value = a.number("VALUE");
+    a.finish();
+    return [path, value](Session& s) {
+        const ObjectLookup found = resolve_object(s.world(), path);
+        if (!found.object) return Outcome::fail("a slider on " + path.text, found.missing);
+        auto* slider = found.object->get_component<engine::Slider>();
+        if (!slider) return Outcome::fail("a slider on " + path.text, "no slider");
+        slider->set_value(value);
+        return Outcome::ok();
+    };
+}
+
+Action key_down(ArgReader& a) {
+    const std::string key = a.text("NAME");
+    a.finish();
+    return [key](Session& s) {
+        s.world().input().press_key(key);
+        return Outcome::ok();
+    };
+}
+
+Action key_up(ArgReader& a) {
+    const std::string key = a.text("NAME");
+    a.finish();
+    return [key](Session& s) {
+        s.world().input().release_key(key);
+        return Outcome::ok();
+    };
+}
+
+// ---- the app's lifecycle ---------------------------------------------------------------
+
+Action restart_app(ArgReader& a) {
+    a.finish();
+    return [](Session& s) {
+        s.restart_app();
+        return Outcome::ok();
+    };
+}
+
+Action crash_app(ArgReader& a) {
+    a.finish();
+    return [](Session& s) {
+        s.crash_app();
+        return Outcome::ok();
+    };
+}
+
+Action quit(ArgReader& a) {
+    a.finish();
+    return [](Session& s) {
+        s.end_script();
+        return Outcome::ok();
+    };
+}
+
+// ---- looking ---------------------------------------------------------------------------
+
+Action mark(ArgReader& a) {
+    a.finish();
+    return [](Session& s) {
+        s.mark();
+        return Outcome::ok();
+    };
+}
+
+Action look(ArgReader& a) {
+    a.finish();
+    return [](Session& s) { return Outcome::ok(render_look(s.world())); };
+}
+
+Action dump(ArgReader& a) {
+    const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);
+    a.finish();
+    return [path](Session& s) {
+        const ObjectLookup found = resolve_object(s.world(), path);
+        if (!found.object) return Outcome::fail("an object at " + path.text, found.missing);
+        return Outcome::ok(render_dump(s.world(), *found.object));
+    };
+}
+
+Action screenshot(ArgReader& a) {
+    const std::string file = a.text("FILE.png");
+    a.finish();
+    return [file](Session& s) {
+        if (!s.config().screenshot) return Outcome::error("screenshots need the game's window library");
+        const std::string why = s.config().screenshot(s.world(), file);
+        return why.empty() ? Outcome::ok() : Outcome::error("screenshot " + file + ": " + why);
+    };
+}
+
+// The numbers a long run watches for growth: this launch's clock, the live
+// objects and timed sequences it holds, and the error lines of the whole run.
+// Game time is summed frame by frame; to the millisecond it reads as the
+// script counted it.
+Action stats(ArgReader& a) {
+    a.finish();
+    return [](Session& s) {
+        engine::World& w = s.world();
+        const double game_seconds = std::round(w.game_time() * 1000) / 1000;
+        return Outcome::ok("frames " + std::to_string(w.frame_count()) + " game-seconds " +
+                           format_number(game_seconds) + " objects " + std::to_string(w.objects().size()) +
+                           " sequences " + std::to_string(w.sequences().size()) + " log-errors " +
+                           std::to_string(s.log_errors()));
+    };
+}
+
+Action echo(ArgReader& a) {
+    std::string text = a.text("\"TEXT\"");
+    a.finish();
+    return [text](Session&) { return Outcome::ok(text); };
+}
+
+constexpr std::array kCommands{
+    Builtin{"frames", "frames N", frames},
+    Builtin{"wait", "wait S", wait},
+    Builtin{"await scene", "await scene NAME [S]", await_scene},
+    Builtin{"call", "call Class.handler [INT]", call},
+    Builtin{"click", "click PATH", click},
+    Builtin{"set pref", "set pref KEY INT|\"TEXT\"", set_pref},
+    Builtin{"set field", "set field PATH VALUE", set_field},
+    Builtin{"set slider", "set slider PATH VALUE", set_slider},
+    Builtin{"key down", "key down NAME", key_down},
+    Builtin{"key up", "key up NAME", key_up},
+    Builtin{"restart-app", "restart-app", restart_app},
+    Builtin{"crash-app", "crash-app", crash_app},
+    Builtin{"mark", "mark", mark, false},
+    Builtin{"look", "look", look, false},
+    Builtin{"dump", "dump PATH", dump, false},
+    Builtin{"screenshot", "screenshot FILE.png", screenshot, false},
+    Builtin{"stats", "stats", stats, false},
+    Builtin{"echo", "echo \"TEXT\"", echo, false},
+    Builtin{"quit", "quit", quit, false},
+};
+
+}  // namespace
+
+std::span<const Builtin> builtin_commands() { return kCommands; }
+
+}  // namespace commando::driver

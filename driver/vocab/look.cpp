@@ -1,0 +1,145 @@
+#include "driver/vocab/look.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "driver/lang/numbers.h"
+#include "driver/lang/words.h"
+#include "platform/engine/reflection.h"
+#include "platform/services/purchasing.h"
+
+namespace commando::driver {
+
+namespace {
+
+bool is_ui(const engine::GameObject& o) {
+    return o.get_component<engine::RectTransform>() || o.get_component<engine::Text>() ||
+           o.get_component<engine::Button>();
+}
+
+void look_at(const engine::World& world, const engine::GameObject& o, int depth, std::string& out) {
+    if (!o.active_in_hierarchy()) return;
+    int child_depth = depth;
+    if (is_ui(o)) {
+        std::string line(static_cast<std::size_t>(depth) * 2, ' ');
+        line += o.name();
+        if (const auto* rect = o.get_component<engine::RectTransform>(); rect && !rect->caption.empty())
+            line += " " + quote_word(rect->caption);
+        if (const auto* text = o.get_component<engine::Text>()) line += " text " + quote_word(text->text);
+        if (const auto* button = o.get_component<engine::Button>(); button && button->clickable) {
+            const std::string path = path_to(world, o);
+            line += path.empty() ? " [button]" : " [click " + path + "]";
+        }
+        out += line + "\n";
+        child_depth = depth + 1;
+    }
+    for (const engine::GameObject* c : o.children()) look_at(world, *c, child_depth, out);
+}
+
+// The store's confirmation dialog, above the scene as in the window, with
+// the commands that answer it: Buy and the player's cancel.
+void look_at_store_dialog(engine::World& world, std::string& out) {
+    const auto* store = world.service<services::PurchasingService>();
+    const auto asked = store ? store->confirmation() : std::nullopt;
+    if (!asked) return;
+    out += "StoreDialog " + quote_word("Buy " + asked->title + " for " + asked->price + "?") + "\n";
+    out += "  Buy [sdk store purchased]\n";
+    out += "  Cancel [sdk store purchase-failed UserCancelled]\n";
+}
+
+std::string yes_no(bool b) { return b ? "yes" : "no"; }
+
+std::string type_name(const engine::Component& c) {
+    if (const auto* b = dynamic_cast<const engine::Behaviour*>(&c); b && b->class_info()) return b->class_info()->name();
+    const char* mangled = typeid(c).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : mangled;
+    if (const std::size_t colons = name.rfind("::"); colons != std::string::npos) name = name.substr(colons + 2);
+    return name;
+}
+
+std::string color_text(const engine::Color& c) {
+    return format_number(c.r) + " " + format_number(c.g) + " " + format_number(c.b) + " " + format_number(c.a);
+}
+
+std::string describe_component(const engine::Component& c) {
+    std::string out = type_name(c);
+    if (const auto* rect = dynamic_cast<const engine::RectTransform*>(&c)) {
+        out += " (" + format_number(rect->rect.x) + "," + format_number(rect->rect.y) + " " + format_number(rect->rect.w) +
+               "x" + format_number(rect->rect.h) + (rect->caption.empty() ? "" : " " + quote_word(rect->caption)) + ")";
+    } else if (const auto* slider = dynamic_cast<const engine::Slider*>(&c)) {
+        out += " (" + format_number(slider->value()) + " in " + format_number(slider->min_value) + ".." +
+               format_number(slider->max_value) + ")";
+    } else if (const auto* audio = dynamic_cast<const engine::AudioSource*>(&c)) {
+        out += " (" + quote_word(audio->clip) + ", played " + std::to_string(audio->play_count()) + ")";
+    } else if (const auto* b = dynamic_cast<const engine::Behaviour*>(&c)) {
+        if (!b->enabled()) out += " (disabled)";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string render_look(engine::World& world) {
+    std::string out = "scene " + world.active_scene() + ", time scale " + format_number(world.time_scale()) + "\n";
+    for (const engine::GameObject* root : world.roots()) look_at(world, *root, 0, out);
+    look_at_store_dialog(world, out);
+    out.pop_back();
+    return out;
+}
+
+std::string render_dump(engine::World& world, const engine::GameObject& o) {
+    std::string out = "object " + quote_word(o.name()) + ", tag " + quote_word(o.tag()) + ", layer " + std::to_string(o.layer());
+    const std::string path = path_to(world, o);
+    if (!path.empty()) out += ", path " + path;
+    out += "\nactive self " + yes_no(o.active_self()) + ", in hierarchy " + yes_no(o.active_in_hierarchy());
+    out += "\ncomponents";
+    if (o.components().empty()) out += " none";
+    for (std::size_t i = 0; i < o.components().size(); ++i)
+        out += (i ? ", " : " ") + describe_component(*o.components()[i]);
+    if (const auto* text = o.get_component<engine::Text>())
+        out += "\ntext " + quote_word(text->text) + ", colour " + color_text(text->color);
+    if (const auto* button = o.get_component<engine::Button>()) {
+        out += "\nclickable " + yes_no(button->clickable);
+        if (const engine::Behaviour* target = button->target(); target && target->class_info()) {
+            out += ", calls " + target->class_info()->name() + "." + button->handler();
+            if (button->argument()) out += " " + std::to_string(*button->argument());
+        } else {
+            out += ", bound to nothing";
+        }
+    }
+    out += "\nchildren";
+    if (o.children().empty()) out += " none";
+    for (std::size_t i = 0; i < o.children().size(); ++i) {
+        const engine::GameObject& c = *o.children()[i];
+        out += (i ? ", " : " ") + std::to_string(i) + " " + quote_word(c.name()) + (c.active_self() ? "" : " (hidden)");
+    }
+    return out;
+}
+
+std::string path_to(const engine::World& world, const engine::GameObject& object) {
+    std::vector<std::size_t> steps;
+    const engine::GameObject* o = &object;
+    while (o) {
+        // A name with '/' cannot start a path: the slash would read as a child step.
+        if (o->name().find('/') == std::string::npos && world.find(o->name()) == o) {
+            std::string path = "@" + o->name();
+            for (auto it = steps.rbegin(); it != steps.rend(); ++it) path += "/" + std::to_string(*it);
+            if (path.find_first_of(" \t#\"\\") != std::string::npos) return quote_word(path);
+            return path;
+        }
+        const engine::GameObject* parent = o->parent();
+        if (!parent) return {};
+        const auto& kids = parent->children();
+        steps.push_back(static_cast<std::size_t>(std::find(kids.begin(), kids.end(), o) - kids.begin()));
+        o = parent;
+    }
+    return {};
+}
+
+}  // namespace commando::driver
