@@ -1,7 +1,7 @@
 #include "ads/AdmobRewardedVideo_UnlockNL.h"
 
 #include "ads/prefs_grant.h"
-#include "menu/Main_Menu.h"
+#include "menu/level_select.h"
 #include "progress/keys.h"
 #include "ads/rewarded_ad_units.h"
 
@@ -16,7 +16,7 @@ void AdmobRewardedVideo_UnlockNL::grant_earned_reward(engine::World& world) {
     apply_grant(world.store(), {keys::Unlock_Level, keys::kUnlockLevelDefault, 1});
     world.store().save();
     // The menu's level list follows at once when a menu is up.
-    if (Main_Menu* menu = Main_Menu::instance.get()) menu->initialize_LSS();
+    level_select::refresh();
 }
 
 ENGINE_REGISTER_CLASS(AdmobRewardedVideo_UnlockNL)

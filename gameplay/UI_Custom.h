@@ -10,7 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/widgets.h"
-#include "progress/cross_scene_flags.h"
+#include "gameplay/back_from_gameplay.h"
 
 namespace commando {
 
@@ -20,10 +20,10 @@ namespace commando {
 // with their rewarded offers and the ways out of the scene.
 class UI_Custom : public engine::Behaviour {
 public:
-    // Cross-scene flags, aliases of the one per-process record.
-    static inline int& BackFromGameplay = cross_scene_flags().BackFromGameplay;
-    static inline int& BackForNextLevel = cross_scene_flags().BackForNextLevel;
-    static inline int& weaponUnlock = cross_scene_flags().weaponUnlock;
+    // What a level leaves for the main menu.
+    static inline int& BackFromGameplay = back_from_gameplay::BackFromGameplay();
+    static inline int& BackForNextLevel = back_from_gameplay::BackForNextLevel();
+    static inline int& weaponUnlock = back_from_gameplay::weaponUnlock();
 
     static inline engine::Ref<UI_Custom> _instance;
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gameplay/UI_Custom.h"
+#include "gameplay/back_from_gameplay.h"
 #include "menu/gun_displays.h"
 #include "menu/gun_table.h"
 #include "menu/menu_calls.h"
@@ -50,7 +50,7 @@ void Main_Menu::awake() {
 }
 
 void Main_Menu::start() {
-    if (UI_Custom::BackFromGameplay == 1) {
+    if (back_from_gameplay::BackFromGameplay() == 1) {
         engine::hide(LoadingImage);
         engine::show(MM);
         start_sequence("ButtonsShowing", ButtonsShowing());
@@ -65,13 +65,13 @@ void Main_Menu::start() {
     world().set_time_scale(1);
     menu_calls::play_music(world(), menu_calls::kMenuMusic);
 
-    if (UI_Custom::weaponUnlock == 1) {
+    if (back_from_gameplay::weaponUnlock() == 1) {
         engine::hide(LoadingImage);
         engine::hide(MM);
         engine::show(weapon_panal);
-        UI_Custom::weaponUnlock = 0;
+        back_from_gameplay::weaponUnlock() = 0;
     }
-    if (UI_Custom::BackForNextLevel == 1) {
+    if (back_from_gameplay::BackForNextLevel() == 1) {
         engine::hide(MM);
         initialize_LSS();
         engine::show(LSS);
