@@ -9,6 +9,7 @@
 #include "platform/engine/behaviour.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/world_static.h"
 #include "platform/services/ad_sdk.h"
 #include "platform/services/video_network.h"
 
@@ -20,7 +21,7 @@ namespace commando {
 // panel whenever a full-screen ad is asked for and none is ready.
 class AdsManager : public engine::Behaviour, public RewardedAdCycle<AdsManager> {
 public:
-    static inline engine::Ref<AdsManager> instance;
+    static inline const engine::WorldRef<AdsManager> instance;
 
     // ---- scene settings ------------------------------------------------------------
     std::string BannerAndroidId;

@@ -6,6 +6,7 @@
 #include "ads/rewarded_ad_cycle.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/world_static.h"
 
 namespace commando {
 
@@ -20,7 +21,7 @@ template <class Self>
 class RewardedVideoController : public engine::Behaviour, public RewardedAdCycle<Self> {
 public:
     // The controller of this class in the current scene; the newest wins.
-    static inline engine::Ref<Self> instance;
+    static inline const engine::WorldRef<Self> instance;
 
 private:
     friend class RewardedAdCycle<Self>;

@@ -7,6 +7,7 @@
 #include "platform/engine/behaviour.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/world_static.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 
@@ -24,7 +25,7 @@ public:
     static constexpr double kLevelCompleteDelay = 2.0;
     static constexpr double kLevelFailedDelay = 5.0;
 
-    static inline engine::Ref<LevelHandler> _instance;
+    static inline const engine::WorldRef<LevelHandler> _instance;
 
     engine::ObjectRef PlayerSpawnPosition;
     engine::ObjectRef Player;

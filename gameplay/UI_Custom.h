@@ -10,6 +10,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/widgets.h"
+#include "platform/engine/world_static.h"
 #include "gameplay/back_from_gameplay.h"
 
 namespace commando {
@@ -21,11 +22,11 @@ namespace commando {
 class UI_Custom : public engine::Behaviour {
 public:
     // What a level leaves for the main menu.
-    static inline int& BackFromGameplay = back_from_gameplay::BackFromGameplay();
-    static inline int& BackForNextLevel = back_from_gameplay::BackForNextLevel();
-    static inline int& weaponUnlock = back_from_gameplay::weaponUnlock();
+    static constexpr const auto& BackFromGameplay = back_from_gameplay::BackFromGameplay;
+    static constexpr const auto& BackForNextLevel = back_from_gameplay::BackForNextLevel;
+    static constexpr const auto& weaponUnlock = back_from_gameplay::weaponUnlock;
 
-    static inline engine::Ref<UI_Custom> _instance;
+    static inline const engine::WorldRef<UI_Custom> _instance;
 
     // ---- HUD, dialogs and pause ---------------------------------------------------
     engine::ObjectRef GP_Buttons;

@@ -7,8 +7,8 @@
 // names; this is the menu's one way into gameplay.
 namespace commando::back_from_gameplay {
 
-inline int& BackFromGameplay() { return cross_scene_flags().BackFromGameplay; }
-inline int& BackForNextLevel() { return cross_scene_flags().BackForNextLevel; }
-inline int& weaponUnlock() { return cross_scene_flags().weaponUnlock; }
+inline constexpr CrossSceneFlag<&CrossSceneFlags::BackFromGameplay> BackFromGameplay;
+inline constexpr CrossSceneFlag<&CrossSceneFlags::BackForNextLevel> BackForNextLevel;
+inline constexpr CrossSceneFlag<&CrossSceneFlags::weaponUnlock> weaponUnlock;
 
 }  // namespace commando::back_from_gameplay

@@ -50,7 +50,7 @@ void Main_Menu::awake() {
 }
 
 void Main_Menu::start() {
-    if (back_from_gameplay::BackFromGameplay() == 1) {
+    if (back_from_gameplay::BackFromGameplay == 1) {
         engine::hide(LoadingImage);
         engine::show(MM);
         start_sequence("ButtonsShowing", ButtonsShowing());
@@ -65,13 +65,13 @@ void Main_Menu::start() {
     world().set_time_scale(1);
     menu_calls::play_music(world(), menu_calls::kMenuMusic);
 
-    if (back_from_gameplay::weaponUnlock() == 1) {
+    if (back_from_gameplay::weaponUnlock == 1) {
         engine::hide(LoadingImage);
         engine::hide(MM);
         engine::show(weapon_panal);
-        back_from_gameplay::weaponUnlock() = 0;
+        back_from_gameplay::weaponUnlock = 0;
     }
-    if (back_from_gameplay::BackForNextLevel() == 1) {
+    if (back_from_gameplay::BackForNextLevel == 1) {
         engine::hide(MM);
         initialize_LSS();
         engine::show(LSS);

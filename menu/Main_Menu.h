@@ -6,6 +6,7 @@
 #include "platform/engine/behaviour.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/world_static.h"
 #include "platform/engine/widgets.h"
 #include "progress/cross_scene_flags.h"
 
@@ -18,9 +19,9 @@ namespace commando {
 class Main_Menu : public engine::Behaviour {
 public:
     // ---- cross-scene flags and the published instance ------------------------
-    static inline engine::Ref<Main_Menu> instance;
-    static inline int& gun_no = cross_scene_flags().gun_no;
-    static inline int& survivalMode = cross_scene_flags().survivalMode;
+    static inline const engine::WorldRef<Main_Menu> instance;
+    static inline const CrossSceneFlag<&CrossSceneFlags::gun_no> gun_no;
+    static inline const CrossSceneFlag<&CrossSceneFlags::survivalMode> survivalMode;
 
     // ---- start-up and navigation -------------------------------------------------
     engine::ObjectRef MM;

@@ -1,10 +1,13 @@
 #pragma once
 
-// The facts that only have to survive a change of scene. One copy per
-// process; never persisted. The game's classes expose them under their own
-// names as static reference members (UI_Custom::BackFromGameplay,
-// Main_Menu::gun_no, ...), which all alias this one record, so a new launch
-// puts every flag back with a single reset.
+#include "platform/engine/world.h"
+#include "platform/engine/world_static.h"
+
+// The facts that only have to survive a change of scene: one record per
+// World (a new World is a new launch and starts from these values), never
+// persisted. The game's classes expose them under their own names as
+// static fields (UI_Custom::BackFromGameplay, Main_Menu::gun_no, ...) that
+// resolve to the current World's record.
 namespace commando {
 
 struct CrossSceneFlags {
@@ -15,9 +18,9 @@ struct CrossSceneFlags {
     int survivalMode = 0;
 };
 
-CrossSceneFlags& cross_scene_flags();
+template <int CrossSceneFlags::*Flag>
+using CrossSceneFlag = engine::WorldField<Flag>;
 
-// Back to the values at process start (a new launch).
-void reset_cross_scene_flags();
+inline CrossSceneFlags& cross_scene_flags(engine::World& world) { return world.local<CrossSceneFlags>(); }
 
 }  // namespace commando

@@ -66,11 +66,11 @@ void InAppPurchaseManager::update() {
 // ---- the notification -------------------------------------------------------------
 
 void InAppPurchaseManager::add_PurchaseSucessFull(const onPurchaseSucessFull& handler) {
-    PurchaseSucessFull.add(handler);
+    PurchaseSucessFull().add(handler);
 }
 
 void InAppPurchaseManager::remove_PurchaseSucessFull(const onPurchaseSucessFull& handler) {
-    PurchaseSucessFull.remove(handler);
+    PurchaseSucessFull().remove(handler);
 }
 
 // ---- initialisation ------------------------------------------------------------------
@@ -132,21 +132,21 @@ void InAppPurchaseManager::BuyProductID(const std::string& productId) {
 
 services::ProcessingResult InAppPurchaseManager::ProcessPurchase(const services::PurchaseEvent& event) {
     buyingID = event.purchased_product.definition.id;
-    if (PurchaseSucessFull.live_count() == 0) {
+    if (PurchaseSucessFull().live_count() == 0) {
         // Completing it now would take the player's money for nothing.
         ungranted_.push_back(*buyingID);
         return services::ProcessingResult::Pending;
     }
-    PurchaseSucessFull.raise();
+    PurchaseSucessFull().raise();
     return SaveGrant(*buyingID) ? services::ProcessingResult::Complete : services::ProcessingResult::Pending;
 }
 
 void InAppPurchaseManager::GrantPending() {
-    if (PurchaseSucessFull.live_count() == 0 || !IsInitialized()) return;
+    if (PurchaseSucessFull().live_count() == 0 || !IsInitialized()) return;
     const std::vector<std::string> due = std::exchange(ungranted_, {});
     for (const std::string& id : due) {
         buyingID = id;
-        PurchaseSucessFull.raise();
+        PurchaseSucessFull().raise();
         if (SaveGrant(id)) Complete(id);
     }
 }

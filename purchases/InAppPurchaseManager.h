@@ -7,6 +7,7 @@
 
 #include "platform/engine/behaviour.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/world_static.h"
 #include "platform/services/purchasing.h"
 #include "purchases/onPurchaseSucessFull.h"
 #include "purchases/purchase_success_subscribers.h"
@@ -66,10 +67,11 @@ public:
     // The most recently bought product; null until the first success.
     std::optional<std::string> buyingID;
 
-    static inline engine::Ref<InAppPurchaseManager> inAppManager;
+    static inline const engine::WorldRef<InAppPurchaseManager> inAppManager;
 
     // ---- the purchase-success notification ------------------------------------
-    // Safe from any thread; see PurchaseSuccessSubscribers.
+    // On the current World's list, which any thread may change; see
+    // PurchaseSuccessSubscribers.
     static void add_PurchaseSucessFull(const onPurchaseSucessFull& handler);
     static void remove_PurchaseSucessFull(const onPurchaseSucessFull& handler);
 
@@ -106,9 +108,11 @@ private:
     void CompleteSaved();
     void Complete(const std::string& productId);
 
-    static inline engine::Ref<services::StoreController> m_StoreController;
-    static inline engine::Ref<services::ExtensionProvider> m_StoreExtensionProvider;
-    static inline PurchaseSuccessSubscribers PurchaseSucessFull;
+    static inline const engine::WorldRef<services::StoreController> m_StoreController;
+    static inline const engine::WorldRef<services::ExtensionProvider> m_StoreExtensionProvider;
+    static PurchaseSuccessSubscribers& PurchaseSucessFull() {
+        return engine::World::current().local<InAppPurchaseManager, PurchaseSuccessSubscribers>();
+    }
 
     // Products delivered while nothing was subscribed, oldest first.
     std::vector<std::string> ungranted_;

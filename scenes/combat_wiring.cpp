@@ -17,7 +17,7 @@ namespace {
 
 // A hook that calls one operation of the registered instance, if there is one.
 template <class T>
-std::function<void()> on_instance(engine::Ref<T>& instance, void (T::*operation)()) {
+std::function<void()> on_instance(const engine::WorldRef<T>& instance, void (T::*operation)()) {
     return [&instance, operation] {
         if (T* target = instance.get()) (target->*operation)();
     };
@@ -60,8 +60,8 @@ void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
     hooks.use_health_kit = on_instance(UI_Custom::_instance, &UI_Custom::AddHealth);
     hooks.health_kits = [&world] { return world.store().get_int(keys::health); };
 
-    hooks.health_text = [](const std::string& text) { PlayerHealth::HealthCounter = text; };
-    hooks.ammo_text = [](const std::string& text) { AmmoBullets::BulletCounter = text; };
+    hooks.health_text = [](const std::string& text) { PlayerHealth::HealthCounter() = text; };
+    hooks.ammo_text = [](const std::string& text) { AmmoBullets::BulletCounter() = text; };
 }
 
 combat::CombatKit& attach_combat_kit(engine::World& world) {

@@ -4,11 +4,9 @@
 
 #include "platform/engine/sqlite_prefs_backend.h"
 #include "platform/services/purchasing_ledger_file.h"
-#include "progress/cross_scene_flags.h"
 #include "progress/scene_names.h"
 #include "scenes/scenes.h"
 #include "scenes/services_setup.h"
-#include "transitions/hud_counters.h"
 
 namespace commando {
 
@@ -57,8 +55,6 @@ std::filesystem::path default_prefs_path() { return engine::user_data_directory(
 
 std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& options) {
     OpenedStore opened = open_store(device);
-    reset_cross_scene_flags();
-    reset_hud_counters();
     engine::WorldConfig config;
     config.store = std::move(opened.store);
     config.seed = options.seed;

@@ -4,7 +4,7 @@
 
 namespace commando {
 
-void AmmoBullets::update() { show_counter(BulletCounter, txt); }
+void AmmoBullets::update() { show_counter(BulletCounter(), txt); }
 
 const engine::ClassInfo& AmmoBullets::reflect() {
     static const engine::ClassInfo info = engine::ClassBuilder<AmmoBullets>("AmmoBullets")

@@ -6,6 +6,7 @@
 #include "platform/engine/behaviour.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/widgets.h"
+#include "platform/engine/world.h"
 
 namespace commando {
 
@@ -14,7 +15,9 @@ namespace commando {
 class AmmoBullets : public engine::Behaviour {
 public:
     // The latest ammunition text; null until the kit first writes it.
-    static inline std::optional<std::string> BulletCounter;
+    static std::optional<std::string>& BulletCounter() {
+        return engine::World::current().local<AmmoBullets, std::optional<std::string>>();
+    }
 
     engine::Ref<engine::Text> txt;
 

@@ -4,7 +4,7 @@
 
 namespace commando {
 
-void PlayerHealth::update() { show_counter(HealthCounter, txt); }
+void PlayerHealth::update() { show_counter(HealthCounter(), txt); }
 
 const engine::ClassInfo& PlayerHealth::reflect() {
     static const engine::ClassInfo info = engine::ClassBuilder<PlayerHealth>("PlayerHealth")

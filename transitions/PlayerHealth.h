@@ -6,6 +6,7 @@
 #include "platform/engine/behaviour.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/widgets.h"
+#include "platform/engine/world.h"
 
 namespace commando {
 
@@ -14,7 +15,9 @@ namespace commando {
 class PlayerHealth : public engine::Behaviour {
 public:
     // The latest health text; null until the kit first writes it.
-    static inline std::optional<std::string> HealthCounter;
+    static std::optional<std::string>& HealthCounter() {
+        return engine::World::current().local<PlayerHealth, std::optional<std::string>>();
+    }
 
     engine::Ref<engine::Text> txt;
 

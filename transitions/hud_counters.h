@@ -10,8 +10,4 @@ namespace commando {
 // Shows a counter's channel on its widget; a null channel leaves the widget as it is.
 void show_counter(const std::optional<std::string>& channel, const engine::Ref<engine::Text>& widget);
 
-// Back to null, as at process start: the text channels PlayerHealth::HealthCounter
-// and AmmoBullets::BulletCounter (a new launch).
-void reset_hud_counters();
-
 }  // namespace commando

@@ -21,7 +21,7 @@ private:
 
 // A weak handle to an engine object or component. It never dangles: once the
 // target is destroyed get() returns nullptr and every convenience call is a
-// no-op. Static instance fields of controllers are Refs for this reason.
+// no-op. Controllers' static instance fields (WorldRef) hold Refs for this reason.
 template <class T>
 class Ref {
 public:

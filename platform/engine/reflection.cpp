@@ -27,6 +27,7 @@ const FieldInfo& ClassInfo::field(std::string_view name) const {
 }
 
 Behaviour* ClassInfo::live_instance(World& world) const {
+    const World::Use use(world);
     if (static_instance_) return static_instance_();
     for (GameObject* o : world.objects()) {
         if (!o->active_in_hierarchy()) continue;
@@ -44,6 +45,7 @@ void ClassInfo::invoke(Behaviour& target, std::string_view name, std::optional<i
         throw ReflectionError(name_ + "." + h.name + " takes an int argument");
     if (!h.takes_int && argument)
         throw ReflectionError(name_ + "." + h.name + " takes no argument");
+    const World::Use use(target.world());
     h.call(target, argument.value_or(0));
 }
 

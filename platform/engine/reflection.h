@@ -137,9 +137,37 @@ public:
         return *this;
     }
 
-    // The class's static instance handle; also exposed as a static field.
-    template <class U>
-    ClassBuilder& instance(std::string name, Ref<U>* handle) {
+    // A static name that stands for a variable (WorldField): read and
+    // written through its get().
+    template <class P>
+        requires requires(const P& p) { typename P::value_type; p.get(); }
+    ClassBuilder& static_field(std::string name, P* proxy) {
+        using M = typename P::value_type;
+        FieldInfo f{std::move(name), kind_of<M>(), true, {}, {}};
+        f.get = [proxy](Behaviour*) { return to_value(proxy->get()); };
+        if constexpr (is_settable<M>()) {
+            f.set = [proxy](Behaviour*, const FieldValue& v) { from_value(proxy->get(), v); };
+        }
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
+    // A static variable reached through its accessor function.
+    template <class M>
+    ClassBuilder& static_field(std::string name, M& (*accessor)()) {
+        FieldInfo f{std::move(name), kind_of<M>(), true, {}, {}};
+        f.get = [accessor](Behaviour*) { return to_value(accessor()); };
+        if constexpr (is_settable<M>()) {
+            f.set = [accessor](Behaviour*, const FieldValue& v) { from_value(accessor(), v); };
+        }
+        info_.fields_.push_back(std::move(f));
+        return *this;
+    }
+
+    // The class's static instance handle (a Ref, or a WorldRef); also
+    // exposed as a static field.
+    template <class H>
+    ClassBuilder& instance(std::string name, H* handle) {
         info_.static_instance_ = [handle]() -> Behaviour* { return handle->get(); };
         FieldInfo f{std::move(name), FieldKind::Instance, true, {}, {}};
         f.get = [handle](Behaviour*) -> FieldValue {

@@ -5,25 +5,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
 namespace engine {
+
+namespace {
+
+// This thread's live Worlds, oldest first, and the one a Use scope names.
+thread_local std::vector<World*> t_live_worlds;
+thread_local World* t_used_world = nullptr;
+
+}  // namespace
 
 World::World(WorldConfig config)
     : store_(config.store ? std::move(config.store)
                           : std::make_unique<PrefsStore>(std::make_unique<MemoryPrefsBackend>())),
       random_(config.seed),
       launch_urls_(config.launch_urls),
-      platform_name_(std::move(config.platform_name)) {}
+      platform_name_(std::move(config.platform_name)) {
+    t_live_worlds.push_back(this);
+}
 
 World::~World() {
-    // Tear down in scene order without running game callbacks: the launch is over.
-    sequences_.clear();
-    objects_.clear();
-    textures_.clear();
+    {
+        const Use use(*this);
+        // Tear down in scene order without running game callbacks: the launch is over.
+        sequences_.clear();
+        objects_.clear();
+        textures_.clear();
+    }
+    std::erase(t_live_worlds, this);
 }
+
+World& World::current() {
+    if (t_used_world) return *t_used_world;
+    if (t_live_worlds.empty()) throw std::logic_error("no World is live on this thread");
+    return *t_live_worlds.back();
+}
+
+World::Use::Use(World& world) : previous_(t_used_world) { t_used_world = &world; }
+
+World::Use::~Use() { t_used_world = previous_; }
 
 // ---- objects ------------------------------------------------------------------
 
@@ -190,6 +216,7 @@ void World::deactivate(GameObject& object) {
 // ---- frame loop ------------------------------------------------------------------
 
 void World::step(double real_seconds) {
+    const Use use(*this);
     ++frame_;
     ++frames_in_scene_;
     real_delta_ = real_seconds;
@@ -304,6 +331,7 @@ void World::load_scene(std::string_view name) {
 }
 
 void World::load_scene_now(std::string_view name) {
+    const Use use(*this);
     if (!has_scene(name)) {
         log_.error("Scene '" + std::string(name) + "' couldn't be loaded because it has not been registered");
         return;

@@ -7,6 +7,8 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -54,6 +56,34 @@ public:
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
+
+    // ---- the current World ----------------------------------------------------
+    // The World that the game's static names (Main_Menu::instance, the
+    // cross-scene flags) resolve through on this thread: the one a Use
+    // scope names, else the newest live World. The World's own frames,
+    // scene loads and reflected calls run in a Use of it. Throws
+    // std::logic_error when no World lives on this thread.
+    static World& current();
+    class Use {
+    public:
+        explicit Use(World& world);
+        ~Use();
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        World* previous_;
+    };
+
+    // State the game keeps under a static name, one copy per World, made
+    // (value-initialised) on first use: two Worlds in one process never
+    // share it, and a new World starts afresh. Key names the slot.
+    template <class Key, class T = Key>
+    T& local() {
+        std::shared_ptr<void>& slot = locals_[std::type_index(typeid(Key))];
+        if (!slot) slot = std::make_shared<T>();
+        return *static_cast<T*>(slot.get());
+    }
 
     // ---- frame loop -------------------------------------------------------
     // One frame: physics steps (fixed_update, trigger entries); pending
@@ -181,6 +211,8 @@ private:
     void end_of_frame();
     void build_scene(const std::string& name);
 
+    // Outlives the objects, whose teardown may still read their static names.
+    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
     std::unique_ptr<PrefsStore> store_;
     Log log_;
     Dispatcher dispatcher_;

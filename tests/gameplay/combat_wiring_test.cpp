@@ -63,14 +63,14 @@ TEST_F(CombatWiring, ThrownGrenadeLowersTheStoreAndFlushes) {
 TEST_F(CombatWiring, KitDisplaysFeedTheHudCounters) {
     play_level(1);
     frames(2);
-    ASSERT_TRUE(PlayerHealth::HealthCounter.has_value());
-    ASSERT_TRUE(AmmoBullets::BulletCounter.has_value());
-    EXPECT_EQ(world().find("HealthCounter")->get_component<engine::Text>()->text, *PlayerHealth::HealthCounter);
-    EXPECT_EQ(world().find("AmmoCounter")->get_component<engine::Text>()->text, *AmmoBullets::BulletCounter);
+    ASSERT_TRUE(PlayerHealth::HealthCounter().has_value());
+    ASSERT_TRUE(AmmoBullets::BulletCounter().has_value());
+    EXPECT_EQ(world().find("HealthCounter")->get_component<engine::Text>()->text, *PlayerHealth::HealthCounter());
+    EXPECT_EQ(world().find("AmmoCounter")->get_component<engine::Text>()->text, *AmmoBullets::BulletCounter());
 
     kit().damage_player(world(), 30);
     frames(2);
-    EXPECT_EQ(*PlayerHealth::HealthCounter, "70");
+    EXPECT_EQ(*PlayerHealth::HealthCounter(), "70");
     EXPECT_EQ(world().find("HealthCounter")->get_component<engine::Text>()->text, "70");
 }
 

@@ -109,7 +109,6 @@ protected:
     engine::Text* ammo = nullptr;
 
     void SetUp() override {
-        reset_hud_counters();
         world.register_scene("S", [](engine::World& w) {
             engine::GameObject& h = w.create_object("HealthCounter");
             h.add_component<PlayerHealth>().txt = &h.add_component<engine::Text>("--");
@@ -120,15 +119,14 @@ protected:
         health = world.find("HealthCounter")->get_component<engine::Text>();
         ammo = world.find("AmmoCounter")->get_component<engine::Text>();
     }
-    void TearDown() override { reset_hud_counters(); }
 };
 
 TEST_F(HudCounters, NullLeavesTheWidgetsThenTheyFollowTheChannels) {
     world.step(1.0 / 60);
     EXPECT_EQ(health->text, "--");
     EXPECT_EQ(ammo->text, "--");
-    PlayerHealth::HealthCounter = "85";
-    AmmoBullets::BulletCounter = "30 / 90";
+    PlayerHealth::HealthCounter() = "85";
+    AmmoBullets::BulletCounter() = "30 / 90";
     world.step(1.0 / 60);
     EXPECT_EQ(health->text, "85");
     EXPECT_EQ(ammo->text, "30 / 90");
@@ -139,8 +137,8 @@ TEST_F(HudCounters, NullLeavesTheWidgetsThenTheyFollowTheChannels) {
 
 TEST_F(HudCounters, ShowTheKitsDisplaysAtMostOneFrameLate) {
     auto& kit = world.add_service(std::make_shared<combat::CombatKit>());
-    kit.hooks.health_text = [](const std::string& t) { PlayerHealth::HealthCounter = t; };
-    kit.hooks.ammo_text = [](const std::string& t) { AmmoBullets::BulletCounter = t; };
+    kit.hooks.health_text = [](const std::string& t) { PlayerHealth::HealthCounter() = t; };
+    kit.hooks.ammo_text = [](const std::string& t) { AmmoBullets::BulletCounter() = t; };
     // The player comes after the counters, so its displays refresh after them in a frame.
     world.spawn(combat::build_player(world));
     world.step(1.0 / 60);
@@ -155,15 +153,6 @@ TEST_F(HudCounters, ShowTheKitsDisplaysAtMostOneFrameLate) {
     world.step(1.0 / 60);
     world.step(1.0 / 60);
     EXPECT_EQ(health->text, "Health : 0");
-}
-
-TEST(HudCounterReset, ANewLaunchPutsBothChannelsBackToNull) {
-    PlayerHealth::HealthCounter.emplace("42");
-    AmmoBullets::BulletCounter.emplace("7");
-    Device device;
-    auto world = launch(device, LaunchOptions{});
-    EXPECT_FALSE(PlayerHealth::HealthCounter.has_value());
-    EXPECT_FALSE(AmmoBullets::BulletCounter.has_value());
 }
 
 }  // namespace
