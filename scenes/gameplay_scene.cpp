@@ -20,6 +20,7 @@
 #include "scenes/level_data.h"
 #include "scenes/level_maps.h"
 #include "scenes/money_objects.h"
+#include "scenes/play_state.h"
 #include "scenes/scene_settings.h"
 #include "scenes/scenes.h"
 #include "transitions/AmmoBullets.h"
@@ -148,7 +149,8 @@ private:
     void build_gameplay_buttons() {
         GameObject& gp = panel(canvas_, "GP_Buttons", {0, 0, 1280, 720}, "", true);
         ui_->GP_Buttons = &gp;
-        button(gp, "PauseButton", {1180, 20, 80, 80}, "Pause", "pauseGameplay");
+        GameObject& pause = button(gp, "PauseButton", {1180, 20, 80, 80}, "Pause", "pauseGameplay");
+        if (auto* play_state = w_.service<GamePlayState>()) play_state->set_pause_button(*pause.get_component<engine::Button>());
         GameObject& heal = button(gp, "HealButton", {1060, 540, 100, 100}, "Heal", "AddHealth");
         ui_->AddHealth_text = &text(heal, "AddHealth_text", {1120, 600, 40, 30}, "Health kits", "0");
         // The grenade throw and the trigger belong to the combat kit's touch

@@ -1,5 +1,7 @@
 #include "scenes/services_setup.h"
 
+#include <memory>
+
 #include "platform/services/ad_sdk.h"
 #include "platform/services/daily_rewards.h"
 #include "platform/services/load_screen.h"
@@ -8,6 +10,7 @@
 #include "platform/services/video_network.h"
 #include "progress/daily_claim_record.h"
 #include "scenes/combat_wiring.h"
+#include "scenes/play_state.h"
 
 namespace commando {
 
@@ -27,6 +30,7 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
     world.add_service(std::make_shared<services::DailyRewardsService>(
         world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store()))));
     attach_combat_kit(world).live_combat = options.live_combat;
+    world.add_service(std::make_shared<GamePlayState>());
 }
 
 }  // namespace commando

@@ -10,7 +10,7 @@
 #include "platform/client/canvas_frame.h"
 #include "platform/client/frame_renderer.h"
 #include "platform/client/input_router.h"
-#include "platform/combat/combat_view.h"
+#include "platform/engine/play_state.h"
 #include "platform/engine/world.h"
 
 namespace client {
@@ -75,9 +75,7 @@ struct GameWindow::Impl {
 GameWindow::GameWindow() : impl_(std::make_unique<Impl>()) {}
 GameWindow::~GameWindow() = default;
 
-bool GameWindow::playing(engine::World& world) {
-    return combat::view_of(world).player.present && world.time_scale() > 0.5;
-}
+bool GameWindow::playing(engine::World& world) { return engine::level_in_play(world); }
 
 bool GameWindow::open(const WindowOptions& options, std::string* error) {
     Impl& i = *impl_;

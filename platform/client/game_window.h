@@ -51,7 +51,8 @@ public:
     // What the window shows as a notice until it is cleared (a failed save).
     void set_save_error(std::string error);
     const std::string& save_error() const;
-    // Whether a level is being played (the pointer may be taken for looking).
+    // Whether a level is being played (the pointer may be taken for
+    // looking), as the game answers it (engine::PlayState).
     static bool playing(engine::World& world);
 
 private:

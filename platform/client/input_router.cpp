@@ -9,6 +9,7 @@
 #include "platform/client/canvas_style.h"
 #include "platform/combat/action_button.h"
 #include "platform/combat/actions.h"
+#include "platform/engine/play_state.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 #include "platform/services/ad_sdk.h"
@@ -95,11 +96,8 @@ void set_slider(engine::GameObject& o, engine::Rect r, double x) {
 }  // namespace
 
 bool InputRouter::press_pause(engine::World& world) {
-    for (const engine::Button* b : world.find_components<engine::Button>()) {
-        const auto* rt = b->game_object().get_component<engine::RectTransform>();
-        if (rt && rt->caption == "Pause" && b->game_object().active_in_hierarchy() && b->clickable) return b->click();
-    }
-    return false;
+    const engine::Button* button = engine::pause_button(world);
+    return button && button->click();
 }
 
 void InputRouter::hold(engine::World& world, std::string_view action, bool down) {

@@ -45,7 +45,7 @@ public:
     // was released): nothing stays pressed while the player is away.
     void release_all(engine::World& world);
 
-    // The scene's own pause: its clickable button captioned "Pause", when one is shown.
+    // The game's own pause: the button it names, when one is shown.
     static bool press_pause(engine::World& world);
 
 private:

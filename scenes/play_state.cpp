@@ -1,0 +1,22 @@
+#include "scenes/play_state.h"
+
+#include "gameplay/UI_Custom.h"
+#include "platform/combat/combat_view.h"
+
+namespace commando {
+
+bool GamePlayState::level_in_play(engine::World& world) const {
+    const engine::World::Use use(world);
+    const UI_Custom* ui = UI_Custom::_instance.get();
+    if (!ui || !combat::view_of(world).player.present) return false;
+    const engine::GameObject* pause_dialog = ui->PauseDailoug.get();
+    return !pause_dialog || !pause_dialog->active_in_hierarchy();
+}
+
+engine::Button* GamePlayState::pause_button(engine::World& /*world*/) const {
+    engine::Button* button = pause_.get();
+    if (!button || !button->clickable || !button->game_object().active_in_hierarchy()) return nullptr;
+    return button;
+}
+
+}  // namespace commando
