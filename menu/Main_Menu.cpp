@@ -58,8 +58,7 @@ void Main_Menu::start() {
         start_sequence("LoadingDelay", LoadingDelay());
     }
     world().store().set_int(keys::gun1, 1);
-    // Bought in an earlier session: nothing left to buy.
-    if (world().store().get_int(keys::remove_ads, 0) == 1) engine::hide(removeAdsButton);
+    HideOwnedOffers();
     set_text(gun_price, guns::kAvailableText);
     // A pause in the gameplay scene may have left the scale near 0.
     world().set_time_scale(1);

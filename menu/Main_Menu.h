@@ -120,6 +120,8 @@ public:
 
 private:
     void MainMenuBtns();
+    // Hides the purchase buttons for what the player has already.
+    void HideOwnedOffers();
     engine::Sequence LoadingDelay();
     engine::Sequence ButtonsShowing();
     engine::Sequence ModeButtonsShowing();

@@ -11,6 +11,7 @@
 #include "transitions/timed_reveal.h"
 #include "platform/services/daily_rewards.h"
 #include "platform/services/daily_rewards_calendar.h"
+#include "platform/services/purchasing.h"
 #include "platform/services/sound.h"
 #include "progress/daily_claim_record.h"
 #include "progress/keys.h"
@@ -66,6 +67,20 @@ void buy_product(std::size_t index) {
 bool bought(const InAppPurchaseManager& manager, std::size_t index) {
     const auto& id = manager.getBuyingId();
     return id && index < manager.currentInApps.size() && manager.currentInApps[index].inAppID == *id;
+}
+
+// Whether the store reports the product at that index owned.
+bool owned(engine::World& world, std::size_t index) {
+    const InAppPurchaseManager* manager = InAppPurchaseManager::inAppManager.get();
+    const auto* store = world.service<services::PurchasingService>();
+    return manager && store && index < manager->currentInApps.size() &&
+           store->record().owned.contains(manager->currentInApps[index].inAppID);
+}
+
+bool every_gun_owned(const engine::PrefsStore& prefs) {
+    for (int gun = 2; gun <= 6; ++gun)
+        if (prefs.get_int(keys::gun_key(gun), 0) != 1) return false;
+    return true;
 }
 
 }  // namespace
@@ -142,6 +157,17 @@ void Main_Menu::DailyRewardClaimed(int day) {
 }
 
 // ---- in-app purchases ------------------------------------------------------------------
+
+void Main_Menu::HideOwnedOffers() {
+    // Bought in an earlier session, or earned another way: nothing left to
+    // buy, and the store would refuse a second purchase as a duplicate.
+    const engine::PrefsStore& prefs = world().store();
+    if (owned(world(), kRemoveAdsProduct) || prefs.get_int(keys::remove_ads, 0) == 1) engine::hide(removeAdsButton);
+    if (owned(world(), kUnlockLevelsProduct) ||
+        prefs.get_int(keys::Unlock_Level, keys::kUnlockLevelDefault) >= keys::kMissionLevels)
+        engine::hide(unlockAllLevels);
+    if (owned(world(), kUnlockWeaponsProduct) || every_gun_owned(prefs)) engine::hide(unlockAllWeapon);
+}
 
 void Main_Menu::removeAds() { buy_product(kRemoveAdsProduct); }
 void Main_Menu::unlockLevels() { buy_product(kUnlockLevelsProduct); }

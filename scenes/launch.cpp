@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/engine/sqlite_prefs_backend.h"
+#include "platform/services/purchasing.h"
 #include "platform/services/purchasing_ledger_file.h"
 #include "progress/scene_names.h"
 #include "scenes/scenes.h"
@@ -78,7 +79,10 @@ std::unique_ptr<engine::World> launch(Device& device, const LaunchOptions& optio
 
 void exit_orderly(engine::World& world) {
     engine::PrefsStore& store = world.store();
-    if (store.flush()) return;
+    const bool flushed = store.flush();
+    // Completions not yet in the store's record get their last try.
+    if (auto* purchasing = world.service<services::PurchasingService>()) purchasing->settle_ledger();
+    if (flushed) return;
     store.report("Progress could not be saved at exit (" + store.flush_error() + "); " +
                  std::to_string(store.pending_changes()) + " unsaved changes are lost");
 }

@@ -1,23 +1,73 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "platform/client/frame_renderer.h"
 
 namespace client {
 
+namespace {
+
+// An SDL stream that appends what is written to a string: the PNG is made
+// in memory, so that every failure to put it on disk is seen below (SDL's
+// file stream buffers its writes and drops the error of the last flush).
+SDL_RWops* string_sink(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->hidden.unknown.data1 = &bytes;
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+// Writes all of bytes to path; the reason on failure.
+std::string write_file(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return std::strerror(errno);
+    int err = 0;
+    for (std::size_t done = 0; done < bytes.size() && !err;) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else if (n == 0) err = ENOSPC;
+        else if (errno != EINTR) err = errno;
+    }
+    // A full disk may only say so when the data is put on it.
+    struct stat st {};
+    if (!err && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    return err ? std::strerror(err) : std::string();
+}
+
+}  // namespace
+
 bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
                std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "cannot write " + path + ": " + why;
+        return false;
+    };
     // SDL only reads the pixels, though its signature takes them mutable.
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
                                                               width * 4, SDL_PIXELFORMAT_ABGR8888);
-    if (!surface) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-    if (!ok && error) *error = "cannot write " + path + ": " + IMG_GetError();
+    if (!surface) return fail(SDL_GetError());
+    std::string png;
+    SDL_RWops* sink = string_sink(png);
+    const bool encoded = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
     SDL_FreeSurface(surface);
-    return ok;
+    if (!encoded) return fail(IMG_GetError());
+    if (const std::string why = write_file(path, png); !why.empty()) return fail(why);
+    return true;
 }
 
 }  // namespace client

@@ -18,16 +18,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/combat/level_map.h"
 #include "platform/combat/level_map_rules.h"
+#include "platform/combat/map_file_reader.h"
 
 namespace combat {
 
@@ -415,13 +414,7 @@ LevelMap parse_level_map(const std::string& bytes, const std::string& source, co
 }
 
 LevelMap load_level_map(const std::filesystem::path& file, const MapExpectations& expect) {
-    const std::string source = file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw MapError(source + ": map: cannot be read (missing or not readable)");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw MapError(source + ": map: cannot be read");
-    return parse_level_map(bytes.str(), source, expect);
+    return parse_level_map(read_map_file(file), file.string(), expect);
 }
 
 }  // namespace combat

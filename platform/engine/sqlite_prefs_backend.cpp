@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,8 @@
 
 #include "platform/engine/sqlite_prefs_detail.h"
 #include "platform/engine/sqlite_prefs_examination.h"
+#include "platform/engine/file_kind.h"
+#include "platform/engine/store_leftovers.h"
 
 namespace engine {
 
@@ -258,7 +261,10 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
         out.error = sqlite_prefs::one_line(why);
         return std::move(out);
     };
+    // Only a regular file is a store: anything else there stays untouched.
+    auto refuse = [&](const std::string& kind) { return give_up(where + ": " + kind + "; it is left as it is"); };
     auto opened = [&](Connection conn, StoreFileLock lock) {
+        remove_store_leftovers(path);
         out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(lock)));
         return std::move(out);
     };
@@ -272,6 +278,7 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
     // Lock before looking at the file: two processes must never both judge,
     // move aside or create it.
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        if (const auto kind = refused_store_path(path)) return refuse(*kind);
         StoreFileLock lock;
         int err = 0;
         switch (lock.lock(path, err)) {
@@ -279,6 +286,10 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
             case StoreFileLock::Result::Failed: return give_up(left_alone(where, "cannot open it: " + errno_text(err)));
             case StoreFileLock::Result::Changed: continue;
             case StoreFileLock::Result::Locked: {
+                // What we hold, not what the name showed a moment ago.
+                struct stat held {};
+                if (::fstat(lock.descriptor(), &held) != 0) return give_up(left_alone(where, "cannot look at it: " + errno_text(errno)));
+                if (const auto kind = not_a_regular_file(held.st_mode)) return refuse(*kind);
                 Judged judged = judge_locked(path, where, options.vfs);
                 if (!judged.error.empty()) return give_up(judged.error);
                 if (judged.conn.db) return opened(std::move(judged.conn), std::move(lock));

@@ -178,8 +178,8 @@ StoreExamination open_and_judge(const std::string& name, int flags, bool exclusi
 StoreExamination examine_store_file(const fs::path& path, const std::string& vfs) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return verdict(Verdict::Undecided, "cannot look at it: " + std::string(std::strerror(errno)));
-    if (S_ISDIR(st.st_mode)) return verdict(Verdict::NotOurs, "it is a directory");
-    if (!S_ISREG(st.st_mode)) return verdict(Verdict::NotOurs, "it is not a regular file");
+    // Not proof: such a file is not ours to move (the opening refuses it first).
+    if (!S_ISREG(st.st_mode)) return verdict(Verdict::Undecided, "it is not a regular file");
     if (!has_content(with_suffix(path, "-wal")) && !has_content(with_suffix(path, "-journal")))
         return open_and_judge(immutable_uri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, vfs);
     Snapshot snapshot;

@@ -38,6 +38,12 @@ StoreFileLock::Result StoreFileLock::adopt(int fd, int& err) {
     return Result::Locked;
 }
 
+bool StoreFileLock::still_at(const std::filesystem::path& path) const {
+    struct stat held {}, named {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
 StoreFileLock::Result StoreFileLock::lock(const std::filesystem::path& path, int& err) {
     release();
     // Read-only and non-blocking: enough for flock, harmless on a folder or a
@@ -48,9 +54,7 @@ StoreFileLock::Result StoreFileLock::lock(const std::filesystem::path& path, int
         return err == ENOENT ? Result::Missing : Result::Failed;
     }
     if (const Result r = adopt(fd, err); r != Result::Locked) return r;
-    struct stat held {}, named {};
-    if (::fstat(fd_, &held) != 0 || ::stat(path.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
-        held.st_ino != named.st_ino) {
+    if (!still_at(path)) {
         release();
         return Result::Changed;
     }

@@ -31,6 +31,10 @@ public:
     Result adopt(int fd, int& err);
 
     bool held() const { return fd_ >= 0; }
+    // The held file's descriptor (-1 when none): for fstat, never for closing.
+    int descriptor() const { return fd_; }
+    // True while `path` still names the held file (same device and inode).
+    bool still_at(const std::filesystem::path& path) const;
     void release();
 
 private:

@@ -160,7 +160,7 @@ void PurchasingService::deliver(StoreListener& listener, const std::string& tran
 
 void PurchasingService::finish(const std::string& transaction_id) {
     if (std::erase_if(record_->unfinished, [&](const auto& t) { return t.transaction_id == transaction_id; }) > 0)
-        save_record();
+        completion_made();
 }
 
 void PurchasingService::confirm(const Product& product) {
@@ -168,15 +168,26 @@ void PurchasingService::confirm(const Product& product) {
                            [&](const auto& t) { return t.product_id == product.definition.id; });
     if (it == record_->unfinished.end()) return;
     record_->unfinished.erase(it);
-    save_record();
+    completion_made();
 }
 
 bool PurchasingService::save_record() {
     if (!ledger_) return true;
     const std::optional<std::string> error = ledger_->save(*record_);
-    if (error) world_.log().error("The store's purchase ledger could not be saved: " + *error);
-    return !error;
+    if (!error) {
+        ledger_behind_ = false;
+        ledger_failed_at_flush_.reset();
+        ledger_error_reported_.clear();
+        return true;
+    }
+    ledger_failed_at_flush_ = world_.store().flush_count();
+    // A full disk fails every try until it has room: one line for a run of them.
+    if (*error != ledger_error_reported_) world_.store().report("The store's purchase ledger could not be saved: " + *error);
+    ledger_error_reported_ = *error;
+    return false;
 }
+
+bool PurchasingService::settle_ledger() { return !ledger_behind_ || save_record(); }
 
 void PurchasingService::restore(std::function<void(bool)> on_done) {
     report([this, on_done = std::move(on_done)](StoreListener& l) {
@@ -195,7 +206,7 @@ void PurchasingService::restore(std::function<void(bool)> on_done) {
             product->transaction_id = transaction;
             if (l.ProcessPurchase(PurchaseEvent{*product}) == ProcessingResult::Pending) {
                 record_->unfinished.push_back({id, transaction});
-                save_record();
+                completion_made();
             }
         }
         if (on_done) on_done(true);
@@ -223,9 +234,13 @@ void PurchasingService::on_frame(engine::World& world) {
     std::vector<std::function<void(StoreListener&)>> due;
     due.swap(reports_);
     for (auto& r : due) {
-        if (!listener_ || listener_alive_.expired()) return;
+        if (!listener_ || listener_alive_.expired()) break;
         r(*listener_);
     }
+    // Everything this frame completed, in one write; after a failure, the
+    // next try waits for the game's next flush, as its own saves do.
+    if (ledger_behind_ && (!ledger_failed_at_flush_ || world.store().flush_count() != *ledger_failed_at_flush_))
+        save_record();
 }
 
 std::optional<PurchasingService::Confirmation> PurchasingService::confirmation() const {

@@ -84,11 +84,14 @@ public:
 
     PurchasingService(engine::World& world, std::shared_ptr<PurchaseRecord> record, Mode mode = Mode::Manual);
 
-    // Keeps the record in that file as well, saved at every change. A charge
-    // that cannot be saved there is refused (PurchasingUnavailable) before
-    // the game hears of it; any other save that fails is logged as an error,
-    // and the file then still holds the purchase as unfinished, so that it is
-    // delivered again rather than lost.
+    // Keeps the record in that file as well. A charge is saved there before
+    // the game hears of it, and refused (PurchasingUnavailable) when it cannot
+    // be. Completions are saved together once a frame, so that a launch that
+    // delivers many purchases settles them in one write. A completion that
+    // cannot be saved is reported (one line, on the store's reporter, which
+    // reaches standard error) and stays to be saved: it is tried again after
+    // the game's next flush, and at exit. Until then the file still holds
+    // the purchase as unfinished, so it is delivered again rather than lost.
     void keep_ledger(std::shared_ptr<const PurchaseLedgerFile> ledger) { ledger_ = std::move(ledger); }
 
     // ---- the game's face ------------------------------------------------------
@@ -127,6 +130,10 @@ public:
     Mode mode() const { return mode_; }
     void set_mode(Mode mode) { mode_ = mode; }
     const PurchaseRecord& record() const { return *record_; }
+    // True while completions wait to be saved to the ledger file.
+    bool ledger_behind() const { return ledger_behind_; }
+    // Saves the completions that wait, now; false (reported) on failure.
+    bool settle_ledger();
 
     void on_frame(engine::World& world) override;
 
@@ -148,12 +155,18 @@ private:
     void deliver(StoreListener& listener, const std::string& transaction_id);
     void finish(const std::string& transaction_id);
     std::string new_transaction_id();
-    // Saves the record to the ledger file, if there is one; false (logged) on failure.
+    // Saves the record to the ledger file, if there is one; false (reported) on failure.
     bool save_record();
+    // A completion changed the record: saved at the end of this frame's on_frame.
+    void completion_made() { ledger_behind_ = ledger_ != nullptr; }
 
     engine::World& world_;
     std::shared_ptr<PurchaseRecord> record_;
     std::shared_ptr<const PurchaseLedgerFile> ledger_;
+    bool ledger_behind_ = false;
+    // After a failed save, the store's flush count then: the next try waits for a new flush.
+    std::optional<std::uint64_t> ledger_failed_at_flush_;
+    std::string ledger_error_reported_;
     Mode mode_;
     State state_ = State::Uninitialized;
     PurchasingModule module_;

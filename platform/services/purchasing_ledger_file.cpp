@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace services {
 
@@ -40,10 +41,14 @@ std::optional<std::string> from_json(const std::string& text, PurchaseRecord& ou
     const json& made = doc.value("transactions_made", json());
     if (!unfinished.is_array() || !owned.is_array() || !made.is_number_unsigned()) return "a field is missing or of the wrong type";
     PurchaseRecord record;
+    std::set<std::string, std::less<>> transactions;
     for (const json& t : unfinished) {
         if (!t.is_object() || !t.value("product", json()).is_string() || !t.value("transaction", json()).is_string())
             return "an unfinished purchase is malformed";
-        record.unfinished.push_back({t["product"].get<std::string>(), t["transaction"].get<std::string>()});
+        std::string transaction = t["transaction"].get<std::string>();
+        // The store never reuses one: a second entry could be delivered twice.
+        if (!transactions.insert(transaction).second) return "the transaction " + transaction + " is there twice";
+        record.unfinished.push_back({t["product"].get<std::string>(), std::move(transaction)});
     }
     for (const json& id : owned) {
         if (!id.is_string()) return "an owned product is malformed";

@@ -30,6 +30,7 @@ public:
     };
 
     explicit PurchaseLedgerFile(std::filesystem::path path) : path_(std::move(path)) {}
+    virtual ~PurchaseLedgerFile() = default;
 
     // The ledger beside that preferences file: "<prefs>.store-ledger".
     static std::filesystem::path beside(const std::filesystem::path& prefs_file);
@@ -40,7 +41,8 @@ public:
     // and the record starts empty.
     Loaded load() const;
     // Durably replaces the file with the record; the reason on failure.
-    std::optional<std::string> save(const PurchaseRecord& record) const;
+    // Virtual so that tests can count or fail the writes.
+    virtual std::optional<std::string> save(const PurchaseRecord& record) const;
 
     const std::filesystem::path& path() const { return path_; }
 

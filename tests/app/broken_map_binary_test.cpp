@@ -1,6 +1,7 @@
 // The program never runs a level on a broken map: at launch it reports the
 // map's one error line and exits non-zero, before any scenario statement.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,13 @@ TEST_F(BrokenMapBinary, ReportsTheMapsLineAndExitsTwo) {
         {"truncated level", [](const fs::path& l) { fs::resize_file(l / "level05.tmj", 10); },
          "commando: " + (levels() / "level05.tmj").string() +
              ": map: not valid JSON: parse error at line 2, column 9: "},
+        // Never waited on: a FIFO has no end for the game to reach.
+        {"fifo level",
+         [](const fs::path& l) {
+             fs::remove(l / "level03.tmj");
+             ::mkfifo((l / "level03.tmj").c_str(), 0600);
+         },
+         "commando: " + (levels() / "level03.tmj").string() + ": map: it is a FIFO, not a regular file\n"},
     };
     for (const Case& c : cases) {
         fs::remove_all(levels());

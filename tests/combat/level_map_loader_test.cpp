@@ -1,11 +1,15 @@
 // The Tiled map loader: what it reads from a map, and every way a map is
 // refused with one line naming the file, the object and the fault.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/combat/level_map.h"
+#include "platform/combat/map_file_reader.h"
+#include "tests/platform/temp_dir.h"
 
 namespace {
 
@@ -266,13 +270,40 @@ TEST(LevelMapLoader, RefusesABrokenMapWithOneLineNamingFileObjectAndFault) {
     for (const Refusal& c : cases) EXPECT_EQ(refusal(c.bytes(), c.expect), c.expected) << c.name;
 }
 
-TEST(LevelMapLoader, AMissingFileIsRefusedByName) {
-    const std::filesystem::path missing = std::filesystem::temp_directory_path() / "no_such_level.tmj";
-    try {
-        combat::load_level_map(missing, kYard);
-        FAIL() << "accepted a missing file";
-    } catch (const MapError& e) {
-        EXPECT_EQ(std::string(e.what()), missing.string() + ": map: cannot be read (missing or not readable)");
+// Only a regular file of a sane size is read: a FIFO would block for ever
+// and a link to /dev/zero would never end.
+TEST(LevelMapLoader, OnlyARegularFileOfASaneSizeIsRead) {
+    const testing_support::TempDir dir;
+    const std::filesystem::path map = dir / "yard.tmj";
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, "cannot be read (missing or not readable)"},
+        {"directory", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "it is a directory, not a regular file"},
+        {"fifo", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "it is a FIFO, not a regular file"},
+        {"link to /dev/zero", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "it is a character device, not a regular file"},
+        {"too large",
+         [](const std::filesystem::path& p) {
+             testing_support::write_file(p, "{");
+             std::filesystem::resize_file(p, combat::kMaxMapFileBytes + 1);
+         },
+         "it is larger than the 16 MiB a map may be"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(map);
+        c.make(map);
+        try {
+            combat::load_level_map(map, kYard);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const MapError& e) {
+            EXPECT_EQ(std::string(e.what()), map.string() + ": map: " + c.reason) << c.name;
+        }
     }
 }
 

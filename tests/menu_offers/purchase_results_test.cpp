@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -145,7 +146,8 @@ TEST_F(OffersTest, ChargedPurchaseOutlivesTheProcessBesideAStoreFile) {
 
     new_process();
     EXPECT_EQ(store().pending_count(), 0u) << "completed for good";
-    click(menu().unlockAllWeapon);
+    EXPECT_FALSE(shown(menu().unlockAllWeapon)) << "nothing left to buy";
+    call("unlockWeapons");
     frames(1);
     EXPECT_EQ(log->count(purchase_failed_line(commando::settings::kProducts[2].id, "DuplicateTransaction")),
               1)
@@ -153,6 +155,48 @@ TEST_F(OffersTest, ChargedPurchaseOutlivesTheProcessBesideAStoreFile) {
     log.reset();
     world.reset();
     std::filesystem::remove_all(dir);
+}
+
+// At the menu's start, each purchase button is hidden when the store says
+// its product is owned or when what it would buy is already the player's.
+TEST_F(OffersTest, APurchaseButtonForWhatThePlayerHasIsHidden) {
+    using commando::settings::kProducts;
+    struct Case {
+        const char* what;
+        std::function<void(commando::Device&)> have;
+        bool ads, levels, weapons;  // whether each button is shown
+    };
+    const auto prefs = [](commando::Device& d, std::string_view key, int value) {
+        d.memory_prefs->committed.insert_or_assign(std::string(key), value);
+    };
+    const Case cases[] = {
+        {"nothing", [](commando::Device&) {}, true, true, true},
+        {"remove ads owned", [](commando::Device& d) { d.purchases->owned.insert(std::string(kProducts[0].id)); }, false,
+         true, true},
+        {"all levels owned", [](commando::Device& d) { d.purchases->owned.insert(std::string(kProducts[1].id)); }, true,
+         false, true},
+        {"all weapons owned", [](commando::Device& d) { d.purchases->owned.insert(std::string(kProducts[2].id)); },
+         true, true, false},
+        {"every level open", [&](commando::Device& d) { prefs(d, "Unlock_Level", 14); }, true, false, true},
+        {"thirteen levels open", [&](commando::Device& d) { prefs(d, "Unlock_Level", 13); }, true, true, true},
+        {"guns 2 to 6", [&](commando::Device& d) { for (const auto& k : gun_keys()) prefs(d, k, 1); }, true, true,
+         false},
+        {"guns 2 to 5",
+         [&](commando::Device& d) {
+             for (const auto& k : gun_keys()) prefs(d, k, k == "gun6" ? 0 : 1);
+         },
+         true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device = {};
+        c.have(device);
+        launch();
+        frames(1);
+        EXPECT_EQ(shown(menu().removeAdsButton), c.ads);
+        EXPECT_EQ(shown(menu().unlockAllLevels), c.levels);
+        EXPECT_EQ(shown(menu().unlockAllWeapon), c.weapons);
+    }
 }
 
 TEST_F(OffersTest, PurchaseWhileTheMenuIsDisabledIsGrantedWhenItIsBack) {

@@ -5,11 +5,18 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <grp.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <functional>
 #include <random>
@@ -56,6 +63,15 @@ void make_big_store(const fs::path& file) {
     ASSERT_TRUE(opening.backend) << opening.error;
     PrefsStore store(std::move(opening.backend));
     for (int i = 0; i < 300; ++i) store.set_string("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+    ASSERT_TRUE(store.flush());
+}
+
+// A fresh store at `file` holding only "coins", flushed.
+void store_coins(const fs::path& file, int coins) {
+    auto opening = SqlitePrefsBackend::open(file);
+    ASSERT_TRUE(opening.backend) << opening.error;
+    PrefsStore store(std::move(opening.backend));
+    store.set_int("coins", coins);
     ASSERT_TRUE(store.flush());
 }
 
@@ -302,9 +318,111 @@ INSTANTIATE_TEST_SUITE_P(
                     make_big_store(f);
                     exec_sql(f, "CREATE TRIGGER t AFTER INSERT ON prefs BEGIN DELETE FROM prefs; END;");
                 },
-                "it holds more than the store's table (trigger t)"},
-        BadFile{"directory", [](const fs::path& f) { fs::create_directory(f); }, "directory"}),
+                "it holds more than the store's table (trigger t)"}),
     [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+// What a folder holds: each entry's name and file type, and where a link points.
+std::map<std::string, std::string> folder_entries(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string kind = std::to_string(static_cast<int>(e.symlink_status().type()));
+        if (e.is_symlink()) kind += " -> " + fs::read_symlink(e.path()).string();
+        out[e.path().filename().string()] = kind;
+    }
+    return out;
+}
+
+void make_socket(const fs::path& f) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(f.string().size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, f.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+    ::close(fd);
+}
+
+// Only a regular file is a store: whatever else sits at the path (or at the
+// end of a link there) is refused with one line, and the folder is left
+// exactly as it was: nothing moved, renamed, made or written.
+TEST_F(SqlitePrefs, WhatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"directory", [](const fs::path& f) { fs::create_directory(f); }, ": a directory, not a regular file"},
+        {"fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, ": a FIFO, not a regular file"},
+        {"socket", make_socket, ": a socket, not a regular file"},
+        {"link to a device", [](const fs::path& f) { fs::create_symlink("/dev/null", f); },
+         ": a character device, not a regular file"},
+        {"link to a directory", [](const fs::path& f) { fs::create_symlink(f.parent_path(), f); },
+         ": a directory, not a regular file"},
+        {"link to nothing", [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone", f); },
+         ": a symbolic link to nothing"},
+    };
+    for (const Case& c : cases) {
+        const TempDir folder;
+        const fs::path at = folder / "prefs.sqlite3";
+        c.make(at);
+        const auto before = folder_entries(folder.path());
+        const auto opening = SqlitePrefsBackend::open(at);
+        EXPECT_FALSE(opening.backend) << c.name;
+        EXPECT_THAT(opening.error, HasSubstr("preferences store " + at.string() + c.reason)) << c.name;
+        EXPECT_EQ(opening.error.find('\n'), std::string::npos);
+        EXPECT_EQ(folder_entries(folder.path()), before) << c.name;
+    }
+}
+
+// Run as root, a device node at the path is refused like any other
+// non-regular file: never renamed aside with a database put in its place.
+TEST_F(SqlitePrefs, ADeviceNodeAtThePathIsNeverReplaced) {
+    if (::mknod(file.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) GTEST_SKIP() << "mknod: " << std::strerror(errno);
+    const auto opening = SqlitePrefsBackend::open(file);
+    EXPECT_FALSE(opening.backend);
+    EXPECT_THAT(opening.error, HasSubstr(": a character device, not a regular file"));
+    EXPECT_TRUE(fs::is_character_file(file));
+    EXPECT_EQ(folder_entries(dir.path()).size(), 1u);
+}
+
+// A link to a store is followed: the store behind it is used, the link stays.
+TEST_F(SqlitePrefs, ALinkToARegularStoreIsFollowed) {
+    const fs::path real = dir / "real.sqlite3";
+    store_coins(real, 9);
+    fs::create_symlink(real, file);
+    EXPECT_EQ(open_store()->get_int("coins"), 9);
+    EXPECT_TRUE(fs::is_symlink(file));
+}
+
+// A kill while a store was being made leaves its private file and journal;
+// the next launch removes exactly those (and an old build's lock file),
+// nothing of another shape, and nothing a running process holds.
+TEST_F(SqlitePrefs, LeftoversOfAKilledCreationGoAtTheNextOpen) {
+    const std::vector<std::string> leftovers = {"prefs.sqlite3.new-Ab3dE9", "prefs.sqlite3.new-Ab3dE9-journal",
+                                                "prefs.sqlite3.new-zzzzzz-journal", "prefs.sqlite3.lock"};
+    const std::vector<std::string> kept = {"prefs.sqlite3.new-abc",      "prefs.sqlite3.new-abcdefg",
+                                           "prefs.sqlite3.new-ab_de!",   "other.sqlite3.new-Ab3dE9",
+                                           "prefs.sqlite3.new-Ab3dE9-wal", "prefs.sqlite3.new-HELD00"};
+    for (const auto& name : leftovers) write_file(dir / name, "x");
+    for (const auto& name : kept) write_file(dir / name, "x");
+    fs::create_directory(dir / "prefs.sqlite3.new-DIR000");
+    const int held = ::open((dir / "prefs.sqlite3.new-HELD00").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const int child = ::fork();  // another process holds that one, as a copy making its store would
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(held);
+
+    open_store()->set_int("coins", 1);
+    for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir / "prefs.sqlite3.new-DIR000"));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+}
 
 TEST_F(SqlitePrefs, ADamagedStoreGoesAsideWithItsWalAndShmByteForByte) {
     make_big_store(file);
@@ -407,13 +525,7 @@ TEST(SqlitePrefsPermissions, LeaveTheStoreAsItIsUntilTheyAreMended) {
     for (const Case& c : cases) {
         testing_support::TempDir dir;
         const fs::path file = dir / "prefs.sqlite3";
-        {
-            auto opening = SqlitePrefsBackend::open(file);
-            ASSERT_TRUE(opening.backend) << opening.error;
-            PrefsStore store(std::move(opening.backend));
-            store.set_int("coins", 5);
-            ASSERT_TRUE(store.flush());
-        }
+        store_coins(file, 5);
         const auto before = folder_contents(dir.path());
         fs::permissions(file, c.file_mode);
         fs::permissions(dir.path(), c.dir_mode);

@@ -72,6 +72,8 @@ TEST_F(PurchaseLedgerFileTest, DamagedLedgerIsMovedAsideByteForByteWithOneLine) 
         R"({"version":1,"unfinished":[],"owned":["a",4],"transactions_made":1})",
         R"({"version":1,"unfinished":[],"owned":[],"transactions_made":-1})",
         R"([1,2])",
+        // Normal play never makes two entries of one transaction.
+        R"({"version":1,"unfinished":[{"product":"a","transaction":"T1"},{"product":"b","transaction":"T1"}],"owned":[],"transactions_made":1})",
     };
     for (const char* content : damaged) {
         SCOPED_TRACE(content);

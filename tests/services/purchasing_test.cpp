@@ -4,6 +4,7 @@
 
 #include "platform/engine/log.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,7 @@ TEST_F(PurchasingServiceTest, ChargeTheLedgerCannotKeepIsRefused) {
     initialized();
     store->keep_ledger(std::make_shared<services::PurchaseLedgerFile>("/nonexistent-folder/prefs.sqlite3.store-ledger"));
     engine::MemoryLogSink log(world->log());
+    world->store().set_reporter([this](std::string_view line) { world->log().error(line); });
     buy("once");
     ASSERT_FALSE(store->answer_purchase());
     frame();
@@ -275,6 +277,88 @@ TEST_F(PurchasingServiceTest, ChargeTheLedgerCannotKeepIsRefused) {
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
     EXPECT_TRUE(log.lines()[0].text.starts_with("The store's purchase ledger could not be saved: cannot create"))
         << log.lines()[0].text;
+}
+
+}  // namespace
+
+namespace {
+
+// A ledger in memory that counts its writes and fails them on demand, as a
+// full disk does.
+class CountingLedger : public services::PurchaseLedgerFile {
+public:
+    CountingLedger() : PurchaseLedgerFile("ledger") {}
+    mutable int writes = 0;
+    mutable services::PurchaseRecord saved;
+    bool full = false;
+    std::optional<std::string> save(const services::PurchaseRecord& record) const override {
+        ++writes;
+        if (full) return "cannot write \"ledger.tmp\": No space left on device";
+        saved = record;
+        return std::nullopt;
+    }
+};
+
+class PurchasingLedgerTest : public PurchasingServiceTest {
+protected:
+    std::shared_ptr<CountingLedger> ledger = std::make_shared<CountingLedger>();
+    std::vector<std::string> reported;
+    void SetUp() override {
+        PurchasingServiceTest::SetUp();
+        attach();
+    }
+    void attach() {
+        store->keep_ledger(ledger);
+        world->store().set_reporter([this](std::string_view line) { reported.emplace_back(line); });
+    }
+};
+
+// A launch that finds many purchases unfinished completes them all with one
+// write of the ledger, not one write (and sync) each.
+TEST_F(PurchasingLedgerTest, ALaunchSettlesItsDeliveriesInOneWrite) {
+    for (int i = 0; i < 500; ++i) record->unfinished.push_back({"coins", std::string("T").append(std::to_string(i + 1))});
+    record->transactions_made = 500;
+    initialize();
+    ASSERT_FALSE(store->answer_initialization());
+    frame();
+    EXPECT_EQ(std::count(listener.calls.begin(), listener.calls.end(), "purchase coins"), 500);
+    EXPECT_EQ(ledger->writes, 1);
+    EXPECT_TRUE(ledger->saved.unfinished.empty());
+    EXPECT_FALSE(store->ledger_behind());
+}
+
+// A completion the ledger cannot take is said on the reporter (standard
+// error in play), once for a run of the same failure, and is tried again
+// after each flush of the game's store until it is saved.
+TEST_F(PurchasingLedgerTest, AFailedCompletionIsReportedAndRetriedAtTheNextFlush) {
+    initialized();
+    buy("coins");
+    ASSERT_FALSE(store->answer_purchase());
+    ASSERT_EQ(ledger->writes, 1) << "the charge";
+    ledger->full = true;
+    frame();  // delivered and completed; its write fails
+    ASSERT_EQ(listener.calls, std::vector<std::string>{"purchase coins"});
+    EXPECT_EQ(ledger->writes, 2);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], "The store's purchase ledger could not be saved: cannot write \"ledger.tmp\": No space left on device");
+    EXPECT_TRUE(store->ledger_behind());
+    EXPECT_EQ(ledger->saved.unfinished.size(), 1u) << "the file still holds it: delivered again rather than lost";
+
+    frame();
+    EXPECT_EQ(ledger->writes, 2) << "no new try before the next flush";
+    (void)world->store().flush();
+    frame();
+    EXPECT_EQ(ledger->writes, 3);
+    EXPECT_EQ(reported.size(), 1u) << "the same failure is said once";
+
+    ledger->full = false;
+    (void)world->store().flush();
+    frame();
+    EXPECT_EQ(ledger->writes, 4);
+    EXPECT_FALSE(store->ledger_behind());
+    EXPECT_TRUE(ledger->saved.unfinished.empty());
+    frame();
+    EXPECT_EQ(ledger->writes, 4);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// A picture that cannot be written is an error naming the file and the
+// reason, from the --screenshot option (status 2) and from the driver's
+// screenshot command alike. Named Window*: it needs a display.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "shell_run.h"
+#include "tests/platform/temp_dir.h"
+
+namespace {
+
+TEST(WindowScreenshotBinary, AFailedWriteIsAnErrorLineAndStatusTwo) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY is unset)";
+    const testing_support::TempDir dir;
+    const std::string reason = "cannot write /dev/full: No space left on device";
+
+    const auto option = commando::testing::run_shell(std::string(COMMANDO_BINARY) + " --screenshot /dev/full 2>&1");
+    EXPECT_EQ(option.status, 2);
+    EXPECT_EQ(option.out, "commando: " + reason + "\n");
+
+    const std::filesystem::path script = dir / "shot.scn";
+    std::ofstream(script) << "frames 1\nscreenshot /dev/full\n";
+    const auto command = commando::testing::run_shell(std::string(COMMANDO_BINARY) + " run " + script.string() + " 2>&1");
+    EXPECT_EQ(command.status, 2) << command.out;
+    EXPECT_NE(command.out.find(script.string() + ":2: error: screenshot /dev/full: " + reason + "\n"), std::string::npos)
+        << command.out;
+}
+
+}  // namespace
