@@ -30,6 +30,10 @@ int main(int argc, char** argv) {
         std::cout << program_help();
         return 0;
     }
+    if (line.mode == Mode::Version) {
+        std::cout << "commando " << COMMANDO_VERSION << "\n";
+        return 0;
+    }
     DriverExtensions extensions;
     register_game_extensions(extensions);
     SessionConfig config = session_config(line, commando::default_prefs_path());
@@ -49,7 +53,10 @@ int main(int argc, char** argv) {
                 return play_in_window(config, options, std::cerr);
             }
             case Mode::Screenshot: return screenshot_mode(config, line.after, *line.screenshot, std::cout, std::cerr);
-            case Mode::Help: break;
+            case Mode::Help:
+            case Mode::Version:
+            case Mode::ResetSettings:
+            case Mode::CheckMaps: break;
         }
     } catch (const commando::StoreOpenError& e) {
         // Another process holds the store, or a disk or permission error
