@@ -116,6 +116,7 @@ std::string check_modes(const RawOptions& raw, CommandLine& line) {
     if (raw.fullscreen && (raw.text || raw.screenshot)) return "option --fullscreen is for the window";
     if (raw.map && !raw.level) return "option --map needs --level N: the level whose place it takes";
     if (raw.level && !raw.map) return "option --level needs --map FILE.tmj";
+    if (raw.map && !game) return "option --map is for the game, not for run or drive";
     if ((raw.reset_settings || raw.check_maps) && !game) return "options --reset-settings and --check-maps stand alone";
     if (raw.reset_settings && raw.check_maps) return "option --reset-settings cannot go with --check-maps";
     if (raw.reset_settings) line.mode = Mode::ResetSettings;
@@ -261,7 +262,9 @@ SessionConfig session_config(const CommandLine& line, const std::optional<std::f
     const bool playing = line.mode == Mode::Play || line.mode == Mode::Text;
     SessionConfig config;
     config.fps = line.fps.value_or(60);
-    config.prefs_path = line.prefs ? line.prefs : playing ? player_prefs : std::nullopt;
+    // A designer trying a map plays on a store in memory: the player's progress stays as it is.
+    const bool own_store = playing && !line.map;
+    config.prefs_path = line.prefs ? line.prefs : own_store ? player_prefs : std::nullopt;
     config.launch.seed = line.seed.value_or(1);
     config.launch.platform_name = line.platform.value_or("LinuxPlayer");
     config.launch.ads_auto = line.ads_auto.value_or(playing);

@@ -10,6 +10,7 @@
 #include "app/driver_extensions.h"
 #include "app/driver_modes.h"
 #include "app/help_text.h"
+#include "app/map_modes.h"
 #include "app/window_modes.h"
 #include "platform/combat/level_map.h"
 #include "scenes/launch.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
         std::cout << "commando " << COMMANDO_VERSION << "\n";
         return 0;
     }
+    if (line.mode == Mode::CheckMaps) return check_maps(std::cout);
     DriverExtensions extensions;
     register_game_extensions(extensions);
     SessionConfig config = session_config(line, commando::default_prefs_path());
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     // A person at the keyboard or in the window plays for real, in every
     // launch of the run (a restart included).
     config.launch.live_combat = line.mode == Mode::Text || line.mode == Mode::Play;
+    if (line.level) play_map_as_level(config, *line.level, *line.map);
     try {
         switch (line.mode) {
             case Mode::Run: return run_files(line.files, config, std::cout);
