@@ -8,6 +8,7 @@
 
 #include "driver/lang/numbers.h"
 #include "driver/lang/words.h"
+#include "progress/keys.h"
 
 namespace commando::driver {
 
@@ -18,23 +19,35 @@ constexpr std::array<std::string_view, 4> kPlatforms{"LinuxPlayer", "Android", "
 // The options as CLI11 hands them over, still text: our own checks below
 // word the errors.
 struct RawOptions {
-    std::optional<std::string> prefs, seed, fps, platform, ads, store, screenshot, after;
-    bool log = false, text = false, window = false, fullscreen = false;
+    std::optional<std::string> prefs, seed, fps, platform, ads, store, screenshot, after, level, map;
+    bool log = false, text = false, window = false, fullscreen = false, reset_settings = false, check_maps = false;
 };
 
+// The options that take a value, with where each one's text goes.
+std::array<std::pair<std::string_view, std::optional<std::string> RawOptions::*>, 10> valued_options() {
+    return {{{"--prefs", &RawOptions::prefs},
+             {"--seed", &RawOptions::seed},
+             {"--fps", &RawOptions::fps},
+             {"--platform", &RawOptions::platform},
+             {"--ads", &RawOptions::ads},
+             {"--store", &RawOptions::store},
+             {"--screenshot", &RawOptions::screenshot},
+             {"--after", &RawOptions::after},
+             {"--level", &RawOptions::level},
+             {"--map", &RawOptions::map}}};
+}
+
+constexpr std::array<std::string_view, 6> kFlags{"--log", "--text", "--window", "--fullscreen", "--reset-settings",
+                                                 "--check-maps"};
+
 void declare(CLI::App& app, RawOptions& raw) {
-    app.add_option("--prefs", raw.prefs);
-    app.add_option("--seed", raw.seed);
-    app.add_option("--fps", raw.fps);
-    app.add_option("--platform", raw.platform);
-    app.add_option("--ads", raw.ads);
-    app.add_option("--store", raw.store);
-    app.add_option("--screenshot", raw.screenshot);
-    app.add_option("--after", raw.after);
+    for (const auto& [name, field] : valued_options()) app.add_option(std::string(name), raw.*field);
     app.add_flag("--log", raw.log)->disable_flag_override();
     app.add_flag("--text", raw.text)->disable_flag_override();
     app.add_flag("--window", raw.window)->disable_flag_override();
     app.add_flag("--fullscreen", raw.fullscreen)->disable_flag_override();
+    app.add_flag("--reset-settings", raw.reset_settings)->disable_flag_override();
+    app.add_flag("--check-maps", raw.check_maps)->disable_flag_override();
 }
 
 std::string bad(std::string_view name, const std::string& value, std::string_view expected) {
@@ -75,8 +88,16 @@ std::string check_values(const RawOptions& raw, CommandLine& line) {
     };
     if (std::string e = mode("--ads", raw.ads, line.ads_auto); !e.empty()) return e;
     if (std::string e = mode("--store", raw.store, line.store_auto); !e.empty()) return e;
-    for (const auto& [name, value] : {std::pair{"--screenshot", &raw.screenshot}, std::pair{"--after", &raw.after}})
+    for (const auto& [name, value] :
+         {std::pair{"--screenshot", &raw.screenshot}, std::pair{"--after", &raw.after}, std::pair{"--map", &raw.map}})
         if (*value && (*value)->empty()) return bad(name, **value, "a file path");
+    if (raw.level) {
+        const auto v = parse_int(*raw.level);
+        if (!v || *v < 1 || *v > keys::kMissionLevels)
+            return bad("--level", *raw.level, "a mission level from 1 to " + std::to_string(keys::kMissionLevels));
+        line.level = *v;
+    }
+    if (raw.map) line.map = *raw.map;
     line.log = raw.log;
     line.window = raw.window;
     line.fullscreen = raw.fullscreen;
@@ -93,12 +114,26 @@ std::string check_modes(const RawOptions& raw, CommandLine& line) {
     if (raw.text && (raw.window || raw.screenshot)) return "option --text cannot go with --window or --screenshot";
     if (raw.after && !raw.screenshot) return "option --after needs --screenshot FILE.png";
     if (raw.fullscreen && (raw.text || raw.screenshot)) return "option --fullscreen is for the window";
+    if (raw.map && !raw.level) return "option --map needs --level N: the level whose place it takes";
+    if (raw.level && !raw.map) return "option --level needs --map FILE.tmj";
+    if (raw.map && !game) return "option --map is for the game, not for run or drive";
+    if ((raw.reset_settings || raw.check_maps) && !game) return "options --reset-settings and --check-maps stand alone";
+    if (raw.reset_settings && raw.check_maps) return "option --reset-settings cannot go with --check-maps";
+    if (raw.reset_settings) line.mode = Mode::ResetSettings;
+    if (raw.check_maps) line.mode = Mode::CheckMaps;
     if (game && raw.text) line.mode = Mode::Text;
     if (game && raw.screenshot) line.mode = Mode::Screenshot;
     return {};
 }
 
-constexpr std::array<std::string_view, 4> kFlags{"--log", "--text", "--window", "--fullscreen"};
+bool is_flag(std::string_view name) { return std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end(); }
+
+bool is_option_name(std::string_view name) {
+    if (is_flag(name)) return true;
+    for (const auto& [option, field] : valued_options())
+        if (name == option) return true;
+    return false;
+}
 
 // CLI11's own account of a misuse, in our words.
 std::string misuse(const CLI::ParseError& e, const std::vector<std::string>& args) {
@@ -116,6 +151,7 @@ std::string misuse(const CLI::ParseError& e, const std::vector<std::string>& arg
 bool take_apart(const std::vector<std::string>& args, std::vector<std::string>& for_cli, std::vector<std::string>& after_dashes,
                 RawOptions& raw, CommandLine& line) {
     bool dashes = false;
+    std::vector<std::string> seen;  // the options so far, to name a repeated one
     for (const std::string& a : args) {
         if (dashes) {
             after_dashes.push_back(a);
@@ -127,24 +163,25 @@ bool take_apart(const std::vector<std::string>& args, std::vector<std::string>& 
         }
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        if (eq != std::string::npos && std::find(kFlags.begin(), kFlags.end(), name) != kFlags.end()) {
+        if (is_option_name(name)) {
+            if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+                line.error = "option " + name + " is given twice; give it once";
+                return false;
+            }
+            seen.push_back(name);
+        }
+        if (eq != std::string::npos && is_flag(name)) {
             line.error = "option " + name + " takes no value";
             return false;
         }
         if (eq != std::string::npos && eq + 1 == a.size()) {
-            std::optional<std::string>* empty = name == "--prefs"        ? &raw.prefs
-                                                : name == "--seed"       ? &raw.seed
-                                                : name == "--fps"        ? &raw.fps
-                                                : name == "--platform"   ? &raw.platform
-                                                : name == "--ads"        ? &raw.ads
-                                                : name == "--store"      ? &raw.store
-                                                : name == "--screenshot" ? &raw.screenshot
-                                                : name == "--after"      ? &raw.after
-                                                                         : nullptr;
-            if (empty) {
-                *empty = std::string();
-                continue;
-            }
+            bool taken = false;
+            for (const auto& [option, field] : valued_options())
+                if (name == option) {
+                    raw.*field = std::string();
+                    taken = true;
+                }
+            if (taken) continue;
         }
         for_cli.push_back(a);
     }
@@ -178,8 +215,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     run->add_option("FILE", line.files);
     for (const std::string& a : args)
         if (a == "--") break;
-        else if (a == "--help") {
+        else if (a == "--help" || a == "-h") {
             line.mode = Mode::Help;
+            return line;
+        } else if (a == "--version" || a == "-V") {
+            line.mode = Mode::Version;
             return line;
         }
     std::vector<std::string> for_cli, after_dashes;
@@ -222,7 +262,9 @@ SessionConfig session_config(const CommandLine& line, const std::optional<std::f
     const bool playing = line.mode == Mode::Play || line.mode == Mode::Text;
     SessionConfig config;
     config.fps = line.fps.value_or(60);
-    config.prefs_path = line.prefs ? line.prefs : playing ? player_prefs : std::nullopt;
+    // A designer trying a map plays on a store in memory: the player's progress stays as it is.
+    const bool own_store = playing && !line.map;
+    config.prefs_path = line.prefs ? line.prefs : own_store ? player_prefs : std::nullopt;
     config.launch.seed = line.seed.value_or(1);
     config.launch.platform_name = line.platform.value_or("LinuxPlayer");
     config.launch.ads_auto = line.ads_auto.value_or(playing);

@@ -11,7 +11,8 @@ namespace commando::driver {
 
 // Play: the game in a window; Text: the game in the terminal; Screenshot:
 // one rendered frame written as a PNG.
-enum class Mode { Play, Text, Screenshot, Run, Drive, Help };
+// Version, ResetSettings and CheckMaps answer and exit.
+enum class Mode { Play, Text, Screenshot, Run, Drive, Help, Version, ResetSettings, CheckMaps };
 
 // The program's arguments as given; what was not given stays empty, so that
 // each mode can pick its own default.
@@ -28,6 +29,8 @@ struct CommandLine {
     bool fullscreen = false;  // the game's window covers the screen
     std::optional<std::string> screenshot;  // the PNG to write
     std::optional<std::string> after;       // the scenario run before the screenshot
+    std::optional<int> level;               // the mission level whose place --map replaces
+    std::optional<std::filesystem::path> map;  // a map file played as that level's
     std::vector<std::string> files;
     std::string error;  // set for a misuse; nothing else is then meaningful
 };

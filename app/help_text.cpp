@@ -12,7 +12,12 @@ std::string program_help() {
                                      draw one frame (after the scenario, if given) and write it as a PNG
   commando run [OPTIONS] FILE...     run scenario files, each as a fresh launch of the game
   commando drive [OPTIONS]           read commands from standard input, answer one line each
-  commando --help                    show this text
+  commando --level N --map FILE.tmj [OPTIONS]
+                                     play the map FILE.tmj in the place of mission level N's
+  commando --check-maps              check every level map; print each problem as FILE: OBJECT: fault
+  commando --reset-settings          put every setting back to its default
+  commando -h, --help                show this text
+  commando -V, --version             show the program's version
 
 options:
   --prefs PATH             the durable store file (run and drive: a fresh store that
@@ -25,10 +30,16 @@ options:
   --log                    copy the game's debug log to standard error
   --fullscreen             the game's window covers the screen (F11 switches)
   --window                 run and drive: show every frame in the game's window
+  --level N, --map FILE    the mission level (1 to 14) whose map FILE replaces, for a
+                           designer trying a map; F5 in the window reads it again
 
 In the window: WASD or the arrows move, the mouse looks (click the view to take the
 pointer), the left button or Space fires, Shift runs, R reloads, G throws a grenade,
-H heals, Escape pauses or goes back, F11 switches full screen. A game controller plays too.
+H heals, Escape pauses or goes back, F11 switches full screen, F5 reads the level's map
+again. A game controller plays too.
+
+The data (the level maps, the font) is found at ../share/commando beside the installed
+program, else in $COMMANDO_DATA_DIR, else in the source tree the program was built from.
 
 run prints "pass FILE" or "FILE:LINE: fail: ..." per file and "N passed, M failed";
 it exits 0 when all passed, 1 when an expectation failed, 2 on a file that cannot

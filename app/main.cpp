@@ -10,6 +10,7 @@
 #include "driver/vocab/extensions.h"
 #include "driver/run/modes.h"
 #include "app/help_text.h"
+#include "app/map_modes.h"
 #include "app/window_modes.h"
 #include "platform/combat/level_map.h"
 #include "scenes/launch.h"
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
         std::cout << program_help();
         return 0;
     }
+    if (line.mode == Mode::Version) {
+        std::cout << "commando " << COMMANDO_VERSION << "\n";
+        return 0;
+    }
+    if (line.mode == Mode::CheckMaps) return check_maps(std::cout);
     DriverExtensions extensions;
     register_game_extensions(extensions);
     SessionConfig config = session_config(line, commando::default_prefs_path());
@@ -38,6 +44,7 @@ int main(int argc, char** argv) {
     // A person at the keyboard or in the window plays for real, in every
     // launch of the run (a restart included).
     config.launch.live_combat = line.mode == Mode::Text || line.mode == Mode::Play;
+    if (line.level) play_map_as_level(config, *line.level, *line.map);
     try {
         switch (line.mode) {
             case Mode::Run: return run_files(line.files, config, std::cout);
@@ -49,7 +56,10 @@ int main(int argc, char** argv) {
                 return play_in_window(config, options, std::cerr);
             }
             case Mode::Screenshot: return screenshot_mode(config, line.after, *line.screenshot, std::cout, std::cerr);
-            case Mode::Help: break;
+            case Mode::Help:
+            case Mode::Version:
+            case Mode::ResetSettings:
+            case Mode::CheckMaps: break;
         }
     } catch (const commando::StoreOpenError& e) {
         // Another process holds the store, or a disk or permission error

@@ -1,8 +1,10 @@
 #include "app/window_modes.h"
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 
+#include "app/map_modes.h"
 #include "driver/run/modes.h"
 #include "app/stop_signals.h"
 #include "platform/client/input_router.h"
@@ -28,6 +30,7 @@ bool WindowLoop::turn(bool stop_signal) {
     engine::World& world = session_.world();
     const client::GameWindow::Events events = window_.poll(world);
     if (events.quit || stop_signal) return false;
+    if (events.reload_map) reload_maps(world, std::cerr);
     if (events.focus_lost) {
         // As a phone app sent to the background: paused, and saved.
         if (client::GameWindow::playing(world)) client::InputRouter::press_pause(world);

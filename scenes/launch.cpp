@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "menu/Main_Menu.h"
 #include "platform/engine/sqlite_prefs_backend.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/purchasing_ledger_file.h"
@@ -85,6 +86,10 @@ void exit_orderly(engine::World& world) {
     if (flushed) return;
     store.report("Progress could not be saved at exit (" + store.flush_error() + "); " +
                  std::to_string(store.pending_changes()) + " unsaved changes are lost");
+}
+
+void play_level_from_menu(int level) {
+    if (Main_Menu* menu = Main_Menu::instance.get()) menu->playLevel(level);
 }
 
 }  // namespace commando

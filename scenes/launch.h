@@ -53,6 +53,10 @@ struct LaunchOptions {
     engine::Log::Sink log_sink;
 };
 
+// Takes the player from the awake main menu into mission level `level`, as
+// its level button does; nothing when no menu is up.
+void play_level_from_menu(int level);
+
 // The player's store: $XDG_DATA_HOME/commando/prefs.sqlite3, else
 // ~/.local/share/commando/prefs.sqlite3.
 std::filesystem::path default_prefs_path();

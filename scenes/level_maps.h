@@ -20,7 +20,20 @@ struct LevelMaps {
 // Loads every map on the first call and keeps them; throws combat::MapError
 // (one line naming the file, the object and the fault) when one is missing,
 // malformed or does not fit its level, and tries again on the next call.
+// The reference stays good until reload_level_maps or use_map_file.
 const LevelMaps& level_maps();
+
+// Reads every map again (a designer saved an edit); throws combat::MapError
+// and keeps the maps as they were when one is broken. Levels built before
+// keep the maps they were built from.
+void reload_level_maps();
+
+// A designer's map file played in the place of mission level `level`'s map.
+void use_map_file(int level, const std::filesystem::path& file);
+
+// `commando --check-maps`: every shipped map checked, the first fault of
+// each as its one line "FILE: OBJECT: fault"; empty when all are sound.
+std::vector<std::string> map_problems();
 
 // The file of a mission level's map ("level01.tmj") and of the arena.
 std::string map_file_of(int level);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: under ASan+UBSan, the threaded tests
 # (suites named *Threads) under TSan, each fuzz target for a short while
-# (Clang, ASan+UBSan), then the plain build. The last line is
-# CTest's own summary of the plain run.
+# (Clang, ASan+UBSan), then the plain build, the .deb made of it (unpacked
+# and run), and the plain build's tests. The last line is CTest's own
+# summary of the plain run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -52,4 +53,8 @@ echo "== plain build: every test ==" >&2
 # The plain build is the Release build: the optimiser's false warnings
 # (errors here) show at -O3 first, and the benchmarks are measured with it.
 scripts/setup.sh build-release -DCMAKE_BUILD_TYPE=Release
+
+echo "== the .deb: built, unpacked and run from a scratch folder ==" >&2
+scripts/check-package.sh "$(scripts/package.sh build-release)" >&2
+
 ctest --test-dir build-release -j "$jobs" --output-on-failure

@@ -8,12 +8,12 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/client/font_files.h"
+
 namespace client {
 
 namespace {
 
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Texts not drawn for this many frames give their textures back.
 constexpr std::uint64_t kTextKeepFrames = 120;
 
@@ -178,7 +178,7 @@ struct CanvasRenderer::Impl {
 
     TTF_Font* font(int px, bool bold) {
         auto [it, fresh] = fonts.try_emplace({px, bold}, nullptr);
-        if (fresh) it->second = TTF_OpenFont(bold ? kBoldFont : kRegularFont, px);
+        if (fresh) it->second = TTF_OpenFont(font_file(bold).c_str(), px);
         return it->second;
     }
 

@@ -145,6 +145,7 @@ GameWindow::Events GameWindow::poll(engine::World& world) {
         const InputRouter::Wants wants =
             i.input.handle(e, world, i.last_frame, i.viewport_in_points(), is_playing, i.captured);
         if (wants.capture_pointer) i.set_captured(true);
+        if (wants.reload_map) events.reload_map = true;
         if (wants.release_pointer) {
             i.input.release_all(world);  // nothing stays held (a fire button) once the pointer is free
             i.set_captured(false);

@@ -34,6 +34,7 @@ public:
     struct Events {
         bool quit = false;          // the window was closed, or the system asked to quit
         bool focus_lost = false;    // as a phone app going to the background
+        bool reload_map = false;    // F5: read the maps again
     };
     // Handles what came since the last call and feeds the game's input.
     Events poll(engine::World& world);

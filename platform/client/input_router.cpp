@@ -173,6 +173,10 @@ void InputRouter::key(const SDL_KeyboardEvent& e, engine::World& world, bool pla
         if (down && !e.repeat) wants.toggle_fullscreen = true;
         return;
     }
+    if (e.keysym.scancode == SDL_SCANCODE_F5) {
+        if (down && !e.repeat) wants.reload_map = true;
+        return;
+    }
     if (e.keysym.scancode == SDL_SCANCODE_ESCAPE) {
         // In a level the back key pauses, through the scene's pause button;
         // elsewhere it is the engine's back key.

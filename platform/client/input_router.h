@@ -30,6 +30,7 @@ public:
         bool capture_pointer = false;
         bool release_pointer = false;
         bool toggle_fullscreen = false;
+        bool reload_map = false;  // F5: the level's map was edited
     };
 
     // `frame` is the canvas as last drawn (its hit regions), `viewport`

@@ -1,7 +1,8 @@
 #include "platform/combat/level_map.h"
 
 #include <cmath>
-#include <cstdlib>
+
+#include "platform/engine/data_directory.h"
 
 namespace combat {
 
@@ -14,9 +15,6 @@ bool LevelMap::walkable_at(double x, double z) const {
     return index < walkable.size() && walkable[index] != 0;
 }
 
-std::filesystem::path levels_directory() {
-    if (const char* dir = std::getenv("COMMANDO_DATA_DIR"); dir && *dir) return std::filesystem::path(dir) / "levels";
-    return std::filesystem::path(COMMANDO_DATA_DIR) / "levels";
-}
+std::filesystem::path levels_directory() { return engine::data_directory() / "levels"; }
 
 }  // namespace combat

@@ -83,13 +83,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads and checks a map file; throws MapError.
+// Reads and checks a map file; throws MapError. The tilesets and templates
+// it names are read relative to it and must lie inside `root` (by default
+// levels_directory()).
 LevelMap load_level_map(const std::filesystem::path& file, const MapExpectations& expect);
-// The same from bytes already read (`source` names them in messages).
+LevelMap load_level_map(const std::filesystem::path& file, const MapExpectations& expect,
+                        const std::filesystem::path& root);
+// The same from bytes already read (`source` names them in messages); such
+// a map can name no other file.
 LevelMap parse_level_map(const std::string& bytes, const std::string& source, const MapExpectations& expect);
 
-// Where the maps live: $COMMANDO_DATA_DIR/levels when that is set, else the
-// data/levels folder of the source tree the program was built from.
+// Where the maps live: the levels folder of engine::data_directory().
 std::filesystem::path levels_directory();
 
 }  // namespace combat

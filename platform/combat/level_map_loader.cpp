@@ -1,11 +1,13 @@
 // Reads a level map in Tiled's JSON map format (.tmj) into a LevelMap.
 //
 // The conventions a designer follows in the Tiled editor:
-// - an orthogonal, finite map with square tiles; one tile is one ground cell
-//   of the map property "cell_size" metres (default 1); north is up;
-// - a tile layer "Ground": an empty cell is no ground, a tile is walkable
-//   ground unless its tile in the (embedded) tileset has the bool property
-//   "walkable" false (water, rubble);
+// - an orthogonal map with square tiles, finite or infinite (its tiles in
+//   chunks); one tile is one ground cell of the map property "cell_size"
+//   metres (default 1); north is up;
+// - a tile layer "Ground", stored as CSV or base64 (plain, zlib, gzip or
+//   zstd): an empty cell is no ground, a tile is walkable ground unless its
+//   tile in the tileset (embedded, or a .tsx/.tsj file beside the map) has
+//   the bool property "walkable" false (water, rubble);
 // - object layers of rectangles whose class (Tiled's "type") is wall,
 //   building, crate or cover, each with a float property "height" in metres;
 // - points of class PlayerSpawn (property "facing": a compass heading in
@@ -14,7 +16,10 @@
 //   "Tank", "Helicopter", "MissileTruck", "WeaponTruck"; optional "model"
 //   and "radius") and EnemySpawn (survival);
 // - map properties "title" (string) and "environment" (int, 1 or 2), and
-//   optionally "origin_x", "origin_z": where the map's south-west corner lies.
+//   optionally "origin_x", "origin_z": where the map's south-west corner lies;
+// - any object may be an instance of a template (.tx/.tj beside the map):
+//   what the instance leaves out, the template gives.
+// Files a map names are found relative to it and never outside the levels folder.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -27,6 +32,8 @@
 #include "platform/combat/level_map.h"
 #include "platform/combat/level_map_rules.h"
 #include "platform/combat/map_file_reader.h"
+#include "platform/combat/tile_data.h"
+#include "platform/combat/tiled_files.h"
 
 namespace combat {
 
@@ -171,7 +178,8 @@ std::optional<Obstacle::Kind> obstacle_kind(const std::string& kind) {
 
 class TiledMapLoader {
 public:
-    TiledMapLoader(std::string source, const MapExpectations& expect) : read_(source), expect_(expect) {
+    TiledMapLoader(std::string source, const MapExpectations& expect, TiledFiles files)
+        : read_(source), expect_(expect), files_(std::move(files)) {
         map_.source = std::move(source);
     }
 
@@ -206,9 +214,9 @@ private:
         if (!doc.is_object()) read_.refuse("map", "is not a JSON object");
         if (doc.contains("type") && label(doc, "type") != "map") read_.refuse("map", "is not a Tiled map");
         if (read_.text(doc, "orientation", "map") != "orthogonal") read_.refuse("map", "must be orthogonal");
-        if (flag(doc, "infinite")) read_.refuse("map", "must not be infinite (uncheck Infinite in Map Properties)");
-        map_.columns = static_cast<int>(side(doc, "width"));
-        map_.rows = static_cast<int>(side(doc, "height"));
+        infinite_ = flag(doc, "infinite");
+        map_.columns = side(doc, "width");
+        map_.rows = side(doc, "height");
         tile_width_ = static_cast<double>(read_.integer(doc, "tilewidth", "map"));
         const auto tile_height = read_.integer(doc, "tileheight", "map");
         if (tile_width_ <= 0 || static_cast<double>(tile_height) != tile_width_)
@@ -216,11 +224,11 @@ private:
         read_tilesets(read_.array(doc, "tilesets", "map"));
     }
 
-    long long side(const Json& doc, const char* key) const {
-        const long long cells = read_.integer(doc, key, "map");
+    int side(const Json& j, const char* key, const std::string& owner = "map") const {
+        const long long cells = read_.integer(j, key, owner);
         if (cells < 1 || cells > kMaxCells)
-            read_.refuse("map", std::string("\"") + key + "\" must be 1 to " + std::to_string(kMaxCells));
-        return cells;
+            read_.refuse(owner, std::string("\"") + key + "\" must be 1 to " + std::to_string(kMaxCells));
+        return static_cast<int>(cells);
     }
 
     void read_properties(const Json& doc) {
@@ -235,16 +243,26 @@ private:
         if (!(map_.cell_size > 0)) read_.refuse("map", "property \"cell_size\" must be above 0");
         map_.origin_x = read_.number_property(doc, "origin_x", "map").value_or(0.0);
         map_.origin_z = read_.number_property(doc, "origin_z", "map").value_or(0.0);
+        // Tile (0, 0)'s north-west corner; the grid's origin follows once the Ground layer says where it lies.
+        west_x_ = map_.origin_x;
+        north_z_ = map_.origin_z + map_.rows * map_.cell_size;
     }
 
-    // Which tile ids are not walkable; an external tileset cannot be read
-    // from the map alone, so the map must embed it.
+    // Which tile ids are not walkable, from the tilesets the map embeds or names.
     void read_tilesets(const Json& tilesets) {
-        for (const Json& set : tilesets) {
+        for (const Json& entry : tilesets) {
+            Json external;
+            if (entry.is_object() && entry.contains("source")) {
+                const std::string source = label(entry, "source");
+                try {
+                    external = files_.tileset(source);
+                } catch (const TiledFileError& e) {
+                    read_.refuse("tileset " + in_quotes(source), e.what());
+                }
+                external["firstgid"] = read_.integer(entry, "firstgid", "tileset " + in_quotes(source));
+            }
+            const Json& set = external.is_null() ? entry : external;
             const std::string owner = "tileset " + in_quotes(label(set, "name"));
-            if (set.is_object() && set.contains("source"))
-                read_.refuse("tileset " + in_quotes(label(set, "source")),
-                             "is external; embed it in the map");
             const long long first = read_.integer(set, "firstgid", owner);
             const long long count = read_.integer(set, "tilecount", owner);
             if (first < 1 || first > kGidMask || count < 0 || count > kGidMask)
@@ -252,6 +270,7 @@ private:
             last_gid_ = std::max(last_gid_, first + count - 1);
             const auto tiles = set.find("tiles");
             if (tiles == set.end()) continue;
+            if (!tiles->is_array()) read_.refuse(owner, "\"tiles\" is not an array");
             for (const Json& tile : *tiles) {
                 const long long id = read_.integer(tile, "id", owner);
                 if (id < 0 || id >= count) read_.refuse(owner, "tile " + std::to_string(id) + " is not in the tileset");
@@ -261,42 +280,109 @@ private:
         }
     }
 
+    // The Ground layer first, wherever it is: it says where the grid lies.
     void read_layers(const Json& layers) {
+        visit_layers(layers, true);
+        if (!ground_read_) read_.refuse("map", "has no tile layer \"Ground\"");
+        visit_layers(layers, false);
+        if (!spawn_read_) read_.refuse("map", "has no PlayerSpawn point");
+    }
+
+    void visit_layers(const Json& layers, bool ground) {
         for (const Json& layer : layers) {
             const std::string name = label(layer, "name");
             const std::string owner = "layer " + in_quotes(name);
             const std::string type = read_.text(layer, "type", owner);
-            if (type == "group") read_layers(read_.array(layer, "layers", owner));
-            if (type == "tilelayer" && name == "Ground") read_ground(layer, owner);
-            if (type == "objectgroup")
+            if (type == "group") visit_layers(read_.array(layer, "layers", owner), ground);
+            if (ground && type == "tilelayer" && name == "Ground") read_ground(layer, owner);
+            if (!ground && type == "objectgroup")
                 for (const Json& object : read_.array(layer, "objects", owner)) read_object(object, layer, owner);
         }
-        if (!ground_read_) read_.refuse("map", "has no tile layer \"Ground\"");
-        if (!spawn_read_) read_.refuse("map", "has no PlayerSpawn point");
     }
 
     void read_ground(const Json& layer, const std::string& owner) {
         if (ground_read_) read_.refuse(owner, "there is more than one Ground layer");
         ground_read_ = true;
-        if (layer.contains("encoding") && layer.at("encoding") != "csv")
-            read_.refuse(owner, "store it as CSV (Map Properties: Tile Layer Format)");
-        if (read_.integer(layer, "width", owner) != map_.columns || read_.integer(layer, "height", owner) != map_.rows)
-            read_.refuse(owner, "is not the size of the map");
-        const Json& data = read_.array(layer, "data", owner);
-        const auto cells = static_cast<std::size_t>(map_.columns) * static_cast<std::size_t>(map_.rows);
+        const std::string encoding = layer.contains("encoding") ? read_.text(layer, "encoding", owner) : "csv";
+        if (encoding != "csv" && encoding != "base64")
+            read_.refuse(owner, "unknown encoding " + in_quotes(encoding) + " (csv or base64)");
+        const std::string compression = layer.contains("compression") ? read_.text(layer, "compression", owner) : "";
+        if (!infinite_) {
+            if (read_.integer(layer, "width", owner) != map_.columns || read_.integer(layer, "height", owner) != map_.rows)
+                read_.refuse(owner, "is not the size of the map");
+            const std::vector<std::uint32_t> gids = tile_numbers(layer, encoding, compression, owner, {0, 0, map_.columns, map_.rows});
+            fill_walkable(gids, owner, {0, 0, map_.columns, map_.rows});
+            return;
+        }
+        // An infinite map: the grid spans the layer's bounds, and each chunk fills its part of it.
+        const Area bounds{bound(layer, "startx", owner), bound(layer, "starty", owner), side(layer, "width", owner),
+                          side(layer, "height", owner)};
+        map_.columns = bounds.width;
+        map_.rows = bounds.height;
+        map_.origin_x = west_x_ + bounds.x * map_.cell_size;
+        map_.origin_z = north_z_ - (bounds.y + bounds.height) * map_.cell_size;
+        map_.walkable.assign(static_cast<std::size_t>(bounds.width) * static_cast<std::size_t>(bounds.height), 0);
+        for (const Json& chunk : read_.array(layer, "chunks", owner)) {
+            const Area area{bound(chunk, "x", owner), bound(chunk, "y", owner), side(chunk, "width", owner),
+                            side(chunk, "height", owner)};
+            const std::string chunk_owner = owner + " chunk at " + std::to_string(area.x) + ", " + std::to_string(area.y);
+            if (area.x < bounds.x || area.y < bounds.y || area.x + area.width > bounds.x + bounds.width ||
+                area.y + area.height > bounds.y + bounds.height)
+                read_.refuse(chunk_owner, "lies outside the layer's bounds");
+            fill_walkable(tile_numbers(chunk, encoding, compression, chunk_owner, area), chunk_owner,
+                          {area.x - bounds.x, area.y - bounds.y, area.width, area.height});
+        }
+    }
+
+    // A rectangle of tiles: its north-west tile and its size.
+    struct Area {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+
+    int bound(const Json& j, const char* key, const std::string& owner) const {
+        const long long v = read_.integer(j, key, owner);
+        if (v < -kMaxCells * 16 || v > kMaxCells * 16) read_.refuse(owner, std::string("\"") + key + "\" is out of range");
+        return static_cast<int>(v);
+    }
+
+    // The tile numbers of a layer or chunk: a CSV array, or decoded base64.
+    std::vector<std::uint32_t> tile_numbers(const Json& holder, const std::string& encoding, const std::string& compression,
+                                            const std::string& owner, Area area) const {
+        const auto cells = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+        if (encoding == "base64") {
+            try {
+                return decode_tile_data(read_.text(holder, "data", owner), compression, cells);
+            } catch (const TileDataError& e) {
+                read_.refuse(owner, e.what());
+            }
+        }
+        const Json& data = read_.array(holder, "data", owner);
         if (data.size() != cells)
-            read_.refuse(owner, "has " + std::to_string(data.size()) + " tiles, the map " + std::to_string(cells));
-        map_.walkable.assign(cells, 0);
-        // Tiled's row 0 is the top (north) edge; the grid's row 0 is the south one.
+            read_.refuse(owner, "has " + std::to_string(data.size()) + " tiles, the " + (infinite_ ? "chunk " : "map ") +
+                                    std::to_string(cells));
+        std::vector<std::uint32_t> gids(cells);
         for (std::size_t k = 0; k < cells; ++k) {
-            const std::size_t column = k % static_cast<std::size_t>(map_.columns);
-            const std::size_t tiled_row = k / static_cast<std::size_t>(map_.columns);
-            const auto where = [&] {
-                return "the tile at column " + std::to_string(column) + ", row " + std::to_string(tiled_row);
-            };
-            if (!data[k].is_number_unsigned()) read_.refuse(owner, where() + " is not a tile number");
-            const auto gid = static_cast<long long>(data[k].get<std::uint64_t>() & kGidMask);
-            if (gid > last_gid_) read_.refuse(owner, where() + " belongs to no tileset");
+            if (!data[k].is_number_unsigned() || data[k].get<std::uint64_t>() > 0xFFFFFFFFull)
+                read_.refuse(owner, where(k, area) + " is not a tile number");
+            gids[k] = static_cast<std::uint32_t>(data[k].get<std::uint64_t>());
+        }
+        return gids;
+    }
+
+    static std::string where(std::size_t k, Area area) {
+        return "the tile at column " + std::to_string(area.x + static_cast<int>(k % static_cast<std::size_t>(area.width))) +
+               ", row " + std::to_string(area.y + static_cast<int>(k / static_cast<std::size_t>(area.width)));
+    }
+
+    // `at`: where the tiles sit in the grid, in Tiled's rows (row 0 north).
+    void fill_walkable(const std::vector<std::uint32_t>& gids, const std::string& owner, Area at) {
+        if (map_.walkable.empty()) map_.walkable.assign(static_cast<std::size_t>(map_.columns) * static_cast<std::size_t>(map_.rows), 0);
+        // Tiled's row 0 is the top (north) edge; the grid's row 0 is the south one.
+        for (std::size_t k = 0; k < gids.size(); ++k) {
+            const auto gid = static_cast<long long>(gids[k] & kGidMask);
+            if (gid > last_gid_) read_.refuse(owner, where(k, {0, 0, at.width, at.height}) + " belongs to no tileset");
+            const auto column = static_cast<std::size_t>(at.x) + k % static_cast<std::size_t>(at.width);
+            const auto tiled_row = static_cast<std::size_t>(at.y) + k / static_cast<std::size_t>(at.width);
             const std::size_t row = static_cast<std::size_t>(map_.rows) - 1 - tiled_row;
             map_.walkable[row * static_cast<std::size_t>(map_.columns) + column] = gid != 0 && !is_not_walkable(gid);
         }
@@ -307,14 +393,46 @@ private:
     }
 
     // Tiled pixels (y down from the north edge) to world metres.
-    double world_x(double px) const { return map_.origin_x + px / tile_width_ * map_.cell_size; }
-    double world_z(double py) const { return map_.origin_z + (map_.rows - py / tile_width_) * map_.cell_size; }
+    double world_x(double px) const { return west_x_ + px / tile_width_ * map_.cell_size; }
+    double world_z(double py) const { return north_z_ - py / tile_width_ * map_.cell_size; }
 
-    void read_object(const Json& object, const Json& layer, const std::string& layer_owner) {
-        if (!object.is_object()) read_.refuse(layer_owner, "holds an object that is not a JSON object");
+    // An instance of a template: the template's object, with what the
+    // instance gives in its place (its properties one by one).
+    Json instance(const Json& object, const std::string& layer_owner) {
+        const std::string source = label(object, "template");
+        const std::string what = describe(object, "object");
+        if (source.empty()) read_.refuse(what, "\"template\" is not a file name");
+        Json merged;
+        try {
+            merged = files_.template_object(source);
+        } catch (const TiledFileError& e) {
+            read_.refuse(what + " of " + layer_owner, "template " + std::string(e.what()));
+        }
+        for (const auto& [key, value] : object.items())
+            if (key != "template" && key != "properties") merged[key] = value;
+        if (const auto own = object.find("properties"); own != object.end() && own->is_array()) {
+            Json& properties = merged["properties"];
+            if (!properties.is_array()) properties = Json::array();
+            for (const Json& p : *own) {
+                const auto same = std::find_if(properties.begin(), properties.end(),
+                                               [&](const Json& q) { return label(q, "name") == label(p, "name"); });
+                if (same != properties.end()) *same = p;
+                else properties.push_back(p);
+            }
+        }
+        return merged;
+    }
+
+    void read_object(const Json& given, const Json& layer, const std::string& layer_owner) {
+        if (!given.is_object()) read_.refuse(layer_owner, "holds an object that is not a JSON object");
+        const Json object = given.contains("template") ? instance(given, layer_owner) : given;
+        // Tiled 1.8 writes "type"; 1.9 and later write "class".
         std::string kind = label(object, "type");
         if (kind.empty()) kind = label(object, "class");
         const std::string what = describe(object, kind);
+        if (kind.empty())
+            read_.refuse(what, "has no class (wall, building, crate, cover, PlayerSpawn, Enemy, HealthPickup, "
+                               "GrenadePickup, Objective, EnemySpawn)");
         if (const auto box = obstacle_kind(kind)) return read_obstacle(object, *box, what);
         const engine::Vec3 at = centre_of(object, what);
         if (kind == "PlayerSpawn") return read_spawn(object, at, what);
@@ -398,7 +516,10 @@ private:
 
     MapReader read_;
     const MapExpectations& expect_;
+    TiledFiles files_;
     LevelMap map_;
+    bool infinite_ = false;
+    double west_x_ = 0, north_z_ = 0;
     std::vector<PlacedSpot> spots_;
     double tile_width_ = 1;
     long long last_gid_ = 0;
@@ -410,11 +531,18 @@ private:
 }  // namespace
 
 LevelMap parse_level_map(const std::string& bytes, const std::string& source, const MapExpectations& expect) {
-    return TiledMapLoader(source, expect).load(bytes);
+    return TiledMapLoader(source, expect, TiledFiles({}, {})).load(bytes);
 }
 
 LevelMap load_level_map(const std::filesystem::path& file, const MapExpectations& expect) {
-    return parse_level_map(read_map_file(file), file.string(), expect);
+    return load_level_map(file, expect, levels_directory());
+}
+
+LevelMap load_level_map(const std::filesystem::path& file, const MapExpectations& expect,
+                        const std::filesystem::path& root) {
+    std::filesystem::path directory = file.parent_path();
+    if (directory.empty()) directory = ".";
+    return TiledMapLoader(file.string(), expect, TiledFiles(directory, root)).load(read_map_file(file));
 }
 
 }  // namespace combat

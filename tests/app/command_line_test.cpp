@@ -27,6 +27,17 @@ TEST(CommandLine, ReadsModesOptionsAndFiles) {
     EXPECT_EQ(parse_command_line({"drive"}).mode, Mode::Drive);
     EXPECT_EQ(parse_command_line({"drive", "--help"}).mode, Mode::Help);
     EXPECT_EQ(parse_command_line({"--help"}).mode, Mode::Help);
+    EXPECT_EQ(parse_command_line({"-h"}).mode, Mode::Help);
+    EXPECT_EQ(parse_command_line({"--version"}).mode, Mode::Version);
+    EXPECT_EQ(parse_command_line({"run", "-V", "a.scn"}).mode, Mode::Version);
+    EXPECT_EQ(parse_command_line({"run", "--", "-V"}).files, (std::vector<std::string>{"-V"}));
+    EXPECT_EQ(parse_command_line({"--check-maps"}).mode, Mode::CheckMaps);
+    EXPECT_EQ(parse_command_line({"--reset-settings"}).mode, Mode::ResetSettings);
+    const CommandLine designer = parse_command_line({"--level", "3", "--map=yard.tmj"});
+    ASSERT_EQ(designer.error, "");
+    EXPECT_EQ(designer.mode, Mode::Play);
+    EXPECT_EQ(designer.level, 3);
+    EXPECT_EQ(designer.map, std::filesystem::path("yard.tmj"));
 }
 
 TEST(CommandLine, TheWindowTheTextModeAndPictures) {
@@ -77,6 +88,13 @@ TEST(CommandLine, RefusesMisuseWithOneClearLine) {
         {{"run", "--screenshot", "a.png", "a.scn"}, "option --screenshot is for the game"},
         {{"drive", "--text"}, "option --text is for the game"},
         {{"drive", "--", "x.scn"}, "unexpected argument \"x.scn\""},
+        {{"--seed", "1", "--seed", "2"}, "option --seed is given twice; give it once"},
+        {{"drive", "--log", "--log"}, "option --log is given twice"},
+        {{"--prefs=a", "--prefs", "b"}, "option --prefs is given twice"},
+        {{"--level", "15", "--map", "a.tmj"}, "bad value \"15\" for --level (a mission level from 1 to 14)"},
+        {{"--map", "a.tmj"}, "option --map needs --level N"},
+        {{"--level", "2"}, "option --level needs --map FILE.tmj"},
+        {{"run", "--check-maps", "a.scn"}, "options --reset-settings and --check-maps stand alone"},
     };
     for (const auto& [args, message] : cases) {
         const CommandLine line = parse_command_line(args);

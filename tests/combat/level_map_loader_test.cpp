@@ -1,8 +1,10 @@
 // The Tiled map loader: what it reads from a map, and every way a map is
 // refused with one line naming the file, the object and the fault.
 #include <sys/stat.h>
+#include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +12,8 @@
 #include "platform/combat/level_map.h"
 #include "platform/combat/map_file_reader.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/combat/same_map.h"
+#include "tests/combat/tiled_encoding.h"
 
 namespace {
 
@@ -156,6 +160,46 @@ TEST(LevelMapLoader, ReachIsWalkedWithABodysWidth) {
               "yard.tmj: Enemy \"Guard\" (id 10): cannot be reached on foot from the player spawn");
 }
 
+std::vector<std::uint32_t> ground_of(const Json& map) {
+    return map["layers"][0]["data"].get<std::vector<std::uint32_t>>();
+}
+
+void base64_ground(Json& map, const std::string& compression) {
+    Json& ground = map["layers"][0];
+    ground["data"] = commando::testing::encode_tiles(ground_of(map), compression);
+    ground["encoding"] = "base64";
+    if (!compression.empty()) ground["compression"] = compression;
+}
+
+// The ground as an infinite map stores it: 16-tile chunks over bounds that
+// start `west` tiles west of the map and reach past its east and south edges.
+void chunked_ground(Json& map, int west, const std::string& compression = "csv") {
+    const std::vector<std::uint32_t> tiles = ground_of(map);
+    Json& ground = map["layers"][0];
+    map["infinite"] = true;
+    ground.erase("data");
+    ground["startx"] = -west;
+    ground["starty"] = 0;
+    ground["width"] = west + 32;
+    ground["height"] = 48;
+    Json chunks = Json::array();
+    for (int cy = 0; cy < 48; cy += 16)
+        for (int cx = -west; cx < 32; cx += 16) {
+            std::vector<std::uint32_t> cells;
+            for (int y = cy; y < cy + 16; ++y)
+                for (int x = cx; x < cx + 16; ++x)
+                    cells.push_back(x >= 0 && x < kWidth && y < kHeight ? tiles[static_cast<std::size_t>(y * kWidth + x)] : 0);
+            Json chunk{{"x", cx}, {"y", cy}, {"width", 16}, {"height", 16}};
+            chunk["data"] = compression == "csv" ? Json(cells) : Json(commando::testing::encode_tiles(cells, compression));
+            chunks.push_back(std::move(chunk));
+        }
+    ground["chunks"] = std::move(chunks);
+    if (compression != "csv") {
+        ground["encoding"] = "base64";
+        ground["compression"] = compression;
+    }
+}
+
 struct Refusal {
     const char* name;
     std::function<std::string()> bytes;
@@ -182,8 +226,8 @@ TEST(LevelMapLoader, RefusesABrokenMapWithOneLineNamingFileObjectAndFault) {
          "unexpected end of input; expected '}'"},
         {"not an object", text("[1, 2]"), "yard.tmj: map: is not a JSON object"},
         {"isometric", edited([](Json& m) { m["orientation"] = "isometric"; }), "yard.tmj: map: must be orthogonal"},
-        {"infinite", edited([](Json& m) { m["infinite"] = true; }),
-         "yard.tmj: map: must not be infinite (uncheck Infinite in Map Properties)"},
+        {"infinite without chunks", edited([](Json& m) { m["infinite"] = true; }),
+         "yard.tmj: layer \"Ground\": has no \"startx\""},
         {"width a string", edited([](Json& m) { m["width"] = "30"; }), "yard.tmj: map: \"width\" is not a whole number"},
         {"huge", edited([](Json& m) { m["width"] = 1 << 20; }), "yard.tmj: map: \"width\" must be 1 to 4096"},
         {"oblong tiles", edited([](Json& m) { m["tileheight"] = 8; }),
@@ -192,14 +236,44 @@ TEST(LevelMapLoader, RefusesABrokenMapWithOneLineNamingFileObjectAndFault) {
          "yard.tmj: map: needs a string property \"title\""},
         {"environment 3", edited([](Json& m) { m["properties"][1]["value"] = 3; }),
          "yard.tmj: map: needs an int property \"environment\" of 1 or 2"},
-        {"external tileset", edited([](Json& m) { m["tilesets"][0] = {{"firstgid", 1}, {"source", "ground.tsj"}}; }),
-         "yard.tmj: tileset \"ground.tsj\": is external; embed it in the map"},
+        {"external tileset of bytes", edited([](Json& m) { m["tilesets"][0] = {{"firstgid", 1}, {"source", "ground.tsj"}}; }),
+         "yard.tmj: tileset \"ground.tsj\": \"ground.tsj\" cannot be read: the map did not come from a file"},
         {"no ground layer", edited([](Json& m) { m["layers"][0]["name"] = "Floor"; }),
          "yard.tmj: map: has no tile layer \"Ground\""},
         {"ground short", edited([](Json& m) { m["layers"][0]["data"].erase(0); }),
          "yard.tmj: layer \"Ground\": has 1199 tiles, the map 1200"},
-        {"base64 ground", edited([](Json& m) { m["layers"][0]["encoding"] = "base64"; }),
-         "yard.tmj: layer \"Ground\": store it as CSV (Map Properties: Tile Layer Format)"},
+        {"base64 ground as a list", edited([](Json& m) { m["layers"][0]["encoding"] = "base64"; }),
+         "yard.tmj: layer \"Ground\": \"data\" is not a string"},
+        {"base64 damaged", edited([](Json& m) { base64_ground(m, "zlib"); m["layers"][0]["data"] = "eJz*"; }),
+         "yard.tmj: layer \"Ground\": the tile data is not base64"},
+        {"zlib cut short", edited([](Json& m) {
+             base64_ground(m, "zlib");
+             m["layers"][0]["data"] = m["layers"][0]["data"].get<std::string>().substr(0, 12);
+         }),
+         "yard.tmj: layer \"Ground\": the zlib tile data does not decompress"},
+        {"zstd of another size", edited([](Json& m) {
+             m["layers"][0]["encoding"] = "base64";
+             m["layers"][0]["compression"] = "zstd";
+             m["layers"][0]["data"] = commando::testing::encode_tiles(std::vector<std::uint32_t>(kWidth * kHeight + 1, 1), "zstd");
+         }),
+         "yard.tmj: layer \"Ground\": the tile data holds more than the layer's 1200 tiles"},
+        {"plain base64 short", edited([](Json& m) {
+             m["layers"][0]["encoding"] = "base64";
+             m["layers"][0]["data"] = commando::testing::encode_tiles(std::vector<std::uint32_t>(kWidth * kHeight - 1, 1), "");
+         }),
+         "yard.tmj: layer \"Ground\": the tile data holds fewer than the layer's 1200 tiles"},
+        {"unknown compression", edited([](Json& m) { base64_ground(m, "zlib"); m["layers"][0]["compression"] = "lz4"; }),
+         "yard.tmj: layer \"Ground\": unknown compression \"lz4\" (zlib, gzip, zstd or none)"},
+        {"unknown encoding", edited([](Json& m) { m["layers"][0]["encoding"] = "hex"; }),
+         "yard.tmj: layer \"Ground\": unknown encoding \"hex\" (csv or base64)"},
+        {"chunk outside the layer", edited([](Json& m) {
+             chunked_ground(m, 0);
+             m["layers"][0]["chunks"][0]["x"] = 64;
+         }),
+         "yard.tmj: layer \"Ground\" chunk at 64, 0: lies outside the layer's bounds"},
+        {"object of no class", edited([](Json& m) { objects_of(m, "Things").push_back(point(56, "", "Thing", 5, 5)); }),
+         "yard.tmj: object \"Thing\" (id 56): has no class (wall, building, crate, cover, PlayerSpawn, Enemy, "
+         "HealthPickup, GrenadePickup, Objective, EnemySpawn)"},
         {"tile of no tileset", edited([](Json& m) { m["layers"][0]["data"][5] = 9; }),
          "yard.tmj: layer \"Ground\": the tile at column 5, row 0 belongs to no tileset"},
         {"layers not a list", edited([](Json& m) { m["layers"] = Json::object(); }),
@@ -305,6 +379,144 @@ TEST(LevelMapLoader, OnlyARegularFileOfASaneSizeIsRead) {
             EXPECT_EQ(std::string(e.what()), map.string() + ": map: " + c.reason) << c.name;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A map in a scratch levels folder, with the files it names beside it.
+class MapFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string name = (std::filesystem::temp_directory_path() / "commando-maps-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        root_ = name;
+        std::filesystem::create_directories(root_ / "levels" / "tiles");
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    std::filesystem::path levels() const { return root_ / "levels"; }
+
+    void write(const std::string& file, const std::string& text) const {
+        std::ofstream(levels() / file, std::ios::binary) << text;
+    }
+
+    combat::LevelMap load(const Json& map) const {
+        write("yard.tmj", map.dump());
+        return combat::load_level_map(levels() / "yard.tmj", kYard, levels());
+    }
+
+    std::string refusal_of(const Json& map) const {
+        try {
+            load(map);
+        } catch (const MapError& e) {
+            const std::string line = e.what(), prefix = (levels() / "yard.tmj").string() + ": ";
+            return line.starts_with(prefix) ? line.substr(prefix.size()) : line;
+        }
+        return "(accepted)";
+    }
+
+    std::filesystem::path root_;
+};
+
+constexpr const char* kGroundTsx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" tiledversion="1.8.2" name="ground" tilewidth="16" tileheight="16" tilecount="2" columns="2">
+ <image source="ground.png" width="32" height="16"/>
+ <tile id="1" type="water">
+  <properties>
+   <property name="walkable" type="bool" value="false"/>
+  </properties>
+ </tile>
+</tileset>
+)";
+
+// Enemy in the 1.9 way (class), building in the 1.8 way (type).
+constexpr const char* kSentryTx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <object name="Sentry" class="Enemy">
+  <properties>
+   <property name="pack" type="int" value="1"/>
+  </properties>
+  <point/>
+ </object>
+</template>
+)";
+constexpr const char* kBarnTx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <object name="Shed" type="building" width="160" height="96">
+  <properties>
+   <property name="height" type="float" value="5"/>
+  </properties>
+ </object>
+</template>
+)";
+
+// Every way Tiled stores a map reads as the same level as the CSV map.
+TEST_F(MapFolder, EveryWayTiledStoresAMapReadsAsTheSameLevel) {
+    write("ground.tsx", kGroundTsx);
+    write("sentry.tx", kSentryTx);
+    write("tiles/barn.tx", kBarnTx);
+    Json tileset = small_map()["tilesets"][0];
+    tileset.erase("firstgid");
+    write("tiles/ground.tsj", tileset.dump());
+    const combat::LevelMap csv = combat::parse_level_map(small_map().dump(), "yard.tmj", kYard);
+    const std::pair<const char*, std::function<void(Json&)>> cases[] = {
+        {"base64", [](Json& m) { base64_ground(m, ""); }},
+        {"base64 zlib", [](Json& m) { base64_ground(m, "zlib"); }},
+        {"base64 gzip", [](Json& m) { base64_ground(m, "gzip"); }},
+        {"base64 zstd", [](Json& m) { base64_ground(m, "zstd"); }},
+        {"infinite, csv chunks", [](Json& m) { chunked_ground(m, 0); }},
+        {"infinite west of the origin, zstd chunks", [](Json& m) { chunked_ground(m, 16, "zstd"); }},
+        {"external .tsx", [](Json& m) { m["tilesets"][0] = {{"firstgid", 1}, {"source", "ground.tsx"}}; }},
+        {"external .tsj in a folder", [](Json& m) { m["tilesets"][0] = {{"firstgid", 1}, {"source", "tiles/ground.tsj"}}; }},
+        {"templates", [](Json& m) {
+             for (Json& sentry : objects_of(m, "Pack 1"))
+                 sentry = {{"id", sentry["id"]}, {"template", "sentry.tx"}, {"x", sentry["x"]}, {"y", sentry["y"]}};
+             Json& barn = objects_of(m, "Walls")[0];
+             barn = {{"id", 3}, {"template", "tiles/barn.tx"}, {"name", "Barn"}, {"x", barn["x"]}, {"y", barn["y"]}};
+         }},
+    };
+    for (const auto& [name, edit] : cases) {
+        Json map = small_map();
+        edit(map);
+        try {
+            EXPECT_EQ(commando::testing::map_difference(load(map), csv), "") << name;
+        } catch (const MapError& e) {
+            ADD_FAILURE() << name << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(MapFolder, RefusesNamedFilesThatAreMissingBrokenOrOutsideTheLevels) {
+    write("broken.tsx", "<tileset name=\"ground\"");
+    write("bad.tx", "<template><object type=\"Enemy\"><properties><property name=\"pack\" type=\"int\" value=\"one\"/>"
+                    "</properties></object></template>");
+    std::ofstream(root_ / "outside.tsx") << kGroundTsx;
+    const auto with_tileset = [](const char* source) {
+        Json m = small_map();
+        m["tilesets"][0] = {{"firstgid", 1}, {"source", source}};
+        return m;
+    };
+    const auto with_template = [](const char* source) {
+        Json m = small_map();
+        objects_of(m, "Pack 1")[0] = {{"id", 20}, {"template", source}, {"x", 80}, {"y", 128}};
+        return m;
+    };
+    const std::string outside = "lies outside the levels folder " + levels().string();
+    const std::pair<Json, std::string> cases[] = {
+        {with_tileset("../outside.tsx"), "tileset \"../outside.tsx\": \"../outside.tsx\" " + outside},
+        {with_tileset((root_ / "outside.tsx").c_str()),
+         "tileset \"" + (root_ / "outside.tsx").string() + "\": \"" + (root_ / "outside.tsx").string() + "\" " + outside},
+        {with_tileset("gone.tsx"), "tileset \"gone.tsx\": \"gone.tsx\" is missing or not a file"},
+        {with_tileset("tiles"), "tileset \"tiles\": \"tiles\" is missing or not a file"},
+        {with_tileset("broken.tsx"), "tileset \"broken.tsx\": \"broken.tsx\" is not valid XML (Error parsing start element tag at byte 21)"},
+        {with_template("gone.tx"), "object (id 20) of layer \"Pack 1\": template \"gone.tx\" is missing or not a file"},
+        {with_template("../../outside.tx"),
+         "object (id 20) of layer \"Pack 1\": template \"../../outside.tx\" lies outside the levels folder " + levels().string()},
+        {with_template("bad.tx"), "object (id 20) of layer \"Pack 1\": template \"bad.tx\": property \"pack\" is not a whole number"},
+    };
+    for (const auto& [map, expected] : cases) EXPECT_EQ(refusal_of(map), expected);
 }
 
 }  // namespace
