@@ -14,11 +14,9 @@ namespace commando::driver {
 
 namespace {
 
-// Saves now; a refused save is shown in the window until one succeeds.
-void save(engine::World& world, client::GameWindow& window) {
-    if (world.store().flush()) window.set_save_error({});
-    else window.set_save_error(world.store().flush_error());
-}
+// Hands the changes to the writer without waiting; the loop shows a
+// refused save in the window once the writer answers, until one succeeds.
+void save(engine::World& world) { world.store().save(); }
 
 }  // namespace
 
@@ -34,7 +32,7 @@ bool WindowLoop::turn(bool stop_signal) {
     if (events.focus_lost) {
         // As a phone app sent to the background: paused, and saved.
         if (client::GameWindow::playing(world)) client::InputRouter::press_pause(world);
-        save(world, window_);
+        save(world);
     }
     // The game frames that the real time since the last turn calls for. A
     // slow draw makes the game catch up rather than slow down, up to a
@@ -49,8 +47,9 @@ bool WindowLoop::turn(bool stop_signal) {
         window_.after_step(world);
         if (world.quit_requested()) return false;
     }
-    // The game's own saves: a refused one is shown.
-    if (world.store().flush_count() != flushes_seen_ || !world.store().flush_error().empty()) {
+    // The game's own saves, as the writer answers them: a refused one is shown.
+    world.store().poll();
+    if (world.store().flush_count() != flushes_seen_ || window_.save_error() != world.store().flush_error()) {
         flushes_seen_ = world.store().flush_count();
         window_.set_save_error(world.store().flush_error());
     }

@@ -86,9 +86,8 @@ void UI_Custom::RewardCollect_clicked(int reward_no) {
     for (const auto& card : kRewardCards) {
         if (card.reward_no != reward_no) continue;
         add_to_pref(card.key, card.amount);
-        world().store().save();
         engine::hide(RewardPanal);
-        show_levelComplete();
+        show_levelComplete();  // saves the card's reward with the level's coins, in one flush
         return;
     }
 }

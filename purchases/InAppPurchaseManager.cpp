@@ -149,31 +149,58 @@ void InAppPurchaseManager::GrantPending() {
         PurchaseSucessFull().raise();
         if (SaveGrant(id)) Complete(id);
     }
+    SettleCompletions();
 }
 
 bool InAppPurchaseManager::SaveGrant(const std::string& productId) {
     engine::PrefsStore& store = world().store();
-    if (store.pending_changes() == 0 || store.flush()) return true;
-    // Said once per purchase, on the log and to the player; the retries that follow are silent.
-    if (std::find(unsaved_.begin(), unsaved_.end(), productId) == unsaved_.end()) {
-        store.report(format(kGrantNotSaved, productId, store.flush_error()));
-        unsaved_.push_back(productId);
-    }
+    const engine::PrefsStore::Ticket ticket = store.hand_over();
+    if (store.is_durable(ticket)) return true;
+    unsaved_.push_back({productId, ticket});
     next_save_attempt_ = world().real_time() + kSaveRetrySeconds;
+    // Completed in the poll that learns the grant is durable, not a frame later.
+    store.when_durable(ticket, [this, alive = std::weak_ptr<const void>(life())] {
+        if (!alive.expired()) CompleteSaved();
+    });
+    CompleteSaved();  // a failure may be known already
     return false;
 }
 
 void InAppPurchaseManager::CompleteSaved() {
-    if (!IsInitialized()) return;
+    if (!IsInitialized() || completing_) return;
+    completing_ = true;
     engine::PrefsStore& store = world().store();
-    // Nothing left to write means a later flush made the grants durable.
-    bool saved = store.pending_changes() == 0;
-    if (!saved && world().real_time() >= next_save_attempt_) {
-        next_save_attempt_ = world().real_time() + kSaveRetrySeconds;
-        saved = store.flush();
+    bool failed = false;
+    for (Unsaved& u : unsaved_) {
+        if (!store.has_failed(u.ticket)) continue;
+        failed = true;
+        // Said once per purchase, on the log and to the player; the retries that follow are silent.
+        if (!u.reported) store.report(format(kGrantNotSaved, u.product, store.flush_error()));
+        u.reported = true;
     }
-    if (!saved) return;
-    for (const std::string& id : std::exchange(unsaved_, {})) Complete(id);
+    if (failed && world().real_time() >= next_save_attempt_) {
+        next_save_attempt_ = world().real_time() + kSaveRetrySeconds;
+        const engine::PrefsStore::Ticket retry = store.hand_over();
+        for (Unsaved& u : unsaved_)
+            if (store.has_failed(u.ticket)) u.ticket = retry;
+        store.when_durable(retry, [this, alive = std::weak_ptr<const void>(life())] {
+            if (!alive.expired()) CompleteSaved();
+        });
+    }
+    std::vector<std::string> durable;
+    std::erase_if(unsaved_, [&](const Unsaved& u) {
+        if (store.is_durable(u.ticket)) durable.push_back(u.product);
+        return store.is_durable(u.ticket);
+    });
+    completing_ = false;
+    for (const std::string& id : durable) Complete(id);
+    SettleCompletions();
+}
+
+void InAppPurchaseManager::SettleCompletions() {
+    // All the completions of this moment in one write of the store's record,
+    // now, not at the next frame: a kill in between would deliver them again.
+    if (auto* service = world().service<services::PurchasingService>()) service->settle_ledger();
 }
 
 void InAppPurchaseManager::Complete(const std::string& productId) {

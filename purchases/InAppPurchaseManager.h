@@ -28,8 +28,10 @@ namespace commando {
 // the next initialisation), and only then completed.
 //
 // A purchase is completed with the store only once its grant is durable:
-// after the subscribers have run, the manager flushes the preferences
-// store. When that flush fails, one error line names the product and the
+// after the subscribers have run, the manager hands the grant to the
+// preferences store's writer and completes the purchase as soon as the
+// store learns that the flush is durable (no frame waits on the disk).
+// When that flush fails, one error line names the product and the
 // reason, and the purchase stays pending with the store; it is completed at
 // the first later flush that succeeds (its own retry, every
 // kSaveRetrySeconds, or anyone else's), or, should the game end first,
@@ -101,12 +103,15 @@ private:
     // Grants the purchases left pending for want of a subscriber, then
     // completes those whose grant was saved.
     void GrantPending();
-    // Makes the grant of that product durable; false (one error line, the
-    // product kept for CompleteSaved) when the flush fails.
+    // Hands the grant of that product to the store's writer: true when it is
+    // durable already, else false (the product kept for CompleteSaved).
     bool SaveGrant(const std::string& productId);
-    // Completes the purchases whose grant could not be saved, once it is.
+    // Completes the purchases whose grant is durable; says once for each
+    // whose flush failed, and tries again every kSaveRetrySeconds.
     void CompleteSaved();
     void Complete(const std::string& productId);
+    // Saves the completions just made to the store's record at once.
+    void SettleCompletions();
 
     static inline const engine::WorldRef<services::StoreController> m_StoreController;
     static inline const engine::WorldRef<services::ExtensionProvider> m_StoreExtensionProvider;
@@ -116,9 +121,16 @@ private:
 
     // Products delivered while nothing was subscribed, oldest first.
     std::vector<std::string> ungranted_;
-    // Granted, but the grant is not yet durable: pending with the store.
-    std::vector<std::string> unsaved_;
+    // Granted, but the grant is not yet durable: pending with the store
+    // until the flush that holds it is.
+    struct Unsaved {
+        std::string product;
+        engine::PrefsStore::Ticket ticket;
+        bool reported = false;  // its flush failed, and the line said so
+    };
+    std::vector<Unsaved> unsaved_;
     double next_save_attempt_ = 0;  // real time
+    bool completing_ = false;       // inside CompleteSaved
 };
 
 }  // namespace commando

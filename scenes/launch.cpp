@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "menu/Main_Menu.h"
+#include "platform/engine/prefs_writer.h"
 #include "platform/engine/sqlite_prefs_backend.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/purchasing_ledger_file.h"
@@ -40,7 +41,9 @@ OpenedStore open_store(Device& device) {
     }
     engine::SqlitePrefsOpening opening = engine::SqlitePrefsBackend::open(*device.prefs_path, {device.prefs_vfs});
     if (!opening.backend) throw StoreOpenError(opening.error);
-    OpenedStore opened{std::make_unique<engine::PrefsStore>(std::move(opening.backend)), std::move(opening.moved_aside)};
+    // The file's commits wait on the disk: a thread of their own, off the frame.
+    OpenedStore opened{std::make_unique<engine::PrefsStore>(engine::make_thread_writer(std::move(opening.backend))),
+                       std::move(opening.moved_aside)};
     load_purchase_ledger(device, opened.moved_aside);
     return opened;
 }

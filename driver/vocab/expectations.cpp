@@ -195,7 +195,10 @@ Action pref(ArgReader& a) {
 }
 
 Action durable(ArgReader& a) {
-    return pref_like(a, [](const engine::PrefsStore& st, const std::string& k) { return st.find_durable(k); });
+    return pref_like(a, [](engine::PrefsStore& st, const std::string& k) {
+        st.settle();  // a script asking what survives a crash waits for the writer
+        return st.find_durable(k);
+    });
 }
 
 Action flushes(ArgReader& a) {

@@ -392,11 +392,16 @@ Action compile_expect_store(ArgReader& args) {
     if (!is(what, "pending")) args.unknown(what);
     const int wanted = args.count("N");
     args.finish();
-    return with_control<Store>([wanted](const Store& store) {
+    const Action count = with_control<Store>([wanted](const Store& store) {
         const auto now = static_cast<long long>(store.pending_count());
         if (now == wanted) return Outcome::ok();
         return Outcome::fail(std::to_string(wanted) + " pending", std::to_string(now) + " pending");
     });
+    return [count](Session& s) {
+        // A purchase is completed once its grant is durable: the script waits for the writer.
+        s.world().store().settle();
+        return count(s);
+    };
 }
 
 }  // namespace

@@ -1,15 +1,22 @@
 #include "platform/engine/prefs_store.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
+#include <utility>
+
+#include "platform/engine/prefs_writer.h"
 
 namespace engine {
 
-PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : backend_(std::move(backend)) {
-    values_ = backend_->load();
+PrefsStore::PrefsStore(std::unique_ptr<PrefsBackend> backend) : PrefsStore(make_inline_writer(std::move(backend))) {}
+
+PrefsStore::PrefsStore(std::unique_ptr<PrefsWriter> writer) : writer_(std::move(writer)) {
+    values_ = writer_->load();
     durable_ = values_;
 }
 
-PrefsStore::~PrefsStore() = default;
+PrefsStore::~PrefsStore() { writer_->wait(); }
 
 const PrefValue* PrefsStore::find(std::string_view key) const {
     auto it = values_.find(key);
@@ -45,28 +52,86 @@ void PrefsStore::write(std::string_view key, PrefValue value) {
     d->second = std::move(value);
 }
 
-bool PrefsStore::flush() {
+PrefsStore::Ticket PrefsStore::send(bool report) {
     ++flush_count_;
-    last_flush_failed_ = false;
-    if (dirty_.empty()) return true;
-    if (!backend_->commit(dirty_)) {
-        last_flush_failed_ = true;
-        ++failed_flushes_;
-        return false;
+    // A failed flush is tried again with this one, even with nothing new.
+    const bool retry = !in_flight_.empty() && failed_ticket_ == in_flight_.back().ticket;
+    if (dirty_.empty() && !retry) {
+        poll();
+        return last_ticket_;
     }
-    for (auto& [k, v] : dirty_) durable_.insert_or_assign(k, v);
-    dirty_.clear();
-    reported_error_.clear();
-    return true;
+    const Ticket ticket = ++last_ticket_;
+    in_flight_.push_back({ticket, dirty_, report});
+    writer_->hand_over(ticket, std::exchange(dirty_, {}));
+    poll();  // an inline writer has answered already
+    return ticket;
 }
 
-void PrefsStore::save() {
-    if (flush()) return;
-    // A full disk fails every save until it has room again: one line says so.
-    std::string why = flush_error();
-    if (why == reported_error_) return;
-    report("Progress could not be saved (" + why + "); the changes are kept and saved with the next save");
-    reported_error_ = std::move(why);
+PrefsStore::Ticket PrefsStore::hand_over() { return send(false); }
+
+void PrefsStore::save() { send(true); }
+
+bool PrefsStore::flush() {
+    const Ticket ticket = send(false);
+    settle();
+    return is_durable(ticket) && dirty_.empty();
+}
+
+void PrefsStore::settle() {
+    writer_->wait();
+    poll();
+}
+
+void PrefsStore::poll() {
+    for (PrefsWriter::Answer& a : writer_->take_answers()) {
+        for (const std::string& line : a.notices) report(line);
+        answered(a.ticket, a.durable, std::move(a.error));
+    }
+}
+
+void PrefsStore::answered(Ticket ticket, bool durable, std::string error) {
+    if (!durable) {
+        failed_ticket_ = std::max(failed_ticket_, ticket);
+        ++failed_flushes_;
+        error_ = std::move(error);
+        const bool asked_to_report = std::any_of(in_flight_.begin(), in_flight_.end(),
+                                                 [&](const Flight& f) { return f.ticket <= ticket && f.report; });
+        // A full disk fails every save until it has room again: one line says so.
+        if (asked_to_report && error_ != reported_error_) {
+            report("Progress could not be saved (" + error_ + "); the changes are kept and saved with the next save");
+            reported_error_ = error_;
+        }
+        return;
+    }
+    durable_ticket_ = std::max(durable_ticket_, ticket);
+    auto done = std::find_if(in_flight_.begin(), in_flight_.end(), [&](const Flight& f) { return f.ticket > ticket; });
+    for (auto it = in_flight_.begin(); it != done; ++it)
+        for (auto& [k, v] : it->changes) durable_.insert_or_assign(k, std::move(v));
+    in_flight_.erase(in_flight_.begin(), done);
+    error_.clear();
+    reported_error_.clear();
+    // Each is taken out before it runs: it may hand over or wait in turn.
+    for (;;) {
+        auto due = std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& w) { return is_durable(w.first); });
+        if (due == waiting_.end()) break;
+        std::function<void()> call = std::move(due->second);
+        waiting_.erase(due);
+        call();
+    }
+}
+
+void PrefsStore::when_durable(Ticket ticket, std::function<void()> done) {
+    if (is_durable(ticket)) done();
+    else waiting_.emplace_back(ticket, std::move(done));
+}
+
+std::size_t PrefsStore::pending_changes() const {
+    if (in_flight_.empty()) return dirty_.size();
+    std::set<std::string_view> keys;
+    for (const auto& [k, v] : dirty_) keys.insert(k);
+    for (const Flight& f : in_flight_)
+        for (const auto& [k, v] : f.changes) keys.insert(k);
+    return keys.size();
 }
 
 void PrefsStore::report(std::string_view line) const {
@@ -74,11 +139,7 @@ void PrefsStore::report(std::string_view line) const {
     else std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-std::string PrefsStore::flush_error() const {
-    if (!last_flush_failed_) return {};
-    std::string why = backend_->last_error();
-    return why.empty() ? "the backend refused the commit" : why;
-}
+std::string PrefsStore::flush_error() const { return error_; }
 
 const PrefValue* PrefsStore::find_durable(std::string_view key) const {
     auto it = durable_.find(key);

@@ -27,24 +27,37 @@ public:
     virtual bool commit(const PrefMap& changes) = 0;
     // Why the last commit was refused, for the log; empty when unknown.
     virtual std::string last_error() const { return {}; }
+    // Lines about what the backend had to mend on the way (the store's file
+    // made again, say), each said once; taken after every commit.
+    virtual std::vector<std::string> take_notices() { return {}; }
 };
 
+class PrefsWriter;
+
 // The player preferences store: reads are an in-memory lookup that allocates
-// nothing; writes are visible at once; flush() makes every change since the
-// last flush durable atomically. Nothing else flushes.
+// nothing; writes are visible at once; a flush hands every change since the
+// last one to the store's writer, which makes them durable atomically. The
+// writer commits inline (the default) or on a thread of its own (the
+// desktop's file store), so that no frame waits on the disk: the store
+// learns at its next poll() that a flush is durable. Nothing else flushes.
 //
 // A flush that fails keeps its changes pending: every later flush tries
 // them again with its own, so nothing written is dropped while the program
-// runs. Callers that answer for durability (a purchase completed, a reward
-// paid) check flush(); callers that only want their changes kept call save().
+// runs. Callers that answer for durability (a purchase completed) hand
+// their changes over with hand_over() and act once is_durable() says so, or
+// in when_durable(); callers that only want their changes kept call save();
+// flush() waits for the disk, for an exit.
 class PrefsStore {
 public:
     // Hears one line about a failed save. Without one the line goes to
     // standard error: a failed save is never silent.
     using Reporter = std::function<void(std::string_view line)>;
+    // Names one flush: a later one is a larger number.
+    using Ticket = std::uint64_t;
 
-    explicit PrefsStore(std::unique_ptr<PrefsBackend> backend);
-    ~PrefsStore();  // no flush: an orderly exit calls flush() itself
+    explicit PrefsStore(std::unique_ptr<PrefsBackend> backend);  // an inline writer
+    explicit PrefsStore(std::unique_ptr<PrefsWriter> writer);
+    ~PrefsStore();  // waits for the writer; no flush: an orderly exit calls flush() itself
     PrefsStore(const PrefsStore&) = delete;
     PrefsStore& operator=(const PrefsStore&) = delete;
 
@@ -55,13 +68,31 @@ public:
     bool has_key(std::string_view key) const;
     const PrefValue* find(std::string_view key) const;
 
-    // True when every change so far is durable; false when the backend
-    // refused (the changes stay pending for the next flush).
+    // Hands the changes since the last flush to the writer and waits until
+    // it has answered for everything handed over: true when every change so
+    // far is durable; false when the backend refused (the changes stay
+    // pending for the next flush). Blocks on the disk: for exits.
     [[nodiscard]] bool flush();
-    // flush() for a caller that only wants its changes kept: a failure is
-    // reported (one line, once for a run of failures with the same reason)
-    // and the changes stay pending for the next flush or save.
+    // Hands the changes over without waiting; a failure is reported when the
+    // writer answers (one line, once for a run of failures with the same
+    // reason) and the changes stay pending for the next flush or save.
     void save();
+    // save() without the report, for a caller that reports for itself: the
+    // ticket that is durable once these changes are. With nothing pending
+    // it is the ticket of the last flush.
+    Ticket hand_over();
+    bool is_durable(Ticket ticket) const { return ticket <= durable_ticket_; }
+    // The writer refused this flush (and has not made it durable since).
+    bool has_failed(Ticket ticket) const { return !is_durable(ticket) && ticket <= failed_ticket_; }
+    // Runs `done` in the poll() that learns the ticket is durable (at once
+    // when it already is). On the main thread, as every call here is.
+    void when_durable(Ticket ticket, std::function<void()> done);
+    // Takes the writer's answers: durable values, failures, when_durable
+    // calls. Never waits; the world polls at the start of every frame.
+    void poll();
+    // Waits until the writer has answered for everything handed over, then
+    // polls: what a check of durability (a script's) needs first.
+    void settle();
 
     // Why the latest flush failed; empty once a flush has succeeded since.
     // With failed_flushes(), what a window shows as a saving problem.
@@ -72,23 +103,37 @@ public:
     // Hands one line to the reporter.
     void report(std::string_view line) const;
 
-    // What would survive a crash now: the state of the last successful flush.
+    // What would survive a crash now: the state of the last flush known durable.
     const PrefValue* find_durable(std::string_view key) const;
     const PrefMap& values() const { return values_; }
-    std::size_t pending_changes() const { return dirty_.size(); }
+    // Keys whose latest change is not known durable.
+    std::size_t pending_changes() const;
+    // Flushes asked for (flush, save and hand_over).
     std::uint64_t flush_count() const { return flush_count_; }
 
 private:
+    struct Flight {
+        Ticket ticket;
+        PrefMap changes;
+        bool report;  // a save(): its failure is reported by the store
+    };
     void write(std::string_view key, PrefValue value);
+    Ticket send(bool report);
+    void answered(Ticket ticket, bool durable, std::string error);
 
-    std::unique_ptr<PrefsBackend> backend_;
+    std::unique_ptr<PrefsWriter> writer_;
     PrefMap values_;
     PrefMap durable_;
     PrefMap dirty_;
+    std::vector<Flight> in_flight_;  // handed over, not yet durable; oldest first
+    std::vector<std::pair<Ticket, std::function<void()>>> waiting_;
+    Ticket last_ticket_ = 0;
+    Ticket durable_ticket_ = 0;
+    Ticket failed_ticket_ = 0;
     std::uint64_t flush_count_ = 0;
     std::uint64_t failed_flushes_ = 0;
-    bool last_flush_failed_ = false;
-    std::string reported_error_;  // the reason save() last reported, until a flush succeeds
+    std::string error_;           // the latest failure's reason, until a flush succeeds
+    std::string reported_error_;  // the reason last reported, until a flush succeeds
     Reporter reporter_;
 };
 

@@ -243,6 +243,12 @@ std::string move_orphans_aside(const fs::path& path, const std::string& where, s
     for (const char* c : kCompanions) {
         const fs::path orphan = with_suffix(path, c);
         if (!path_exists(orphan)) continue;
+        // A running copy whose store was moved or deleted still writes its
+        // -wal: taking it away would lose that copy's saves at a kill.
+        StoreFileLock in_use;
+        int err = 0;
+        if (in_use.lock(orphan, err) == StoreFileLock::Result::Busy)
+            return left_alone(where + ": " + orphan.string(), "it is held by a running copy of the game");
         std::string why;
         const auto aside = move_aside(orphan, "orphaned", why);
         if (!aside) return where + ": the orphaned " + orphan.string() + " " + why;
@@ -265,7 +271,9 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
     auto refuse = [&](const std::string& kind) { return give_up(where + ": " + kind + "; it is left as it is"); };
     auto opened = [&](Connection conn, StoreFileLock lock) {
         remove_store_leftovers(path);
-        out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(lock)));
+        out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(lock), options.vfs));
+        out.backend->hold_wal();
+        out.backend->held_ = out.backend->load();
         return std::move(out);
     };
     std::error_code ec;
@@ -311,12 +319,56 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
     return give_up(where + " keeps changing while it is opened; is another program replacing it?");
 }
 
-SqlitePrefsBackend::SqlitePrefsBackend(fs::path path, sqlite3* db, StoreFileLock lock)
-    : path_(std::move(path)), db_(db), lock_(std::move(lock)) {}
+SqlitePrefsBackend::SqlitePrefsBackend(fs::path path, sqlite3* db, StoreFileLock lock, std::string vfs)
+    : path_(std::move(path)), db_(db), lock_(std::move(lock)), vfs_(std::move(vfs)) {}
+
+void SqlitePrefsBackend::hold_wal() {
+    int err = 0;
+    if (wal_lock_.lock(with_suffix(path_, "-wal"), err) != StoreFileLock::Result::Locked) wal_lock_.release();
+}
+
+std::string SqlitePrefsBackend::displaced() const {
+    if (!lock_.still_at(path_)) return "the file there is no longer the one the game holds (it was moved, replaced or deleted)";
+    if (wal_lock_.held() && !wal_lock_.still_at(with_suffix(path_, "-wal")))
+        return "its -wal is no longer the one the game writes (it was moved or deleted)";
+    return {};
+}
+
+bool SqlitePrefsBackend::open_again(const std::string& why) {
+    const std::string where = "preferences store " + path_.string();
+    if (db_) {
+        // What the held file has goes into it, through the descriptors
+        // SQLite keeps, and none of the names around it is touched.
+        sqlite3_finalize(upsert_);
+        upsert_ = nullptr;
+        sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        // Our own -wal, still under the store's name, would be replayed
+        // into whatever store is opened there next.
+        const fs::path wal = with_suffix(path_, "-wal");
+        if (wal_lock_.held() && wal_lock_.still_at(wal)) ::unlink(wal.c_str());
+        wal_lock_.release();
+        lock_.release();
+        notices_.push_back(where + ": " + why + "; the game makes the store there again from its progress in memory");
+    }
+    SqlitePrefsOpening opening = open(path_, {vfs_});
+    for (std::string& line : opening.moved_aside) notices_.push_back(std::move(line));
+    if (!opening.backend) {
+        last_error_ = opening.error;
+        return false;
+    }
+    SqlitePrefsBackend& fresh = *opening.backend;
+    db_ = std::exchange(fresh.db_, nullptr);
+    lock_ = std::move(fresh.lock_);
+    wal_lock_ = std::move(fresh.wal_lock_);
+    return true;
+}
 
 SqlitePrefsBackend::~SqlitePrefsBackend() {
     sqlite3_finalize(upsert_);
-    sqlite3_close_v2(db_);
+    if (db_) sqlite3_close_v2(db_);
 }
 
 PrefMap SqlitePrefsBackend::load() {
@@ -326,6 +378,21 @@ PrefMap SqlitePrefsBackend::load() {
 }
 
 bool SqlitePrefsBackend::commit(const PrefMap& changes) {
+    const std::string why = db_ ? displaced() : "it could not be opened again";
+    if (why.empty()) {
+        if (!write_batch(changes)) return false;
+    } else {
+        // Whatever the path holds now gets everything the game had saved.
+        if (!open_again(why)) return false;
+        PrefMap all = held_;
+        for (const auto& [k, v] : changes) all.insert_or_assign(k, v);
+        if (!write_batch(all)) return false;
+    }
+    for (const auto& [k, v] : changes) held_.insert_or_assign(k, v);
+    return true;
+}
+
+bool SqlitePrefsBackend::write_batch(const PrefMap& changes) {
     auto fail = [&] {
         last_error_ = sqlite_prefs::one_line(path_.string() + ": " + sqlite3_errmsg(db_));
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);

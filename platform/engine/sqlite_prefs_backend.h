@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/prefs_store.h"
@@ -63,19 +64,38 @@ public:
     SqlitePrefsBackend& operator=(const SqlitePrefsBackend&) = delete;
 
     PrefMap load() override;
+    // Before each commit the path is checked to still name the file held
+    // (and its -wal the one SQLite writes): a store moved, replaced or
+    // deleted while the game runs, or a -wal deleted, would lose every
+    // later commit at a kill. Then what the held file has is checkpointed
+    // into it, wherever it now is, the store is opened again at its path
+    // as at a launch (made fresh if nothing is there), and the commit
+    // writes every value the old file held with the batch, with one notice.
     bool commit(const PrefMap& changes) override;
     std::string last_error() const override { return last_error_; }
+    std::vector<std::string> take_notices() override { return std::exchange(notices_, {}); }
 
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    SqlitePrefsBackend(std::filesystem::path path, sqlite3* db, StoreFileLock lock);
+    SqlitePrefsBackend(std::filesystem::path path, sqlite3* db, StoreFileLock lock, std::string vfs);
+    // Why the path no longer names what we hold; empty while it does.
+    std::string displaced() const;
+    // Gives up the held file and opens the store at the path again; false
+    // with last_error_ when it cannot be had.
+    bool open_again(const std::string& why);
+    void hold_wal();
+    bool write_batch(const PrefMap& changes);
 
     std::filesystem::path path_;
     sqlite3* db_;
-    StoreFileLock lock_;  // released after db_ is closed
+    StoreFileLock lock_;      // released after db_ is closed
+    StoreFileLock wal_lock_;  // the -wal SQLite writes: no second copy moves it aside
+    std::string vfs_;
     sqlite3_stmt* upsert_ = nullptr;
+    PrefMap held_;  // what the held file holds durably
     std::string last_error_;
+    std::vector<std::string> notices_;
 };
 
 // The per-user data folder of an application: $XDG_DATA_HOME/<application>

@@ -224,6 +224,8 @@ void World::step(double real_seconds) {
     game_delta_ = real_seconds * time_scale_;
     game_time_ += game_delta_;
     sequences_.set_clock(frame_, game_time_);
+    // What the store's writer has made durable since the last frame.
+    store_->poll();
 
     run_physics();
     run_starts();

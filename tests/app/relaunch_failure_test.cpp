@@ -55,7 +55,12 @@ TEST(RelaunchFailure, EndsTheRunWithTheStoresErrorAndStatusTwo) {
         EXPECT_EQ(WEXITSTATUS(status), 2);
         std::string expected = "commando: preferences store ";
         for (const std::string& part : {store, std::string(": cannot create the directory "), folder.string()}) expected += part;
-        EXPECT_EQ(read_file(err), expected + ": Not a directory\n");
+        // Before it, the store's own lines: the file it held went with the
+        // folder, and the exit's flush could not make it again.
+        const std::string said = read_file(err);
+        EXPECT_TRUE(said.ends_with("\n" + expected + ": Not a directory\n") || said == expected + ": Not a directory\n")
+            << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), relaunch == std::string("restart-app") ? 3 : 1) << said;
         EXPECT_EQ(read_file(out), "ok\n") << "no answer after the failed relaunch";
     }
 }

@@ -79,8 +79,9 @@ protected:
     }
 
     int pref(std::string_view key, int fallback = 0) { return world->store().get_int(key, fallback); }
-    // What would survive a crash now.
+    // What would survive a crash now, once the store's writer has answered.
     std::optional<int> durable(std::string_view key) {
+        world->store().settle();
         const engine::PrefValue* v = world->store().find_durable(key);
         const auto* i = v ? std::get_if<std::int32_t>(v) : nullptr;
         return i ? std::optional<int>(*i) : std::nullopt;

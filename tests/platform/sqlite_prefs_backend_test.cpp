@@ -424,6 +424,72 @@ TEST_F(SqlitePrefs, LeftoversOfAKilledCreationGoAtTheNextOpen) {
     ::waitpid(child, nullptr, 0);
 }
 
+// The store held is the store at the path: when the file or its -wal is
+// taken away while the game runs, the next flush says so in one line and
+// makes the store there again from what the game holds, so that a kill
+// after it loses nothing that flush saved.
+TEST_F(SqlitePrefs, AStoreTakenAwayWhileInUseIsMadeAgainAtItsPath) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> take_away;
+        const char* said;
+    } cases[] = {
+        {"renamed", [](const fs::path& f) { fs::rename(f, f.string() + ".moved"); }, "no longer the one the game holds"},
+        {"deleted", [](const fs::path& f) { fs::remove(f); }, "no longer the one the game holds"},
+        {"-wal deleted", [](const fs::path& f) { fs::remove(f.string() + "-wal"); }, "its -wal is no longer the one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir folder;
+        const fs::path at = folder / "prefs.sqlite3";
+        std::vector<std::string> said;
+        {
+            auto opening = SqlitePrefsBackend::open(at);
+            ASSERT_TRUE(opening.backend) << opening.error;
+            PrefsStore store(std::move(opening.backend));
+            store.set_reporter([&](std::string_view line) { said.emplace_back(line); });
+            store.set_int("coins", 1);
+            ASSERT_TRUE(store.flush());
+            ASSERT_TRUE(fs::exists(at.string() + "-wal"));
+            c.take_away(at);
+            store.set_int("health", 2);
+            ASSERT_TRUE(store.flush()) << store.flush_error();
+            ASSERT_EQ(said.size(), 1u);
+            EXPECT_THAT(said[0], HasSubstr("preferences store " + at.string() + ": "));
+            EXPECT_THAT(said[0], HasSubstr(c.said));
+            store.set_int("grenades", 3);
+            ASSERT_TRUE(store.flush());
+            EXPECT_EQ(said.size(), 1u) << "said once";
+        }
+        auto opening = SqlitePrefsBackend::open(at);
+        ASSERT_TRUE(opening.backend) << opening.error;
+        EXPECT_EQ(opening.backend->load(), (PrefMap{{"coins", 1}, {"health", 2}, {"grenades", 3}}));
+        EXPECT_TRUE(opening.moved_aside.empty()) << opening.moved_aside.front();
+        if (fs::exists(at.string() + ".moved")) {
+            auto moved = SqlitePrefsBackend::open(at.string() + ".moved");
+            ASSERT_TRUE(moved.backend) << moved.error;
+            EXPECT_EQ(moved.backend->load(), (PrefMap{{"coins", 1}})) << "the moved file keeps what it had";
+        }
+    }
+}
+
+// A second copy that finds the store gone but a running copy's -wal beside
+// it never moves that -wal away (the running copy still writes it).
+TEST_F(SqlitePrefs, ASecondCopyLeavesALiveCopysWalAlone) {
+    auto first = open_store();
+    first->set_int("coins", 4);
+    ASSERT_TRUE(first->flush());
+    fs::remove(file);
+    const auto second = SqlitePrefsBackend::open(file);
+    EXPECT_FALSE(second.backend);
+    EXPECT_THAT(second.error, HasSubstr(file.string() + "-wal: it is held by a running copy of the game"));
+    EXPECT_TRUE(entries_starting("prefs.sqlite3-wal.orphaned").empty());
+    first->set_int("health", 1);
+    EXPECT_TRUE(first->flush()) << first->flush_error();
+    first.reset();
+    EXPECT_EQ(open_store()->get_int("coins"), 4);
+}
+
 TEST_F(SqlitePrefs, ADamagedStoreGoesAsideWithItsWalAndShmByteForByte) {
     make_big_store(file);
     commit_without_checkpoint(file, "UPDATE prefs SET text_value = 'late' WHERE key = 'key99'");

@@ -95,7 +95,8 @@ TEST_F(PurchaseCrashMatrixTest, CrashAtEachStepLosesNoPurchaseAndGrantsNoneTwice
         relaunch_on(now());  // and the launch after that has nothing more to give
         EXPECT_EQ(grant_commits, 0);
         EXPECT_EQ(store().pending_count(), 0u);
-        click(menu().unlockAllWeapon);
+        EXPECT_FALSE(shown(menu().unlockAllWeapon)) << "nothing left to buy";
+        call("unlockWeapons");
         frames(1);
         EXPECT_EQ(log->count(purchase_failed_line(commando::settings::kProducts[2].id, "DuplicateTransaction")),
                   1)
