@@ -3,8 +3,8 @@
 #include <chrono>
 #include <memory>
 
-#include "driver/run/modes.h"
 #include "app/stop_signals.h"
+#include "driver/run/modes.h"
 #include "platform/client/input_router.h"
 #include "scenes/launch.h"
 
