@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "driver/vocab/extensions.h"
-#include "driver/run/modes.h"
 #include "app/help_text.h"
 #include "app/map_modes.h"
+#include "app/terminal_mode.h"
 #include "app/window_modes.h"
+#include "driver/run/modes.h"
+#include "driver/vocab/extensions.h"
 #include "platform/combat/level_map.h"
 #include "scenes/launch.h"
 

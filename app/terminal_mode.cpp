@@ -1,10 +1,11 @@
-#include "driver/lang/error.h"
-#include "driver/vocab/look.h"
-#include "driver/run/modes.h"
-#include "driver/run/output.h"
-#include "driver/lang/script.h"
+#include "app/terminal_mode.h"
+
 #include "app/help_text.h"
 #include "app/stop_signals.h"
+#include "driver/lang/error.h"
+#include "driver/lang/script.h"
+#include "driver/run/output.h"
+#include "driver/vocab/look.h"
 
 namespace commando::driver {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/map_modes.h"
-#include "driver/run/modes.h"
 #include "app/stop_signals.h"
+#include "driver/run/modes.h"
 #include "platform/client/input_router.h"
 #include "scenes/launch.h"
 

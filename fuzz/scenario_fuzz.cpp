@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "driver/vocab/extensions.h"
 #include "driver/run/modes.h"
+#include "driver/vocab/extensions.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "driver/lang/error.h"
-#include "driver/vocab/extensions.h"
 #include "driver/lang/script.h"
-#include "driver/run/session.h"
 #include "driver/lang/statement.h"
+#include "driver/run/session.h"
+#include "driver/vocab/extensions.h"
 #include "platform/client/game_window.h"
 #include "scenes/level_data.h"
 

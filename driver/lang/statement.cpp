@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "driver/vocab/builtins.h"
 #include "driver/lang/error.h"
+#include "driver/vocab/builtins.h"
 #include "driver/vocab/extensions.h"
 #include "platform/engine/reflection.h"
 #include "scenes/launch.h"

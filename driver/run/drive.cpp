@@ -1,7 +1,7 @@
 #include "driver/lang/error.h"
+#include "driver/lang/script.h"
 #include "driver/run/modes.h"
 #include "driver/run/output.h"
-#include "driver/lang/script.h"
 
 namespace commando::driver {
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <optional>
 
+#include "driver/lang/script.h"
 #include "driver/run/modes.h"
 #include "driver/run/output.h"
-#include "driver/lang/script.h"
 
 namespace commando::driver {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <optional>
 
-#include "driver/vocab/builtins.h"
 #include "driver/lang/error.h"
-#include "driver/vocab/look.h"
 #include "driver/lang/numbers.h"
-#include "driver/run/session.h"
 #include "driver/lang/values.h"
+#include "driver/run/session.h"
+#include "driver/vocab/builtins.h"
+#include "driver/vocab/look.h"
 #include "platform/engine/reflection.h"
 
 namespace commando::driver {

@@ -4,11 +4,11 @@
 #include <array>
 #include <cmath>
 
+#include "driver/lang/numbers.h"
+#include "driver/lang/values.h"
+#include "driver/run/session.h"
 #include "driver/vocab/builtins.h"
 #include "driver/vocab/look.h"
-#include "driver/lang/numbers.h"
-#include "driver/run/session.h"
-#include "driver/lang/values.h"
 #include "platform/services/sound.h"
 
 namespace commando::driver {

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "driver/vocab/extensions.h"
 #include "driver/lang/numbers.h"
 #include "driver/lang/paths.h"
-#include "driver/vocab/verbs.h"
 #include "driver/lang/words.h"
+#include "driver/vocab/extensions.h"
+#include "driver/vocab/verbs.h"
 #include "platform/combat/actions.h"
 #include "platform/combat/combat_kit.h"
 

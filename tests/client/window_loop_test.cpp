@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "driver/vocab/extensions.h"
+#include "app/window_modes.h"
 #include "driver/lang/script.h"
 #include "driver/lang/statement.h"
-#include "app/window_modes.h"
+#include "driver/vocab/extensions.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/engine/widgets.h"
 

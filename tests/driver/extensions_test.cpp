@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "driver/vocab/extensions.h"
 #include "driver/lang/statement.h"
+#include "driver/vocab/extensions.h"
 #include "tests/driver/probe_scene.h"
 
 namespace {

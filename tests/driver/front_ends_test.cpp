@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/terminal_mode.h"
 #include "driver/run/modes.h"
 #include "tests/driver/probe_scene.h"
 

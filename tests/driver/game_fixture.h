@@ -6,9 +6,9 @@
 #include <string>
 
 #include "driver/lang/error.h"
-#include "driver/vocab/extensions.h"
 #include "driver/lang/script.h"
 #include "driver/run/session.h"
+#include "driver/vocab/extensions.h"
 #include "tests/driver/probe_scene.h"
 
 namespace probe {

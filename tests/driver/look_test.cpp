@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "driver/vocab/look.h"
 #include "driver/run/session.h"
+#include "driver/vocab/look.h"
 #include "tests/driver/probe_scene.h"
 
 namespace {
