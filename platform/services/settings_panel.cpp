@@ -44,7 +44,8 @@ void SettingsPanel::update() {
     PlayerSettingsService* s = service();
     if (!s) return;
     PlayerSettings& p = s->settings;
-    bool moved = take(sensitivity, p.mouse_sensitivity) | take(field_of_view, p.field_of_view);
+    bool moved = take(sensitivity, p.mouse_sensitivity);
+    moved = take(field_of_view, p.field_of_view) || moved;
     if (int cap = p.frame_rate_cap; take(frame_rate_cap, cap)) {
         // Between no cap and the lowest useful one the slider snaps to no cap.
         p.frame_rate_cap = cap < kLowestFrameRateCap ? 0 : cap;
