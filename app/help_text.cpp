@@ -38,6 +38,9 @@ pointer), the left button or Space fires, Shift runs, R reloads, G throws a gren
 H heals, Escape pauses or goes back, F11 switches full screen, F5 reads the level's map
 again. A game controller plays too.
 
+The Settings panel's PC settings (mouse, view, keys, window) are kept in
+$XDG_CONFIG_HOME/commando/settings.toml (else ~/.config/commando/settings.toml).
+
 The data (the level maps, the font) is found at ../share/commando beside the installed
 program, else in $COMMANDO_DATA_DIR, else in the source tree the program was built from.
 

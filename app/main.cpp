@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "app/help_text.h"
 #include "app/map_modes.h"
+#include "app/settings_modes.h"
 #include "app/terminal_mode.h"
 #include "app/window_modes.h"
 #include "driver/run/modes.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (line.mode == Mode::CheckMaps) return check_maps(std::cout);
+    if (line.mode == Mode::ResetSettings) return reset_settings(std::cout, std::cerr);
     DriverExtensions extensions;
     register_game_extensions(extensions);
     SessionConfig config = session_config(line, commando::default_prefs_path());
@@ -46,6 +48,8 @@ int main(int argc, char** argv) {
     // launch of the run (a restart included).
     config.launch.live_combat = line.mode == Mode::Text || line.mode == Mode::Play;
     if (line.level) play_map_as_level(config, *line.level, *line.map);
+    // The window plays with the player's settings; only its Settings panel writes them.
+    if (line.mode == Mode::Play) config.launch.settings = player_settings(std::cerr);
     try {
         switch (line.mode) {
             case Mode::Run: return run_files(line.files, config, std::cout);

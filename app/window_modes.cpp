@@ -3,11 +3,13 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <thread>
 
 #include "app/map_modes.h"
 #include "app/stop_signals.h"
 #include "driver/run/modes.h"
 #include "platform/client/input_router.h"
+#include "platform/services/player_settings.h"
 #include "scenes/launch.h"
 
 namespace commando::driver {
@@ -53,8 +55,16 @@ bool WindowLoop::turn(bool stop_signal) {
         flushes_seen_ = world.store().flush_count();
         window_.set_save_error(world.store().flush_error());
     }
+    cap_frame_rate(world);
     window_.draw(world);
     return true;
+}
+
+void WindowLoop::cap_frame_rate(const engine::World& world) {
+    const auto* settings = world.service<services::PlayerSettingsService>();
+    const int cap = settings ? settings->settings.frame_rate_cap : 0;
+    if (cap > 0) std::this_thread::sleep_until(last_draw_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap)));
+    last_draw_ = Clock::now();
 }
 
 int play_in_window(const SessionConfig& config, const client::WindowOptions& options, std::ostream& err) {

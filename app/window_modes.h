@@ -29,6 +29,9 @@ private:
     double owed_ = 0;
     std::uint64_t flushes_seen_;
     Clock::time_point last_;
+    Clock::time_point last_draw_;
+    // The player's frame-rate cap: waits out the rest of the frame's share.
+    void cap_frame_rate(const engine::World& world);
 };
 
 // `commando`: the game in its window, game time at the fixed frame step of

@@ -21,6 +21,7 @@ install(FILES /usr/share/doc/fonts-dejavu-core/copyright DESTINATION ${CMAKE_INS
 
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/commando.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
+# A sanitizer build runs these tools too: what SDL and libpng keep until exit is no leak of ours.
 add_executable(commando_make_icon ${CMAKE_SOURCE_DIR}/tools/make_icon.cpp)
 target_link_libraries(commando_make_icon PRIVATE commando_client)
 set(icons "")
@@ -28,7 +29,7 @@ foreach(size 16 32 48 64 128 256)
   set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}/commando.png)
   add_custom_command(OUTPUT ${icon}
                      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
-                     COMMAND commando_make_icon ${size} ${icon}
+                     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:commando_make_icon> ${size} ${icon}
                      DEPENDS commando_make_icon VERBATIM)
   list(APPEND icons ${icon})
   install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -40,7 +41,7 @@ find_program(HELP2MAN help2man)
 if(HELP2MAN)
   set(man ${CMAKE_BINARY_DIR}/commando.6)
   add_custom_command(OUTPUT ${man}
-                     COMMAND ${HELP2MAN} --no-info --section=6 --source=Commando
+                     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${HELP2MAN} --no-info --section=6 --source=Commando
                              "--name=a first-person commando shooter" --output=${man} $<TARGET_FILE:commando>
                      DEPENDS commando VERBATIM)
   add_custom_target(commando_man ALL DEPENDS ${man})

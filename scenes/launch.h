@@ -10,6 +10,7 @@
 
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/world.h"
+#include "platform/services/player_settings.h"
 #include "platform/services/purchasing_record.h"
 
 namespace commando {
@@ -51,6 +52,10 @@ struct LaunchOptions {
     // hears the lines of the launch itself (a store moved aside, the start
     // scene's awake).
     engine::Log::Sink log_sink;
+    // The player's PC settings, shared by every launch of the run (the
+    // window applies them, the Settings panel edits and saves them). Empty:
+    // each launch has the defaults, saved nowhere.
+    std::shared_ptr<services::PlayerSettingsService> settings;
 };
 
 // Takes the player from the awake main menu into mission level `level`, as

@@ -10,6 +10,7 @@
 #include "menu/GunForwardArrow.h"
 #include "menu/Main_Menu.h"
 #include "menu/gun_table.h"
+#include "platform/services/settings_panel.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
 #include "scenes/money_objects.h"
@@ -216,14 +217,42 @@ private:
     }
 
     void settings_panel(GameObject& canvas) {
-        GameObject& panel = hidden(ui(&canvas, "setting_panal", {390, 160, 500, 400}, "Settings"));
+        GameObject& panel = hidden(ui(&canvas, "setting_panal", {140, 20, 1000, 600}, "Settings"));
         menu_.setting_panal = &panel;
-        auto& volume = ui(&panel, "s1", {440, 300, 400, 40}, "Volume").add_component<engine::Slider>();
+        auto& volume = ui(&panel, "s1", {190, 120, 420, 36}, "Volume").add_component<engine::Slider>();
         volume.min_value = 0;
         volume.max_value = 1;
         volume.set_value(1);
         menu_.s1 = &volume;
-        button(panel, "SettingsOkBtn", {565, 470, 150, 60}, "OK", "ok_setting");
+        pc_settings(panel);
+        button(panel, "SettingsOkBtn", {565, 556, 150, 52}, "OK", "ok_setting");
+    }
+
+    // Beside the volume, the settings a PC player expects: the mouse, the
+    // view, the window, and a key for every action.
+    void pc_settings(GameObject& panel) {
+        auto& pc = panel.add_component<services::SettingsPanel>();
+        const auto slider = [&](const char* name, double y) {
+            return engine::Ref<engine::Slider>(&ui(&panel, name, {190, y, 420, 36}, name).add_component<engine::Slider>());
+        };
+        pc.sensitivity = slider("MouseSensitivity", 200);
+        pc.field_of_view = slider("FieldOfView", 280);
+        pc.frame_rate_cap = slider("FrameRateCap", 360);
+        const auto toggle = [&](const char* name, double y, const char* handler) {
+            GameObject& o = ui(&panel, name, {190, y, 420, 40}, name);
+            o.add_component<engine::Button>().bind(pc, handler);
+            return engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
+        };
+        pc.invert_y_button = toggle("InvertY", 408, "toggle_invert_y");
+        pc.vsync_button = toggle("Vsync", 456, "toggle_vsync");
+        pc.fullscreen_button = toggle("FullScreen", 504, "toggle_fullscreen");
+        const auto bindings = services::PlayerSettings::default_key_bindings();
+        for (std::size_t k = 0; k < bindings.size(); ++k) {
+            GameObject& o = ui(&panel, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},
+                               bindings[k].first);
+            o.add_component<engine::Button>().bind(pc, "bind_key", static_cast<int>(k));
+            pc.key_buttons.emplace_back(o.get_component<engine::RectTransform>());
+        }
     }
 
     void exit_dialog(GameObject& canvas) {

@@ -5,6 +5,7 @@
 #include "platform/services/ad_sdk.h"
 #include "platform/services/daily_rewards.h"
 #include "platform/services/load_screen.h"
+#include "platform/services/player_settings.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/sound.h"
 #include "platform/services/video_network.h"
@@ -17,6 +18,7 @@ namespace commando {
 void attach_services(engine::World& world, Device& device, const LaunchOptions& options) {
     world.add_service(std::make_shared<services::LoadScreenService>(world));
     world.add_service(std::make_shared<services::SoundService>());
+    world.add_service(options.settings ? options.settings : std::make_shared<services::PlayerSettingsService>());
     world.add_service(std::make_shared<services::AdSdk>(world, options.ads_auto));
     world.add_service(std::make_shared<services::VideoNetwork>(world, options.ads_auto));
     auto& purchasing = world.add_service(std::make_shared<services::PurchasingService>(

@@ -5,6 +5,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "platform/client/audio_player.h"
 #include "platform/client/canvas_frame.h"
@@ -12,6 +13,7 @@
 #include "platform/client/input_router.h"
 #include "platform/engine/play_state.h"
 #include "platform/engine/world.h"
+#include "platform/services/player_settings.h"
 
 namespace client {
 
@@ -27,6 +29,20 @@ struct GameWindow::Impl {
     CanvasFrame last_frame;
         bool captured = false;
     std::string save_error;
+    std::optional<unsigned> settings_applied;  // the settings' version the window shows
+
+    // The player's window settings, each time they change: vsync and full screen.
+    void apply_settings(const engine::World& world) {
+        const auto* s = world.service<services::PlayerSettingsService>();
+        if (!s || !options.visible || settings_applied == s->version) return;
+        const bool first = !settings_applied;
+        settings_applied = s->version;
+        SDL_GL_SetSwapInterval(s->settings.vsync ? 1 : 0);
+        const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        // --fullscreen at launch wins over the setting; afterwards the setting decides.
+        if (first && options.fullscreen) return;
+        if (full != s->settings.fullscreen) SDL_SetWindowFullscreen(window, s->settings.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
 
     ~Impl() {
         renderer.reset();  // its GL objects go while the context is current
@@ -155,6 +171,7 @@ GameWindow::Events GameWindow::poll(engine::World& world) {
             SDL_SetWindowFullscreen(i.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
     }
+    i.apply_settings(world);
     // The pointer is the player's again whenever the level is not being played.
     if (!playing(world) || i.last_frame.modal) {
         if (i.captured) i.input.release_all(world);

@@ -14,6 +14,7 @@
 #include "platform/engine/world.h"
 #include "platform/services/ad_sdk.h"
 #include "platform/services/ad_sdk_control.h"
+#include "platform/services/player_settings.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/video_network.h"
 #include "platform/services/video_network_control.h"
@@ -31,22 +32,6 @@ constexpr double kStickDegreesPerSecond = 150;
 constexpr double kStickDeadZone = 0.25;
 constexpr int kTriggerDown = 12000;  // of 32767
 
-// The kit's held action for a key, or empty.
-std::string_view action_of(SDL_Scancode code) {
-    switch (code) {
-        case SDL_SCANCODE_W: case SDL_SCANCODE_UP: return actions::kForward;
-        case SDL_SCANCODE_S: case SDL_SCANCODE_DOWN: return actions::kBack;
-        case SDL_SCANCODE_A: case SDL_SCANCODE_LEFT: return actions::kLeft;
-        case SDL_SCANCODE_D: case SDL_SCANCODE_RIGHT: return actions::kRight;
-        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return actions::kRun;
-        case SDL_SCANCODE_R: return actions::kReload;
-        case SDL_SCANCODE_G: return actions::kGrenade;
-        case SDL_SCANCODE_H: return actions::kHeal;
-        case SDL_SCANCODE_SPACE: return actions::kFire;
-        default: return {};
-    }
-}
-
 std::string_view action_of(SDL_GameControllerButton button) {
     switch (button) {
         case SDL_CONTROLLER_BUTTON_X: return actions::kReload;
@@ -56,6 +41,13 @@ std::string_view action_of(SDL_GameControllerButton button) {
         case SDL_CONTROLLER_BUTTON_LEFTSTICK: return actions::kRun;
         default: return {};
     }
+}
+
+// The player's settings, or the defaults where the launch has none.
+const services::PlayerSettings& settings_of(const engine::World& world) {
+    static const services::PlayerSettings kDefaults;
+    const auto* s = world.service<services::PlayerSettingsService>();
+    return s ? s->settings : kDefaults;
 }
 
 double stick(SDL_GameController* c, SDL_GameControllerAxis axis) {
@@ -113,8 +105,9 @@ InputRouter::Wants InputRouter::handle(const SDL_Event& e, engine::World& world,
         case SDL_KEYUP: key(e.key, world, playing, wants); break;
         case SDL_MOUSEMOTION:
             if (captured) {
-                look_x_ += e.motion.xrel * kMouseDegreesPerPixel;
-                look_y_ -= e.motion.yrel * kMouseDegreesPerPixel;
+                const services::PlayerSettings& s = settings_of(world);
+                look_x_ += e.motion.xrel * kMouseDegreesPerPixel * s.mouse_sensitivity;
+                look_y_ -= e.motion.yrel * kMouseDegreesPerPixel * s.mouse_sensitivity * (s.invert_y ? -1 : 1);
             } else {
                 pointer_move(vp.canvas_x(e.motion.x), vp.canvas_y(e.motion.y));
             }
@@ -169,6 +162,10 @@ InputRouter::Wants InputRouter::handle(const SDL_Event& e, engine::World& world,
 
 void InputRouter::key(const SDL_KeyboardEvent& e, engine::World& world, bool playing, Wants& wants) {
     const bool down = e.type == SDL_KEYDOWN;
+    // The Settings panel waits for an action's new key: this press is it.
+    if (auto* s = world.service<services::PlayerSettingsService>(); s && down && !e.repeat &&
+                                                                    KeyBindings::take_waiting_key(*s, e.keysym.scancode))
+        return;
     if (e.keysym.scancode == SDL_SCANCODE_F11) {
         if (down && !e.repeat) wants.toggle_fullscreen = true;
         return;
@@ -188,7 +185,9 @@ void InputRouter::key(const SDL_KeyboardEvent& e, engine::World& world, bool pla
         return;
     }
     if (e.repeat) return;
-    if (const std::string_view action = action_of(e.keysym.scancode); !action.empty()) hold(world, action, down);
+    const auto* s = world.service<services::PlayerSettingsService>();
+    if (!s) return;
+    if (const std::string_view action = bindings_.action_of(e.keysym.scancode, *s); !action.empty()) hold(world, action, down);
 }
 
 void InputRouter::controller_button(const SDL_ControllerButtonEvent& e, engine::World& world, bool down) {
@@ -283,7 +282,8 @@ void InputRouter::before_step(engine::World& world, double step_seconds) {
                 stick_held_[k] = held[k];
             }
         look_x_ += stick(c, SDL_CONTROLLER_AXIS_RIGHTX) * kStickDegreesPerSecond * step_seconds;
-        look_y_ -= stick(c, SDL_CONTROLLER_AXIS_RIGHTY) * kStickDegreesPerSecond * step_seconds;
+        look_y_ -= stick(c, SDL_CONTROLLER_AXIS_RIGHTY) * kStickDegreesPerSecond * step_seconds *
+                   (settings_of(world).invert_y ? -1 : 1);
         const bool trigger = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kTriggerDown;
         if (trigger != trigger_held_) {
             hold(world, actions::kFire, trigger);

@@ -7,6 +7,7 @@
 
 #include "platform/client/canvas_frame.h"
 #include "platform/client/canvas_layout.h"
+#include "platform/client/key_bindings.h"
 
 namespace combat {
 class ActionButton;
@@ -57,6 +58,7 @@ private:
     void controller_button(const SDL_ControllerButtonEvent& e, engine::World& world, bool down);
     void hold(engine::World& world, std::string_view action, bool down);
 
+    KeyBindings bindings_;
     PointerState pointer_;
     HitRegion::Action pressed_action_ = HitRegion::Action::Button;
     bool trigger_held_ = false;

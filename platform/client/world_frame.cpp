@@ -7,6 +7,7 @@
 
 #include "platform/combat/level_geometry.h"
 #include "platform/engine/world.h"
+#include "platform/services/player_settings.h"
 
 namespace client {
 
@@ -40,8 +41,9 @@ const combat::LevelGeometry* active_geometry(engine::World& world) {
 
 }  // namespace
 
-Camera camera_for(const combat::PlayerView& player, int width, int height) {
+Camera camera_for(const combat::PlayerView& player, int width, int height, float field_of_view) {
     Camera camera;
+    camera.field_of_view = field_of_view;
     camera.width = std::max(width, 1);
     camera.height = std::max(height, 1);
     camera.eye = to_vec(player.eye);
@@ -54,7 +56,7 @@ Camera camera_for(const combat::PlayerView& player, int width, int height) {
     const glm::mat4 flip_z = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1));
     camera.view = flip_z * glm::inverse(camera.eye_frame);
     const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
-    camera.projection = glm::perspective(glm::radians(kFieldOfViewDegrees), aspect, kNear, kFar);
+    camera.projection = glm::perspective(glm::radians(field_of_view), aspect, kNear, kFar);
     return camera;
 }
 
@@ -79,15 +81,18 @@ WorldState read_world(engine::World& world) {
     state.combat = combat::view_of(world);
     collect_pickups(geometry->game_object(), state.pickups);
     state.seconds = world.game_time();
+    if (const auto* settings = world.service<services::PlayerSettingsService>())
+        state.field_of_view = static_cast<float>(settings->settings.field_of_view);
     return state;
 }
 
 void describe_world(const combat::LevelMap& map, const combat::CombatView& combat,
-                    const std::vector<PickupSpot>& pickups, double seconds, int width, int height, WorldFrame& frame) {
+                    const std::vector<PickupSpot>& pickups, double seconds, int width, int height, WorldFrame& frame,
+                    float field_of_view) {
     frame.look = look_for_environment(map.environment);
     combat::PlayerView player = combat.player;
     if (!player.present) player.eye = {map.player_spawn.x, map.player_spawn.y + kEyeHeight, map.player_spawn.z};
-    frame.camera = camera_for(player, width, height);
+    frame.camera = camera_for(player, width, height, field_of_view);
     frame.hurt = static_cast<float>(std::clamp(player.hurt, 0.0, 1.0));
 
     frame.dynamic.clear();

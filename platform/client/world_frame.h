@@ -29,11 +29,12 @@ struct Camera {
     glm::vec3 eye{0};
     glm::mat4 eye_frame{1};            // eye space (x right, y up, z ahead) to world
     glm::mat4 view{1}, projection{1};  // world to OpenGL clip space
+    float field_of_view = 70;          // vertical, in degrees
 };
 
-inline constexpr float kFieldOfViewDegrees = 70;  // vertical
+inline constexpr float kFieldOfViewDegrees = 70;  // vertical, unless the player's settings say
 
-Camera camera_for(const combat::PlayerView& player, int width, int height);
+Camera camera_for(const combat::PlayerView& player, int width, int height, float field_of_view = kFieldOfViewDegrees);
 
 // Where a world point shows in the viewport, in pixels from its top left;
 // nothing when it is behind the eye.
@@ -45,6 +46,7 @@ struct WorldState {
     combat::CombatView combat;
     std::vector<PickupSpot> pickups;              // those still lying in the level
     double seconds = 0;                           // game time, for what bobs and turns
+    float field_of_view = kFieldOfViewDegrees;    // the player's setting
 };
 
 // The map of the level root active in the hierarchy, or nullptr.
@@ -64,6 +66,7 @@ struct WorldFrame {
 // Fills `frame` (its meshes keep their capacity from frame to frame). The
 // static map (map_mesh) is not part of it: it changes only with the map.
 void describe_world(const combat::LevelMap& map, const combat::CombatView& combat,
-                    const std::vector<PickupSpot>& pickups, double seconds, int width, int height, WorldFrame& frame);
+                    const std::vector<PickupSpot>& pickups, double seconds, int width, int height, WorldFrame& frame,
+                    float field_of_view = kFieldOfViewDegrees);
 
 }  // namespace client

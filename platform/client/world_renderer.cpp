@@ -187,7 +187,7 @@ struct WorldRenderer::Impl {
         set(sky_program, "u_right", glm::vec3(camera.eye_frame[0]));
         set(sky_program, "u_up", glm::vec3(camera.eye_frame[1]));
         set(sky_program, "u_ahead", glm::vec3(camera.eye_frame[2]));
-        const float half_height = std::tan(glm::radians(kFieldOfViewDegrees) * 0.5f);
+        const float half_height = std::tan(glm::radians(camera.field_of_view) * 0.5f);
         const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
         glUniform2f(glGetUniformLocation(sky_program, "u_half_extent"), half_height * aspect, half_height);
         set(sky_program, "u_sky_top", look.sky_top);
@@ -374,7 +374,8 @@ void WorldRenderer::draw(engine::World& world, int viewport_width, int viewport_
 
 void WorldRenderer::draw(const WorldState& state, int viewport_width, int viewport_height) {
     if (!impl_->ready || !state.map || viewport_width <= 0 || viewport_height <= 0) return;
-    describe_world(*state.map, state.combat, state.pickups, state.seconds, viewport_width, viewport_height, impl_->frame);
+    describe_world(*state.map, state.combat, state.pickups, state.seconds, viewport_width, viewport_height, impl_->frame,
+                   state.field_of_view);
     impl_->draw(state.map);
 }
 

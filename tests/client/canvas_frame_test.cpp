@@ -232,3 +232,33 @@ TEST(CanvasLayout, TheCanvasIsLetterboxedIntoAnyWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+client::InputRouter::Wants press(client::InputRouter& hands, engine::World& world, SDL_Scancode key, bool down = true,
+                                 bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = key;
+    e.key.repeat = repeat ? 1 : 0;
+    return hands.handle(e, world, client::describe_canvas(world, {}), client::letterbox(1280, 720), true, true);
+}
+
+// The window's own keys, and the kit's actions through the player's keys.
+TEST_F(CanvasFixture, TheWindowKeysAndThePlayersBoundKeys) {
+    EXPECT_TRUE(press(hands, *world, SDL_SCANCODE_F5).reload_map);
+    EXPECT_FALSE(press(hands, *world, SDL_SCANCODE_F5, true, true).reload_map) << "a held key asks once";
+    EXPECT_TRUE(press(hands, *world, SDL_SCANCODE_F11).toggle_fullscreen);
+
+    auto* settings = world->service<services::PlayerSettingsService>();
+    ASSERT_NE(settings, nullptr);
+    settings->settings.key_bindings[5].second = "F";  // Fire
+    settings->changed();
+    press(hands, *world, SDL_SCANCODE_F);
+    EXPECT_TRUE(world->input().key_held("Fire"));
+    press(hands, *world, SDL_SCANCODE_F, false);
+    press(hands, *world, SDL_SCANCODE_SPACE);
+    EXPECT_FALSE(world->input().key_held("Fire")) << "the old key is free";
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "platform/services/player_settings.h"
+
+#include "platform/combat/actions.h"
+
+namespace services {
+
+std::vector<std::pair<std::string, std::string>> PlayerSettings::default_key_bindings() {
+    namespace a = combat::actions;
+    return {{std::string(a::kForward), "W"},    {std::string(a::kBack), "S"},      {std::string(a::kLeft), "A"},
+            {std::string(a::kRight), "D"},      {std::string(a::kRun), "Left Shift"}, {std::string(a::kFire), "Space"},
+            {std::string(a::kReload), "R"},     {std::string(a::kGrenade), "G"},   {std::string(a::kHeal), "H"}};
+}
+
+std::string PlayerSettings::key_of(std::string_view action) const {
+    for (const auto& [name, key] : key_bindings)
+        if (name == action) return key;
+    return {};
+}
+
+}  // namespace services

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/world.h"
+
+// The settings a PC player expects, beside the game's own volume: how the
+// mouse looks, the view's width, a key for every action, and how the window
+// shows. The desktop window applies them; the Settings panel edits them.
+namespace services {
+
+struct SettingRange {
+    double min, max;
+};
+inline constexpr SettingRange kSensitivityRange{0.1, 5};   // times the base turn per pixel
+inline constexpr SettingRange kFieldOfViewRange{50, 110};  // vertical degrees
+inline constexpr SettingRange kFrameRateCapRange{0, 500};  // frames a second; 0 is no cap
+inline constexpr int kLowestFrameRateCap = 30;              // a cap below this is none of use
+
+struct PlayerSettings {
+    double mouse_sensitivity = 1;
+    bool invert_y = false;
+    double field_of_view = 70;
+    // Each of the kit's actions with its key, by SDL's key name ("W", "Space", "Left Shift").
+    std::vector<std::pair<std::string, std::string>> key_bindings = default_key_bindings();
+    bool vsync = true;
+    bool fullscreen = false;
+    int frame_rate_cap = 0;
+
+    static std::vector<std::pair<std::string, std::string>> default_key_bindings();
+    // The key of an action, or empty.
+    std::string key_of(std::string_view action) const;
+    bool operator==(const PlayerSettings&) const = default;
+};
+
+// The settings of this run of the program, shared by every launch in it.
+// `save`, when set, keeps them (the settings file); the Settings panel calls
+// it when the player closes the panel after a change.
+class PlayerSettingsService : public engine::Service {
+public:
+    PlayerSettings settings;
+    std::function<void(const PlayerSettings&)> save;
+    // The action whose new key the next key press gives (the panel's key
+    // button was pressed), or empty.
+    std::string awaiting_key;
+    // Counts every change, so that a window applies each once.
+    unsigned version = 0;
+
+    void changed() { ++version; }
+};
+
+}  // namespace services

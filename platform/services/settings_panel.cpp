@@ -1,0 +1,117 @@
+#include "platform/services/settings_panel.h"
+
+#include <cmath>
+
+#include "platform/engine/world.h"
+
+namespace services {
+
+namespace {
+
+std::string on_off(const char* name, bool on) { return std::string(name) + (on ? ": On" : ": Off"); }
+
+// A slider's value stored when it moved; true when it did.
+template <class T>
+bool take(const engine::Ref<engine::Slider>& slider, T& value) {
+    if (!slider) return false;
+    const T moved = std::is_integral_v<T> ? static_cast<T>(std::lround(slider->value())) : static_cast<T>(slider->value());
+    if (moved == value) return false;
+    value = moved;
+    return true;
+}
+
+}  // namespace
+
+PlayerSettingsService* SettingsPanel::service() const { return world().service<PlayerSettingsService>(); }
+
+void SettingsPanel::on_enable() {
+    PlayerSettingsService* s = service();
+    if (!s) return;
+    version_at_open_ = s->version;
+    const auto place = [](const engine::Ref<engine::Slider>& slider, SettingRange range, double value) {
+        if (!slider) return;
+        slider->min_value = range.min;
+        slider->max_value = range.max;
+        slider->set_value(value);
+    };
+    place(sensitivity, kSensitivityRange, s->settings.mouse_sensitivity);
+    place(field_of_view, kFieldOfViewRange, s->settings.field_of_view);
+    place(frame_rate_cap, kFrameRateCapRange, s->settings.frame_rate_cap);
+    show_captions(*s);
+}
+
+void SettingsPanel::update() {
+    PlayerSettingsService* s = service();
+    if (!s) return;
+    PlayerSettings& p = s->settings;
+    bool moved = take(sensitivity, p.mouse_sensitivity);
+    moved = take(field_of_view, p.field_of_view) || moved;
+    if (int cap = p.frame_rate_cap; take(frame_rate_cap, cap)) {
+        // Between no cap and the lowest useful one the slider snaps to no cap.
+        p.frame_rate_cap = cap < kLowestFrameRateCap ? 0 : cap;
+        moved = true;
+    }
+    if (moved) s->changed();
+    show_captions(*s);
+}
+
+void SettingsPanel::on_disable() {
+    PlayerSettingsService* s = service();
+    if (!s) return;
+    s->awaiting_key.clear();
+    if (s->version != version_at_open_ && s->save) s->save(s->settings);
+    version_at_open_ = s->version;
+}
+
+void SettingsPanel::flip(bool PlayerSettings::*setting) {
+    if (PlayerSettingsService* s = service()) {
+        s->settings.*setting = !(s->settings.*setting);
+        s->changed();
+        show_captions(*s);
+    }
+}
+
+void SettingsPanel::toggle_invert_y() { flip(&PlayerSettings::invert_y); }
+void SettingsPanel::toggle_vsync() { flip(&PlayerSettings::vsync); }
+void SettingsPanel::toggle_fullscreen() { flip(&PlayerSettings::fullscreen); }
+
+void SettingsPanel::bind_key(int index) {
+    PlayerSettingsService* s = service();
+    if (!s || index < 0 || static_cast<std::size_t>(index) >= s->settings.key_bindings.size()) return;
+    s->awaiting_key = s->settings.key_bindings[static_cast<std::size_t>(index)].first;
+    show_captions(*s);
+}
+
+void SettingsPanel::show_captions(const PlayerSettingsService& s) {
+    const PlayerSettings& p = s.settings;
+    if (invert_y_button) invert_y_button->caption = on_off("Invert Y", p.invert_y);
+    if (vsync_button) vsync_button->caption = on_off("Vsync", p.vsync);
+    if (fullscreen_button) fullscreen_button->caption = on_off("Full Screen", p.fullscreen);
+    const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
+        if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
+    };
+    char number[32];
+    std::snprintf(number, sizeof number, "Mouse Sensitivity: %.2f", p.mouse_sensitivity);
+    caption(sensitivity, number);
+    std::snprintf(number, sizeof number, "Field of View: %.0f", p.field_of_view);
+    caption(field_of_view, number);
+    caption(frame_rate_cap, p.frame_rate_cap == 0 ? std::string("Frame Rate Cap: None")
+                                                  : "Frame Rate Cap: " + std::to_string(p.frame_rate_cap));
+    for (std::size_t k = 0; k < key_buttons.size() && k < p.key_bindings.size(); ++k) {
+        const auto& [action, key] = p.key_bindings[k];
+        if (key_buttons[k]) key_buttons[k]->caption = action + ": " + (s.awaiting_key == action ? "press a key" : key);
+    }
+}
+
+const engine::ClassInfo& SettingsPanel::reflect() {
+    using P = SettingsPanel;
+    static const engine::ClassInfo info = engine::ClassBuilder<P>("SettingsPanel")
+                                              .handler("toggle_invert_y", &P::toggle_invert_y)
+                                              .handler("toggle_vsync", &P::toggle_vsync)
+                                              .handler("toggle_fullscreen", &P::toggle_fullscreen)
+                                              .handler("bind_key", &P::bind_key)
+                                              .build();
+    return info;
+}
+
+}  // namespace services

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/behaviour.h"
+#include "platform/engine/reflection.h"
+#include "platform/engine/widgets.h"
+#include "platform/services/player_settings.h"
+
+namespace services {
+
+// The PC settings on the game's Settings panel: sliders for the mouse's
+// sensitivity, the field of view and the frame-rate cap, buttons that switch
+// invert Y, vsync and full screen, and a button per action that takes the
+// next key pressed as its key. Changes take effect at once; closing the
+// panel (it is hidden) saves them, once, when any changed.
+class SettingsPanel : public engine::Behaviour {
+public:
+    engine::Ref<engine::Slider> sensitivity, field_of_view, frame_rate_cap;
+    engine::Ref<engine::RectTransform> invert_y_button, vsync_button, fullscreen_button;
+    std::vector<engine::Ref<engine::RectTransform>> key_buttons;  // in the order of the key bindings
+
+    void toggle_invert_y();
+    void toggle_vsync();
+    void toggle_fullscreen();
+    void bind_key(int index);  // the next key pressed is that action's
+
+    void on_enable() override;
+    void update() override;
+    void on_disable() override;
+
+    static const engine::ClassInfo& reflect();
+    const engine::ClassInfo* class_info() const override { return &reflect(); }
+
+private:
+    PlayerSettingsService* service() const;
+    void show_captions(const PlayerSettingsService& s);
+    void flip(bool PlayerSettings::*setting);
+    unsigned version_at_open_ = 0;
+};
+
+}  // namespace services

@@ -1,0 +1,93 @@
+// The PC settings on the Settings panel: each control changes the player's
+// settings at once, a key button takes the next key, and closing the panel
+// saves once when something changed, never when nothing did.
+#include <SDL2/SDL_scancode.h>
+
+#include "platform/client/key_bindings.h"
+#include "platform/services/player_settings.h"
+#include "tests/menu/menu_fixture.h"
+
+namespace menu_test {
+namespace {
+
+class SettingsPanelTest : public MenuTest {
+protected:
+    void SetUp() override {
+        settings = world->service<services::PlayerSettingsService>();
+        ASSERT_NE(settings, nullptr);
+        settings->save = [this](const services::PlayerSettings& s) { saved.push_back(s); };
+        run_seconds(17);
+        click("@SettingsBtn");
+    }
+    engine::Slider& slider(std::string_view name) { return *object(name)->get_component<engine::Slider>(); }
+    std::string caption(std::string_view name) { return object(name)->get_component<engine::RectTransform>()->caption; }
+
+    services::PlayerSettingsService* settings = nullptr;
+    std::vector<services::PlayerSettings> saved;
+};
+
+TEST_F(SettingsPanelTest, EachControlChangesTheSettingAndClosingSavesItOnce) {
+    EXPECT_EQ(caption("@InvertY"), "Invert Y: Off");
+    EXPECT_EQ(caption("@FrameRateCap"), "Frame Rate Cap: None");
+    click("@InvertY");
+    click("@Vsync");
+    click("@FullScreen");
+    slider("@MouseSensitivity").set_value(2.5);
+    slider("@FieldOfView").set_value(95);
+    slider("@FrameRateCap").set_value(144.4);
+    frames(1);
+    const services::PlayerSettings& s = settings->settings;
+    EXPECT_TRUE(s.invert_y);
+    EXPECT_FALSE(s.vsync);
+    EXPECT_TRUE(s.fullscreen);
+    EXPECT_DOUBLE_EQ(s.mouse_sensitivity, 2.5);
+    EXPECT_DOUBLE_EQ(s.field_of_view, 95);
+    EXPECT_EQ(s.frame_rate_cap, 144);
+    EXPECT_EQ(caption("@InvertY"), "Invert Y: On");
+    EXPECT_EQ(caption("@MouseSensitivity"), "Mouse Sensitivity: 2.50");
+    EXPECT_EQ(caption("@FrameRateCap"), "Frame Rate Cap: 144");
+    EXPECT_TRUE(saved.empty()) << "nothing is written while the panel is open";
+
+    click("@SettingsOkBtn");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], s);
+
+    // Opened and closed again without a change: nothing is written.
+    click("@SettingsBtn");
+    frames(1);
+    click("@SettingsOkBtn");
+    EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(SettingsPanelTest, ALowCapSnapsToNoCap) {
+    slider("@FrameRateCap").set_value(12);
+    frames(1);
+    EXPECT_EQ(settings->settings.frame_rate_cap, 0);
+    EXPECT_EQ(caption("@FrameRateCap"), "Frame Rate Cap: None");
+}
+
+TEST_F(SettingsPanelTest, AKeyButtonTakesTheNextKeyAndSwapsWithTheActionThatHadIt) {
+    client::KeyBindings keys;
+    click("@KeyFire");
+    EXPECT_EQ(caption("@KeyFire"), "Fire: press a key");
+    EXPECT_TRUE(client::KeyBindings::take_waiting_key(*settings, SDL_SCANCODE_R));  // Reload's key
+    frames(1);
+    EXPECT_EQ(caption("@KeyFire"), "Fire: R");
+    EXPECT_EQ(caption("@KeyReload"), "Reload: Space");
+    EXPECT_EQ(keys.action_of(SDL_SCANCODE_R, *settings), "Fire");
+    EXPECT_EQ(keys.action_of(SDL_SCANCODE_SPACE, *settings), "Reload");
+    EXPECT_EQ(keys.action_of(SDL_SCANCODE_UP, *settings), "Forward") << "the arrows move beside the bound keys";
+    EXPECT_FALSE(client::KeyBindings::take_waiting_key(*settings, SDL_SCANCODE_T)) << "nothing waits any more";
+
+    // Escape leaves the key as it was.
+    click("@KeyHeal");
+    EXPECT_TRUE(client::KeyBindings::take_waiting_key(*settings, SDL_SCANCODE_ESCAPE));
+    frames(1);
+    EXPECT_EQ(caption("@KeyHeal"), "Heal: H");
+    click("@SettingsOkBtn");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].key_of("Fire"), "R");
+}
+
+}  // namespace
+}  // namespace menu_test
