@@ -43,7 +43,9 @@ TEST_P(GameplayRewardCards, CreditAndFlush) {
     set_prefs({{"coins", 10}, {"grenades", 10}, {"health", 10}});
     play_level(1);
     ui().show_rewardPanal();
+    const std::uint64_t flushes = world().store().flush_count();
     ui().RewardCollect_clicked(c.reward_no);
+    EXPECT_EQ(world().store().flush_count() - flushes, 1u) << "the card and the level's coins in one commit";
     const bool coins = std::string_view(c.key) == "coins";
     // The level-complete screen adds its 200 coins after the card.
     EXPECT_EQ(pref(c.key), 10 + c.added + (coins ? 200 : 0));
