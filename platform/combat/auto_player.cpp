@@ -38,26 +38,12 @@ constexpr double kGrenadeEvery = 5;
 constexpr double kGroupRadius = 5;
 constexpr int kGroupSize = 3;
 constexpr double kGrenadeNear = 9, kGrenadeFar = 22;
+// A grenade is worth it when a group stands this near where it lands.
+constexpr double kGrenadeCatches = 4;
 constexpr double kReplan = 1.5;
 constexpr double kWaypointReached = 0.35;
 constexpr double kAimHeight = 1.25;         // the chest
 constexpr double kDegrees = 180 / std::numbers::pi;
-
-// The launch angle whose arc from the eye lands `distance` away on flat ground.
-double launch_angle_for(double distance) {
-    const double v = GrenadeWeapon::kThrowSpeed, g = ThrownGrenade::kGravity, h = kEyeHeight;
-    double best = 0, best_error = 1e9;
-    for (double a = -0.3; a <= 1.0; a += 0.005) {
-        const double vy = v * std::sin(a), vx = v * std::cos(a);
-        const double range = vx * (vy + std::sqrt(vy * vy + 2 * g * h)) / g;
-        if (std::abs(range - distance) < best_error) best_error = std::abs(range - distance), best = a;
-    }
-    return best;
-}
-
-const std::string_view kHeldActions[] = {actions::kForward, actions::kBack, actions::kLeft, actions::kRight,
-                                         actions::kRun,     actions::kFire, actions::kReload, actions::kGrenade,
-                                         actions::kHeal};
 
 }  // namespace
 
@@ -138,7 +124,9 @@ engine::GameObject* AutoPlayer::nearest_volume() const {
     return best;
 }
 
-// The middle of a group of living enemies worth a grenade, if one is in reach.
+// Where to aim a grenade at a group of living enemies, if one is in reach
+// and worth it: the blast where the throw comes down would see and badly
+// hurt at least a group's worth of them.
 std::optional<engine::Vec3> AutoPlayer::grenade_target() const {
     const FirstPersonPlayer* me = body();
     CombatKit* k = kit();
@@ -156,8 +144,19 @@ std::optional<engine::Vec3> AutoPlayer::grenade_target() const {
         const engine::Vec3 middle{sum.x / n, 0, sum.z / n};
         const double d = flat_distance(middle, me->feet());
         if (d < kGrenadeNear || d > kGrenadeFar) continue;
-        if (!field.clear_line(me->eye(), raised(middle, 1.0))) continue;
-        return middle;
+        // Aimed at the middle, the lob comes down where the aim meets the
+        // ground or a box on the way (the cover in front of them, say).
+        const engine::Vec3 eye = me->eye();
+        const double reach = std::sqrt(distance_squared(middle, eye));
+        const engine::Vec3 aim{(middle.x - eye.x) / reach, (middle.y - eye.y) / reach, (middle.z - eye.z) / reach};
+        const auto landing = GrenadeWeapon::landing_point(&field, eye, aim);
+        if (!landing) continue;
+        const engine::Vec3 lands = *landing;
+        const int caught = static_cast<int>(std::count_if(k->active_enemies().begin(), k->active_enemies().end(), [&](const Enemy* e) {
+            return !e->dead() && flat_distance(e->feet(), lands) <= kGrenadeCatches &&
+                   ThrownGrenade::blast_sees(field, lands, e->feet());
+        }));
+        if (caught >= kGroupSize) return lands;
     }
     return std::nullopt;
 }
@@ -256,15 +255,17 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
         }
         if (now - last_grenade > kGrenadeEvery) {
             if (const auto group = grenade_target()) {
-                const double angle = launch_angle_for(0.85 * flat_distance(*group, me->feet()));
-                const double pitch = angle - GrenadeWeapon::kThrowLift;
-                const double reach = flat_distance(*group, me->eye());
-                look_point_ = engine::Vec3{group->x, me->eye().y + std::tan(pitch) * reach, group->z};
+                // The throw lands where the aim meets the ground or a box.
+                look_point_ = *group;
                 fire_ = false;
                 // Waits for the hand to come round, then throws.
+                const double pitch = std::atan2(group->y - me->eye().y, flat_distance(*group, me->eye()));
+                const double yaw = std::atan2(group->x - me->eye().x, group->z - me->eye().z);
                 for (int k = 0; k < 30; ++k) {
                     co_await engine::next_frame();
-                    if (const FirstPersonPlayer* b = body(); b && std::abs(wrap_angle(b->pitch() - pitch)) < 0.02) break;
+                    if (const FirstPersonPlayer* b = body();
+                        b && std::abs(b->pitch() - pitch) + std::abs(wrap_angle(b->yaw() - yaw)) < 0.03)
+                        break;
                 }
                 press(actions::kGrenade);
                 last_grenade = world().game_time();
@@ -318,9 +319,8 @@ engine::Sequence AutoPlayer::Collecting() {
 void AutoPlayer::on_enable() { enter(Exploring()); }
 
 void AutoPlayer::on_disable() {
-    for (std::string_view action : kHeldActions) world().input().release_key(action);
+    for (std::string_view action : actions::kKeys) world().input().release_key(action);
     presses_.clear();
-    held_presses_.clear();
     stand();
     fire_ = false;
 }
@@ -348,11 +348,14 @@ void AutoPlayer::steer() {
     const double most = kTurnRate * dt;
     double yaw_off = 0, pitch_off = 0;
     if (want_yaw) {
-        yaw_off = wrap_angle(*want_yaw - me->yaw());
-        pitch_off = *want_pitch - me->pitch();
+        // The turns of earlier steps of this frame are still to reach the
+        // body, which reads the look once a frame: they add up.
+        const double pending_yaw = in.axis(actions::kLookX) / kDegrees, pending_pitch = in.axis(actions::kLookY) / kDegrees;
+        yaw_off = wrap_angle(*want_yaw - me->yaw() - pending_yaw);
+        pitch_off = *want_pitch - me->pitch() - pending_pitch;
         const double turn = std::clamp(yaw_off, -most, most), tilt = std::clamp(pitch_off, -most, most);
-        in.set_axis(std::string(actions::kLookX), turn * kDegrees);
-        in.set_axis(std::string(actions::kLookY), tilt * kDegrees);
+        in.add_axis(std::string(actions::kLookX), turn * kDegrees);
+        in.add_axis(std::string(actions::kLookY), tilt * kDegrees);
         yaw_off -= turn;
         pitch_off -= tilt;
     }
@@ -367,21 +370,15 @@ void AutoPlayer::steer() {
 void AutoPlayer::fixed_update() {
     FirstPersonPlayer* me = body();
     engine::Input& in = world().input();
-    if (!me || me->dead()) {
-        for (std::string_view action : kHeldActions) in.release_key(action);
+    CombatKit* k = kit();
+    // Dead, or held by a pause or a dialog: the hands let go and wait.
+    if (!me || me->dead() || (k && !k->in_play())) {
+        for (std::string_view action : actions::kKeys) in.release_key(action);
         return;
     }
-    // A press lasts until the body has had a frame to see it.
-    if (world().frame_count() > pressed_frame_) {
-        for (std::string_view action : held_presses_) in.release_key(action);
-        held_presses_.clear();
-        for (std::string_view action : presses_) {
-            in.press_key(std::string(action));
-            held_presses_.push_back(action);
-        }
-        if (!presses_.empty()) pressed_frame_ = world().frame_count();
-        presses_.clear();
-    }
+    // Each press is a tap: the body's next frame sees it as one press.
+    for (std::string_view action : presses_) in.tap_key(std::string(action));
+    presses_.clear();
     steer();
 }
 
