@@ -160,6 +160,13 @@ class Map:
         for x, z in posts:
             self.sandbags_towards_spawn(x, z)
 
+    @staticmethod
+    def watch(posts, x, z):
+        """A guard faces away from its pack's middle: together they watch all round."""
+        cx = sum(px for px, _ in posts) / len(posts)
+        cz = sum(pz for _, pz in posts) / len(posts)
+        return round(math.degrees(math.atan2(x - cx, z - cz)) % 360, 1)
+
     def can_post(self, x, z, taken):
         if not all(self.ground_at(x + dx, z + dz) for dx, dz in ((0, 0), (1, 0), (-1, 0), (0, 1), (0, -1))):
             return False
@@ -274,7 +281,9 @@ class Map:
         layer("Player", [point("PlayerSpawn", "PlayerSpawn", *self.spawn,
                                [{"name": "facing", "type": "float", "value": self.facing}])])
         for p, posts in enumerate(self.packs):
-            layer(f"EnemiesPack{p}", [point("Enemy", f"Enemy{e}", x, z) for e, (x, z) in enumerate(posts)],
+            layer(f"EnemiesPack{p}", [point("Enemy", f"Enemy{e}", x, z,
+                                            [{"name": "facing", "type": "float", "value": self.watch(posts, x, z)}])
+                                      for e, (x, z) in enumerate(posts)],
                   [{"name": "pack", "type": "int", "value": p}])
         layer("Pickups", [point(kind, kind, x, z) for kind, x, z in self.pickups])
         if self.objective:

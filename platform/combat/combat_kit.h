@@ -180,6 +180,7 @@ private:
     double speed_ = 0;
     int pending_pulls_ = 0;
     double cooldown_ = 0;
+    bool trigger_pulled_ = false;  // at the end of the last frame
     double reload_left_ = 0;
     double recoil_ = 0;
     double hurt_ = 0;

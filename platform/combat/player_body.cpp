@@ -82,6 +82,7 @@ void FirstPersonPlayer::update() {
         // pressed meanwhile is not kept for later.
         speed_ = 0;
         cooldown_ = std::max(0.0, cooldown_ - dt);
+        trigger_pulled_ = false;
         return;
     }
     read_look();
@@ -192,12 +193,13 @@ void FirstPersonPlayer::finish_reload() {
 }
 
 void FirstPersonPlayer::work_weapon(double dt) {
-    // The cooldown keeps what a frame overshoots, so the rate is the
-    // weapon's in game time at any frame rate; a long frame may fire more
-    // than once.
+    // While the trigger stays pulled the cooldown keeps what a frame
+    // overshoots, so the rate is the weapon's in game time at any frame
+    // rate and a long frame may fire more than once; a fresh pull fires at once.
     cooldown_ -= dt;
+    if (!trigger_pulled_) cooldown_ = std::max(0.0, cooldown_);
+    trigger_pulled_ = false;
     if (reloading()) {
-        cooldown_ = std::max(0.0, cooldown_);
         reload_left_ -= dt;
         if (reload_left_ <= 0) {
             reload_left_ = 0;
@@ -208,7 +210,6 @@ void FirstPersonPlayer::work_weapon(double dt) {
     Weapon& w = held();
     if (!w.fires()) {
         pending_pulls_ = 0;
-        cooldown_ = std::max(0.0, cooldown_);
         return;
     }
     // A tap of the trigger between two frames is one shot.
@@ -220,14 +221,13 @@ void FirstPersonPlayer::work_weapon(double dt) {
             // away for the sidearm, whose spares never run out.
             reload();
             if (!reloading()) select_weapon_slot(kDefaultWeaponSlot);
-            break;
+            return;
         }
         fire_once();
         tapped = false;
         if (pending_pulls_ > 0) --pending_pulls_;
     }
-    // Time with the trigger let go banks no shots.
-    cooldown_ = std::max(0.0, cooldown_);
+    trigger_pulled_ = world().input().key_held(actions::kFire) || pending_pulls_ > 0;
 }
 
 void FirstPersonPlayer::fire_once() {

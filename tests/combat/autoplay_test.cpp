@@ -20,11 +20,12 @@ using commando::UI_Custom;
 // same game, only sampled less often.
 class BotRun {
 public:
-    static constexpr double kStep = 1.0 / 30;
-
     ~BotRun() { log_.reset(); }
 
-    BotRun(std::uint32_t seed, int level, int grenades = 0) {
+    // `briefed`: the briefing is closed and the bot handed the level;
+    // otherwise the bot takes over with the briefing still up.
+    BotRun(std::uint32_t seed, int level, int grenades = 0, double step = 1.0 / 30, bool briefed = true)
+        : step_(step) {
         commando::LaunchOptions options;
         options.seed = seed;
         world_ = commando::launch(device_, options);
@@ -35,8 +36,8 @@ public:
         world_->store().set_int(commando::keys::gun1, 1);  // as the menu writes at every start
         world_->store().set_int(commando::keys::grenades, grenades);
         world_->load_scene_now("GamePlay");
-        world_->step(kStep);
-        if (UI_Custom* ui = UI_Custom::_instance.get()) ui->hide_objectivedailoug();
+        world_->step(step_);
+        if (UI_Custom* ui = UI_Custom::_instance.get(); ui && briefed) ui->hide_objectivedailoug();
         kit().set_autoplay(*world_, true);
     }
 
@@ -46,8 +47,8 @@ public:
 
     // Runs until the reward panel shows, the player dies or time is up.
     bool won_within(double seconds) {
-        for (double t = 0; t < seconds; t += kStep) {
-            world_->step(kStep);
+        for (double t = 0; t < seconds; t += step_) {
+            world_->step(step_);
             if (player() && player()->dead()) return false;
             UI_Custom* ui = UI_Custom::_instance.get();
             if (ui && ui->RewardPanal && ui->RewardPanal->active_self()) return true;
@@ -57,7 +58,7 @@ public:
 
     // Runs while the player lives; the survival kills counted.
     int kills_surviving(double seconds) {
-        for (double t = 0; t < seconds && player() && !player()->dead(); t += kStep) world_->step(kStep);
+        for (double t = 0; t < seconds && player() && !player()->dead(); t += step_) world_->step(step_);
         return log_->count("In enemy killed function");
     }
 
@@ -68,6 +69,7 @@ public:
     }
 
 private:
+    double step_;
     commando::Device device_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<engine::MemoryLogSink> log_;
@@ -80,6 +82,30 @@ TEST(AutoPlay, TheBotWinsEveryMissionLevel) {
             BotRun run(seed, level);
             EXPECT_TRUE(run.won_within(300)) << run.describe();
         }
+}
+
+// The same fight at any frame rate: the bot's turns and the guns' rates are
+// rates in game time.
+TEST(AutoPlay, TheBotWinsAtEveryFrameRate) {
+    for (const int fps : {20, 60, 144}) {
+        SCOPED_TRACE(std::to_string(fps) + " fps");
+        BotRun run(1, 3, 0, 1.0 / fps);
+        EXPECT_TRUE(run.won_within(300)) << run.describe();
+    }
+}
+
+// With the briefing up the level is not in play: the bot's hands wait.
+TEST(AutoPlay, TheBotWaitsWhileTheBriefingIsUp) {
+    BotRun run(1, 1, 0, 1.0 / 30, false);
+    const engine::Vec3 start = run.player()->feet();
+    const double yaw = run.player()->yaw();
+    run.won_within(5);
+    EXPECT_EQ(run.player()->shots_fired(), 0u);
+    EXPECT_EQ(run.player()->feet(), start);
+    EXPECT_EQ(run.player()->yaw(), yaw);
+    UI_Custom::_instance->hide_objectivedailoug();
+    run.won_within(3);
+    EXPECT_GT(run.player()->shots_fired(), 0u) << "it fights once the level is played";
 }
 
 TEST(AutoPlay, TheBotThrowsItsGrenadesAtGroups) {
