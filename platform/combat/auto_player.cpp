@@ -45,6 +45,20 @@ constexpr double kWaypointReached = 0.35;
 constexpr double kAimHeight = 1.25;         // the chest
 constexpr double kDegrees = 180 / std::numbers::pi;
 
+// The steep launch angle of a full-strength throw from the eye that comes
+// down `distance` away on flat ground: a high arc clears walls and rolls
+// little.
+double high_throw_angle(double distance) {
+    const double v = GrenadeWeapon::kThrowSpeed, g = ThrownGrenade::kGravity, h = kEyeHeight;
+    double best = std::numbers::pi / 4, best_error = 1e9;
+    for (double a = std::numbers::pi / 4; a < 1.5; a += 0.002) {
+        const double vy = v * std::sin(a), vx = v * std::cos(a);
+        const double range = vx * (vy + std::sqrt(vy * vy + 2 * g * h)) / g;
+        if (std::abs(range - distance) < best_error) best_error = std::abs(range - distance), best = a;
+    }
+    return best;
+}
+
 }  // namespace
 
 // ---- senses -------------------------------------------------------------------------------
@@ -125,14 +139,17 @@ engine::GameObject* AutoPlayer::nearest_volume() const {
 }
 
 // Where to aim a grenade at a group of living enemies, if one is in reach
-// and worth it: the blast where the throw comes down would see and badly
-// hurt at least a group's worth of them.
+// and worth it: a high throw that comes down on the group's middle over
+// whatever stands between, where the blast would see and badly hurt at
+// least a group's worth of them (of those that stand: one on the move is
+// gone before the fuse ends).
 std::optional<engine::Vec3> AutoPlayer::grenade_target() const {
     const FirstPersonPlayer* me = body();
     CombatKit* k = kit();
     const GrenadeWeapon* grenades = me ? grenade_weapon_of(me->game_object()) : nullptr;
     if (!k || !grenades || grenades->ammo() <= 0) return std::nullopt;
     const Battlefield& field = k->battlefield(world());
+    const engine::Vec3 eye = me->eye();
     for (const Enemy* centre : k->active_enemies()) {
         if (centre->dead()) continue;
         engine::Vec3 sum;
@@ -144,19 +161,18 @@ std::optional<engine::Vec3> AutoPlayer::grenade_target() const {
         const engine::Vec3 middle{sum.x / n, 0, sum.z / n};
         const double d = flat_distance(middle, me->feet());
         if (d < kGrenadeNear || d > kGrenadeFar) continue;
-        // Aimed at the middle, the lob comes down where the aim meets the
-        // ground or a box on the way (the cover in front of them, say).
-        const engine::Vec3 eye = me->eye();
-        const double reach = std::sqrt(distance_squared(middle, eye));
-        const engine::Vec3 aim{(middle.x - eye.x) / reach, (middle.y - eye.y) / reach, (middle.z - eye.z) / reach};
-        const auto landing = GrenadeWeapon::landing_point(&field, eye, aim);
-        if (!landing) continue;
-        const engine::Vec3 lands = *landing;
         const int caught = static_cast<int>(std::count_if(k->active_enemies().begin(), k->active_enemies().end(), [&](const Enemy* e) {
-            return !e->dead() && flat_distance(e->feet(), lands) <= kGrenadeCatches &&
-                   ThrownGrenade::blast_sees(field, lands, e->feet());
+            return !e->dead() && e->state() != Enemy::State::Moving && flat_distance(e->feet(), middle) <= kGrenadeCatches &&
+                   ThrownGrenade::blast_sees(field, middle, e->feet());
         }));
-        if (caught >= kGroupSize) return lands;
+        if (caught < kGroupSize) continue;
+        // The aim above the horizon that throws at full strength onto the middle.
+        const double pitch = high_throw_angle(flat_distance(middle, eye)) - GrenadeWeapon::kThrowLift;
+        const double yaw = std::atan2(middle.x - eye.x, middle.z - eye.z);
+        const engine::Vec3 aim = direction_of(yaw, pitch);
+        const engine::Vec3 velocity = GrenadeWeapon::throw_velocity(&field, eye, yaw, pitch);
+        if (!GrenadeWeapon::flies_clear(field, eye, velocity, middle)) continue;
+        return engine::Vec3{eye.x + aim.x * 10, eye.y + aim.y * 10, eye.z + aim.z * 10};
     }
     return std::nullopt;
 }
@@ -254,17 +270,17 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
             next_draw = now + kAimRedraw;
         }
         if (now - last_grenade > kGrenadeEvery) {
-            if (const auto group = grenade_target()) {
-                // The throw lands where the aim meets the ground or a box.
-                look_point_ = *group;
+            if (const auto aim_at = grenade_target()) {
+                look_point_ = *aim_at;
                 fire_ = false;
                 // Waits for the hand to come round, then throws.
-                const double pitch = std::atan2(group->y - me->eye().y, flat_distance(*group, me->eye()));
-                const double yaw = std::atan2(group->x - me->eye().x, group->z - me->eye().z);
+                const engine::Vec3 eye = me->eye();
+                const double pitch = std::atan2(aim_at->y - eye.y, flat_distance(*aim_at, eye));
+                const double yaw = std::atan2(aim_at->x - eye.x, aim_at->z - eye.z);
                 for (int k = 0; k < 30; ++k) {
                     co_await engine::next_frame();
                     if (const FirstPersonPlayer* b = body();
-                        b && std::abs(b->pitch() - pitch) + std::abs(wrap_angle(b->yaw() - yaw)) < 0.03)
+                        b && std::abs(b->pitch() - pitch) + std::abs(wrap_angle(b->yaw() - yaw)) < 0.02)
                         break;
                 }
                 press(actions::kGrenade);

@@ -214,6 +214,13 @@ public:
     // nullopt when it meets neither (a throw at full speed then).
     static std::optional<engine::Vec3> landing_point(const Battlefield* field, const engine::Vec3& eye,
                                                      const engine::Vec3& aim);
+    // How fast a grenade leaves the hand of a thrower with this eye, yaw
+    // and pitch, as throw_grenade() throws it.
+    static engine::Vec3 throw_velocity(const Battlefield* field, const engine::Vec3& eye, double yaw, double pitch);
+    // Whether a grenade thrown from `from` at `velocity` flies clear of
+    // every box until it comes down at `to`'s distance.
+    static bool flies_clear(const Battlefield& field, const engine::Vec3& from, const engine::Vec3& velocity,
+                            const engine::Vec3& to);
 
 private:
     int ammo_ = 0;

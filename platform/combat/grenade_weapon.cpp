@@ -46,6 +46,29 @@ std::optional<engine::Vec3> GrenadeWeapon::landing_point(const Battlefield* fiel
     return at(t);
 }
 
+engine::Vec3 GrenadeWeapon::throw_velocity(const Battlefield* field, const engine::Vec3& eye, double yaw, double pitch) {
+    if (const auto target = landing_point(field, eye, direction_of(yaw, pitch)))
+        if (const auto lob = lob_to(eye, *target)) return *lob;
+    const engine::Vec3 d = direction_of(yaw, std::min(pitch + kThrowLift, FirstPersonPlayer::kMaxPitch));
+    return {d.x * kThrowSpeed, d.y * kThrowSpeed, d.z * kThrowSpeed};
+}
+
+bool GrenadeWeapon::flies_clear(const Battlefield& field, const engine::Vec3& from, const engine::Vec3& velocity,
+                                const engine::Vec3& to) {
+    const double flat_speed = std::hypot(velocity.x, velocity.z);
+    if (flat_speed < 1e-6) return false;
+    const double flight = std::hypot(to.x - from.x, to.z - from.z) / flat_speed;
+    constexpr int kSteps = 32;
+    const auto at = [&](int k) {
+        const double t = flight * k / kSteps;
+        return engine::Vec3{from.x + velocity.x * t, from.y + velocity.y * t - ThrownGrenade::kGravity * t * t / 2,
+                            from.z + velocity.z * t};
+    };
+    for (int k = 0; k < kSteps; ++k)
+        if (field.first_box_hit(at(k), at(k + 1))) return false;
+    return true;
+}
+
 bool GrenadeWeapon::throw_grenade() {
     if (ammo_ <= 0 || !is_active_and_enabled()) return false;
     --ammo_;
@@ -61,15 +84,9 @@ bool GrenadeWeapon::throw_grenade() {
         pitch = player->pitch();
     }
     CombatKit* kit = world().service<CombatKit>();
-    const Battlefield* field = kit ? &kit->battlefield(world()) : nullptr;
-    std::optional<engine::Vec3> velocity;
-    if (const auto target = landing_point(field, from, direction_of(yaw, pitch))) velocity = lob_to(from, *target);
-    if (!velocity) {
-        const engine::Vec3 d = direction_of(yaw, std::min(pitch + kThrowLift, FirstPersonPlayer::kMaxPitch));
-        velocity = engine::Vec3{d.x * kThrowSpeed, d.y * kThrowSpeed, d.z * kThrowSpeed};
-    }
+    const engine::Vec3 velocity = throw_velocity(kit ? &kit->battlefield(world()) : nullptr, from, yaw, pitch);
     engine::GameObject& grenade = world().instantiate(build_thrown_grenade, from, thrower.rotation);
-    if (auto* flight = grenade.get_component<ThrownGrenade>()) flight->velocity = *velocity;
+    if (auto* flight = grenade.get_component<ThrownGrenade>()) flight->velocity = velocity;
     return true;
 }
 

@@ -2,11 +2,15 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gameplay/LevelHandler.h"
 #include "gameplay/UI_Custom.h"
 #include "menu/Main_Menu.h"
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/geometry.h"
+#include "platform/combat/thrown_grenade.h"
 #include "progress/keys.h"
 #include "scenes/launch.h"
 
@@ -108,9 +112,27 @@ TEST(AutoPlay, TheBotWaitsWhileTheBriefingIsUp) {
     EXPECT_GT(run.player()->shots_fired(), 0u) << "it fights once the level is played";
 }
 
+// Each grenade it throws goes off where the blast reaches the group it was
+// thrown at: living or already shot down by the time the fuse ends.
 TEST(AutoPlay, TheBotThrowsItsGrenadesAtGroups) {
     BotRun run(1, 14, 3);
-    EXPECT_TRUE(run.won_within(300)) << run.describe();
+    bool won = false;
+    int blasts = 0;
+    for (int frame = 0; frame < 300 * 30 && !won; ++frame) {
+        const std::uint64_t before = run.kit().explosions_total();
+        won = run.won_within(1.0 / 30);
+        if (run.kit().explosions_total() == before) continue;
+        ++blasts;
+        const combat::Explosion& blast = run.kit().explosions(run.world().game_time()).back();
+        const combat::Battlefield& field = run.kit().battlefield(run.world());
+        int reached = 0;
+        for (const combat::Enemy* e : run.kit().active_enemies())
+            reached += combat::flat_distance(e->feet(), blast.at) < blast.radius &&
+                       combat::ThrownGrenade::blast_sees(field, blast.at, e->feet());
+        EXPECT_GE(reached, 2) << "a blast at " << blast.at.x << ", " << blast.at.z;
+    }
+    EXPECT_TRUE(won) << run.describe();
+    EXPECT_GT(blasts, 0);
     EXPECT_LT(run.kit().grenade_weapon(run.world())->ammo(), 3);
     EXPECT_LT(run.world().store().get_int(commando::keys::grenades), 3);
 }
