@@ -41,6 +41,7 @@ std::string_view action_of(SDL_Scancode code) {
         case SDL_SCANCODE_R: return actions::kReload;
         case SDL_SCANCODE_G: return actions::kGrenade;
         case SDL_SCANCODE_H: return actions::kHeal;
+        case SDL_SCANCODE_Q: return actions::kSwitchWeapon;
         case SDL_SCANCODE_SPACE: return actions::kFire;
         default: return {};
     }
@@ -53,6 +54,7 @@ std::string_view action_of(SDL_GameControllerButton button) {
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return actions::kGrenade;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return actions::kFire;
         case SDL_CONTROLLER_BUTTON_LEFTSTICK: return actions::kRun;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return actions::kSwitchWeapon;
         default: return {};
     }
 }

@@ -20,6 +20,9 @@ constexpr double kTurnRate = 9;             // radians per second, as a quick ha
 constexpr double kWalkFacing = 0.6;         // walks only when facing the way this well
 constexpr double kSightRange = 70;
 constexpr double kInReach = 0.7;       // of the gun's range: where it starts shooting
+// A gun that strays wider than this many degrees is put away for the
+// sidearm beyond the farthest distance, and taken again within the nearest.
+constexpr double kWideSpread = 3, kWideFarthest = 12, kWideNearest = 9;
 constexpr double kReactionLow = 0.25, kReactionHigh = 0.45;
 constexpr double kBurstLow = 0.35, kBurstHigh = 0.6;
 constexpr double kGapLow = 0.15, kGapHigh = 0.3;
@@ -288,6 +291,15 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
                 co_await engine::wait_seconds(0.2);
                 continue;
             }
+        }
+        // A gun that strays wide (the shotgun) is for close work: farther
+        // off the sidearm does better, and saves the shells.
+        if (const int gun = me->gun_slot(); gun != FirstPersonPlayer::kDefaultWeaponSlot && !me->reloading()) {
+            const Weapon& chosen = me->weapon(gun);
+            const bool wide = chosen.ballistics.spread_degrees > kWideSpread;
+            const bool on_gun = me->current_weapon_slot() == gun;
+            if (wide && on_gun && d > kWideFarthest) press(actions::kSwitchWeapon);
+            else if (wide && !on_gun && d < kWideNearest && chosen.magazine + chosen.reserve > 0) press(actions::kSwitchWeapon);
         }
         const engine::Vec3 f = e->feet();
         look_point_ = engine::Vec3{f.x + error.x, f.y + kAimHeight + error.y, f.z + error.z};

@@ -103,6 +103,11 @@ public:
 
     int current_weapon_slot() const;
     void select_weapon_slot(int slot);
+    // The slot of the gun chosen in the menu (the sidearm's without one).
+    int gun_slot() const { return gun_slot_; }
+    // From the chosen gun to the sidearm, or back to the gun while it has
+    // rounds; a reload under way stops.
+    void switch_weapon();
     // The weapon in a slot (0 to kWeaponSlots - 1; others read as slot 0).
     const Weapon& weapon(int slot) const;
     const Weapon& current_weapon() const { return weapon(current_slot_); }
@@ -173,6 +178,7 @@ private:
 
     double hit_points_ = kStartHitPoints;
     int current_slot_ = kDefaultWeaponSlot;
+    int gun_slot_ = kDefaultWeaponSlot;
     bool use_crosshair_ = false;
     std::array<Weapon, kWeaponSlots> weapons_ = default_weapon_list();
 

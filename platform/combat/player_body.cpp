@@ -103,6 +103,7 @@ void FirstPersonPlayer::read_presses() {
     if (pressed(actions::kGrenade))
         if (GrenadeWeapon* grenades = grenade_weapon_of(game_object())) grenades->throw_grenade();
     if (pressed(actions::kHeal)) call_hook(world(), &GameHooks::use_health_kit);
+    if (pressed(actions::kSwitchWeapon)) switch_weapon();
 }
 
 void FirstPersonPlayer::move(double dt) {

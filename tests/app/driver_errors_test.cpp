@@ -61,7 +61,7 @@ TEST(DriverErrors, EachMisuseIsReportedWhenTheLineIsRead) {
         {"click DriverProbe.presses/0", "click: \"DriverProbe.presses\" is an int field; only objects have children"},
         // key names the game does not read
         {"key down", "key down: missing NAME (usage: key down NAME)"},
-        {"key down \"\"", "key down: unknown key \"\" (Escape, Forward, Back, Left, Right, Run, Fire, Reload, Grenade, Heal)"},
+        {"key down \"\"", "key down: unknown key \"\" (Escape, Forward, Back, Left, Right, Run, Fire, Reload, Grenade, Heal, Switch)"},
         {"key up jump", "key up: unknown key \"jump\""},
         {"key down escape", "key down: unknown key \"escape\""},
         // quotes

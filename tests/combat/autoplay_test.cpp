@@ -28,16 +28,17 @@ public:
 
     // `briefed`: the briefing is closed and the bot handed the level;
     // otherwise the bot takes over with the briefing still up.
-    BotRun(std::uint32_t seed, int level, int grenades = 0, double step = 1.0 / 30, bool briefed = true)
+    BotRun(std::uint32_t seed, int level, int grenades = 0, double step = 1.0 / 30, bool briefed = true, int gun = 1)
         : step_(step) {
         commando::LaunchOptions options;
         options.seed = seed;
         world_ = commando::launch(device_, options);
         log_ = std::make_unique<engine::MemoryLogSink>(world_->log());
         commando::Main_Menu::survivalMode = level == 0 ? 1 : 0;
-        commando::Main_Menu::gun_no = 1;
+        commando::Main_Menu::gun_no = gun;
         world_->store().set_int(commando::keys::Selected_Level, level);
         world_->store().set_int(commando::keys::gun1, 1);  // as the menu writes at every start
+        world_->store().set_int(commando::keys::gun_key(gun), 1);
         world_->store().set_int(commando::keys::grenades, grenades);
         world_->load_scene_now("GamePlay");
         world_->step(step_);
@@ -86,6 +87,17 @@ TEST(AutoPlay, TheBotWinsEveryMissionLevel) {
             BotRun run(seed, level);
             EXPECT_TRUE(run.won_within(300)) << run.describe();
         }
+}
+
+// Every gun wins a five-pack level: the shotgun fights close and leaves the
+// far ones to the sidearm. (bench/autoplay/autoplay_table.cpp plays every
+// gun on every level and seed.)
+TEST(AutoPlay, TheBotWinsWithEveryGun) {
+    for (int gun = 1; gun <= 6; ++gun) {
+        SCOPED_TRACE("gun " + std::to_string(gun));
+        BotRun run(1, 10, 0, 1.0 / 30, true, gun);
+        EXPECT_TRUE(run.won_within(300)) << run.describe();
+    }
 }
 
 // The same fight at any frame rate: the bot's turns and the guns' rates are

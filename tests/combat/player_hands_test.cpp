@@ -87,6 +87,33 @@ TEST_F(KitArena, NothingActsWhileTheGameHoldsThePlayer) {
     EXPECT_LT(player().current_weapon().magazine, magazine) << "the held trigger fires once play resumes";
 }
 
+// The switch goes from the chosen gun to the sidearm and back, stopping a
+// reload; with the sidearm alone it does nothing.
+TEST_F(KitArena, TheSwitchTakesTheSidearmAndTheGunAgain) {
+    selected_gun = 3;
+    owned_guns = {3};
+    start_quietly();
+    const int gun = combat::FirstPersonPlayer::gun_slot(3);
+    ASSERT_EQ(player().current_weapon_slot(), gun);
+    const auto tap = [&] {
+        world.input().tap_key(std::string(actions::kSwitchWeapon));
+        frames(1);
+    };
+    player().pull_trigger(1);
+    frames(60);
+    player().reload();
+    ASSERT_TRUE(player().reloading());
+    tap();
+    EXPECT_EQ(player().current_weapon_slot(), combat::FirstPersonPlayer::kDefaultWeaponSlot);
+    EXPECT_FALSE(player().reloading());
+    tap();
+    EXPECT_EQ(player().current_weapon_slot(), gun);
+    owned_guns = {};
+    start_quietly();
+    tap();
+    EXPECT_EQ(player().current_weapon_slot(), combat::FirstPersonPlayer::kDefaultWeaponSlot);
+}
+
 // An enemy a quarter turn to the right: the built-in player comes round to
 // it in the same game time at any frame rate.
 TEST_F(KitArena, TheBuiltInPlayerTurnsAtOneRateAtAnyFrameRate) {
