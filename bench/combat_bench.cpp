@@ -1,6 +1,6 @@
 // The cost of one frame of a live fight: the busiest mission level with
 // every enemy of its active pack fighting the player, and the survival
-// arena with 25 enemies hunting. The player stands and is kept alive, so
+// arena with 25 to 400 enemies hunting. The player stands and is kept alive, so
 // the fight goes on for as long as the benchmark runs.
 #include <benchmark/benchmark.h>
 
@@ -111,14 +111,18 @@ void BM_CombatFrameMissionOpening(benchmark::State& state) {
 }
 BENCHMARK(BM_CombatFrameMissionOpening)->Unit(benchmark::kMillisecond);
 
-void BM_CombatFrameSurvival25Hunting(benchmark::State& state) {
+// The survival arena with `state.range(0)` enemies hunting the player,
+// after 10 s of the fight: the cost of the enemies' thinking as their
+// number grows (linear is flat per enemy).
+void BM_CombatFrameSurvivalHunting(benchmark::State& state) {
     const auto map = load("survival.tmj", {0, "", 3});
-    auto world = fight(map, "SurvivalLevel", [](engine::World& w, engine::GameObject& root, const combat::LevelMap& m) {
-        for (int e = 0; e < 25; ++e) {
+    const auto count = static_cast<int>(state.range(0));
+    auto world = fight(map, "SurvivalLevel", [count](engine::World& w, engine::GameObject& root, const combat::LevelMap& m) {
+        for (int e = 0; e < count; ++e) {
             const engine::Vec3 at = m.enemy_spawns[static_cast<std::size_t>(e) % m.enemy_spawns.size()];
             engine::GameObject& enemy = combat::build_hunting_enemy(w, "Enemy" + std::to_string(e));
             enemy.set_parent(&root);
-            enemy.position = {at.x + (e / 3) * 0.9, at.y, at.z};
+            enemy.position = {at.x + (e / 3 % 10) * 0.9, at.y, at.z + (e / 30) * 0.9};
         }
     });
     for (int i = 0; i < 60 * 10; ++i) {
@@ -126,7 +130,9 @@ void BM_CombatFrameSurvival25Hunting(benchmark::State& state) {
         player_of(*world).set_hit_points(combat::FirstPersonPlayer::kMaxHitPoints);
     }
     run_frames(state, *world);
+    state.counters["per_enemy_ns"] = benchmark::Counter(
+        1e-9 * count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_CombatFrameSurvival25Hunting)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CombatFrameSurvivalHunting)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -149,6 +149,11 @@ void UI_Custom::hide_objectivedailoug() {
     engine::hide(ObjectiveDailoug);
 }
 
+bool UI_Custom::level_in_play() const {
+    const engine::GameObject* buttons = GP_Buttons.get();
+    return buttons && buttons->active_in_hierarchy() && world().time_scale() > engine::World::kPauseTimeScale;
+}
+
 void UI_Custom::show_hintText() { engine::show(hintText); }
 void UI_Custom::hide_hintText() { engine::hide(hintText); }
 void UI_Custom::show_GPbuttons() { engine::show(GP_Buttons); }

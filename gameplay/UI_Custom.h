@@ -75,6 +75,11 @@ public:
     void start() override;
     void update() override;
 
+    // The level is being played: the gameplay buttons are up and no pause
+    // holds the clock (the briefing, the loading cover, death and the
+    // result screens hide the buttons).
+    bool level_in_play() const;
+
     // ---- handlers: HUD, dialogs and pause ----------------------------------------------
     void show_objectivedailoug();
     void hide_objectivedailoug();

@@ -60,6 +60,11 @@ void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
     hooks.use_health_kit = on_instance(UI_Custom::_instance, &UI_Custom::AddHealth);
     hooks.health_kits = [&world] { return world.store().get_int(keys::health); };
 
+    hooks.level_in_play = [] {
+        const UI_Custom* ui = UI_Custom::_instance.get();
+        return ui && ui->level_in_play();
+    };
+
     hooks.health_text = [](const std::string& text) { PlayerHealth::HealthCounter() = text; };
     hooks.ammo_text = [](const std::string& text) { AmmoBullets::BulletCounter() = text; };
 }

@@ -3,6 +3,7 @@
 // sets, the HUD, the dialogs and the result screens.
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "platform/combat/action_button.h"
 #include "platform/combat/actions.h"
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/geometry.h"
 #include "platform/combat/level_geometry.h"
 #include "progress/scene_names.h"
 #include "scenes/level_data.h"
@@ -386,11 +388,13 @@ private:
     // The map holds five posts for every pack of the level table.
     GameObject& build_pack(GameObject& root, const combat::LevelMap& map, int p) {
         const std::vector<engine::Vec3>& posts = map.packs[static_cast<std::size_t>(p)];
+        const std::vector<double>& facings = map.pack_facings[static_cast<std::size_t>(p)];
         GameObject& pack = w_.create_object("EnemiesPack" + std::to_string(p), &root);
         pack.position = centre_of(posts);
         for (std::size_t e = 0; e < posts.size(); ++e) {
             GameObject& enemy = combat::build_enemy(w_, "Enemy" + std::to_string(e), &pack);
             enemy.position = posts[e];
+            enemy.rotation = combat::yaw_rotation(facings[e] * std::numbers::pi / 180);
         }
         pack.set_active(p == 0);
         return pack;

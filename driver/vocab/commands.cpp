@@ -1,4 +1,5 @@
 // The driver's own commands: time, acting, the app's lifecycle and looking.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -9,6 +10,8 @@
 #include "driver/run/session.h"
 #include "driver/vocab/builtins.h"
 #include "driver/vocab/look.h"
+#include "platform/combat/actions.h"
+#include "platform/engine/input.h"
 #include "platform/engine/reflection.h"
 
 namespace commando::driver {
@@ -140,19 +143,29 @@ Action set_slider(ArgReader& a) {
     };
 }
 
-Action key_down(ArgReader& a) {
+// A key the game reads: the back key or one of the kit's actions.
+std::string key_named(ArgReader& a) {
     const std::string key = a.text("NAME");
+    const bool known = key == engine::kBackKey || std::find(combat::actions::kKeys.begin(), combat::actions::kKeys.end(),
+                                                            key) != combat::actions::kKeys.end();
+    if (!known) {
+        std::string names(engine::kBackKey);
+        for (const std::string_view k : combat::actions::kKeys) names += ", " + std::string(k);
+        a.usage_error("unknown key " + quote_word(key) + " (" + names + ")");
+    }
     a.finish();
-    return [key](Session& s) {
+    return key;
+}
+
+Action key_down(ArgReader& a) {
+    return [key = key_named(a)](Session& s) {
         s.world().input().press_key(key);
         return Outcome::ok();
     };
 }
 
 Action key_up(ArgReader& a) {
-    const std::string key = a.text("NAME");
-    a.finish();
-    return [key](Session& s) {
+    return [key = key_named(a)](Session& s) {
         s.world().input().release_key(key);
         return Outcome::ok();
     };

@@ -103,6 +103,8 @@ Action on_player(PlayStep step) {
     return on_kit([step = std::move(step)](combat::CombatKit& kit, engine::World& w) {
         combat::FirstPersonPlayer* player = kit.player(w);
         if (!player) return Outcome::fail("a player", "none");
+        // The hands act only while the level is played, as a person's do.
+        if (!kit.in_play()) return Outcome::fail("a level in play", "the player held by a pause or a dialog");
         kit.live_combat = true;
         return step(*player, kit, w);
     });

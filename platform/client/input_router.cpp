@@ -25,7 +25,7 @@ namespace {
 
 namespace actions = combat::actions;
 
-constexpr std::string_view kBackKey = "Escape";
+using engine::kBackKey;
 constexpr double kMouseDegreesPerPixel = 0.15;
 constexpr double kTouchDegreesPerPixel = 0.25;
 constexpr double kStickDegreesPerSecond = 150;
@@ -39,6 +39,7 @@ std::string_view action_of(SDL_GameControllerButton button) {
         case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return actions::kGrenade;
         case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return actions::kFire;
         case SDL_CONTROLLER_BUTTON_LEFTSTICK: return actions::kRun;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return actions::kSwitchWeapon;
         default: return {};
     }
 }
@@ -301,9 +302,8 @@ void InputRouter::release_all(engine::World& world) {
         pointer_.pressed.reset();  // the finger coming up later clicks nothing
     }
     held_kit_button_.reset();
-    for (const std::string_view a : {actions::kForward, actions::kBack, actions::kLeft, actions::kRight, actions::kRun,
-                                     actions::kFire, actions::kReload, actions::kGrenade, actions::kHeal, kBackKey})
-        world.input().release_key(a);
+    for (const std::string_view a : actions::kKeys) world.input().release_key(a);
+    world.input().release_key(kBackKey);
     for (bool& h : stick_held_) h = false;
     trigger_held_ = false;
     look_x_ = look_y_ = 0;

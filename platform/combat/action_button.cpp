@@ -4,10 +4,6 @@
 
 namespace combat {
 
-namespace {
-constexpr std::string_view kLetGo = "let go";
-}
-
 void ActionButton::press() {
     hold();
     let_go();
@@ -15,26 +11,11 @@ void ActionButton::press() {
 
 void ActionButton::hold() {
     if (action.empty()) return;
-    stop_sequences(kLetGo);
     world().input().press_key(action);
     held_ = true;
-    held_at_frame_ = world().frame_count();
 }
 
 void ActionButton::let_go() {
-    if (!held_) return;
-    if (world().frame_count() > held_at_frame_) return release();
-    // Pressed since the last frame: the next one must still see it down.
-    // The sequence resumes after that frame's updates, the body's among them.
-    start_sequence(kLetGo, let_go_after_a_frame());
-}
-
-engine::Sequence ActionButton::let_go_after_a_frame() {
-    co_await engine::next_frame();
-    release();
-}
-
-void ActionButton::release() {
     if (!held_) return;
     world().input().release_key(action);
     held_ = false;
@@ -42,8 +23,7 @@ void ActionButton::release() {
 
 void ActionButton::on_disable() {
     // Hidden with the gameplay buttons: nothing stays pressed behind them.
-    stop_sequences(kLetGo);
-    release();
+    let_go();
 }
 
 const engine::ClassInfo& ActionButton::reflect() {

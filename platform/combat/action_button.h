@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "platform/engine/behaviour.h"
@@ -10,9 +9,9 @@ namespace combat {
 
 // The kit's touch control behind an on-screen button: it drives the
 // player's body through one of the kit's input actions, exactly as a key
-// does. A Button bound to "press" taps the action: held for one frame, so
-// that a press-once action (Grenade) acts once and Fire pulls the trigger
-// once. For a button that acts while held (Fire), a client that sees a
+// does. A Button bound to "press" taps the action: a press the next frame
+// sees even though it is already let go, so that a press-once action
+// (Grenade) acts once and Fire pulls the trigger once. For a button that acts while held (Fire), a client that sees a
 // finger go down on it and come up again calls hold() and let_go() instead,
 // so that it keeps firing for as long as the finger stays.
 class ActionButton : public engine::Behaviour {
@@ -22,7 +21,7 @@ public:
 
     void press();
     void hold();
-    // The action stays down until a frame has seen it, however quick the tap.
+    // The press still counts for the next frame, however quick the tap.
     void let_go();
     bool held() const { return held_; }
 
@@ -32,11 +31,7 @@ public:
     const engine::ClassInfo* class_info() const override { return &reflect(); }
 
 private:
-    engine::Sequence let_go_after_a_frame();
-    void release();
-
     bool held_ = false;
-    std::uint64_t held_at_frame_ = 0;
 };
 
 }  // namespace combat

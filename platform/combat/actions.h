@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 // The kit's input actions. Keyboard and mouse, a gamepad, the scene's
@@ -17,6 +18,11 @@ inline constexpr std::string_view kFire = "Fire";
 inline constexpr std::string_view kReload = "Reload";    // acts once per press
 inline constexpr std::string_view kGrenade = "Grenade";  // acts once per press
 inline constexpr std::string_view kHeal = "Heal";        // acts once per press
+// Acts once per press: from the chosen gun to the sidearm and back.
+inline constexpr std::string_view kSwitchWeapon = "Switch";
+// Every action that is a key, held or pressed.
+inline constexpr std::array<std::string_view, 10> kKeys = {kForward, kBack,    kLeft,   kRight, kRun,
+                                                           kFire,    kReload,  kGrenade, kHeal, kSwitchWeapon};
 inline constexpr std::string_view kLookX = "Look X";
 inline constexpr std::string_view kLookY = "Look Y";
 // Pause is the game's own: the Escape key and the pause button.

@@ -20,6 +20,9 @@ constexpr double kTurnRate = 9;             // radians per second, as a quick ha
 constexpr double kWalkFacing = 0.6;         // walks only when facing the way this well
 constexpr double kSightRange = 70;
 constexpr double kInReach = 0.7;       // of the gun's range: where it starts shooting
+// A gun that strays wider than this many degrees is put away for the
+// sidearm beyond the farthest distance, and taken again within the nearest.
+constexpr double kWideSpread = 3, kWideFarthest = 12, kWideNearest = 9;
 constexpr double kReactionLow = 0.25, kReactionHigh = 0.45;
 constexpr double kBurstLow = 0.35, kBurstHigh = 0.6;
 constexpr double kGapLow = 0.15, kGapHigh = 0.3;
@@ -38,26 +41,26 @@ constexpr double kGrenadeEvery = 5;
 constexpr double kGroupRadius = 5;
 constexpr int kGroupSize = 3;
 constexpr double kGrenadeNear = 9, kGrenadeFar = 22;
+// A grenade is worth it when a group stands this near where it lands.
+constexpr double kGrenadeCatches = 4;
 constexpr double kReplan = 1.5;
 constexpr double kWaypointReached = 0.35;
 constexpr double kAimHeight = 1.25;         // the chest
 constexpr double kDegrees = 180 / std::numbers::pi;
 
-// The launch angle whose arc from the eye lands `distance` away on flat ground.
-double launch_angle_for(double distance) {
+// The steep launch angle of a full-strength throw from the eye that comes
+// down `distance` away on flat ground: a high arc clears walls and rolls
+// little.
+double high_throw_angle(double distance) {
     const double v = GrenadeWeapon::kThrowSpeed, g = ThrownGrenade::kGravity, h = kEyeHeight;
-    double best = 0, best_error = 1e9;
-    for (double a = -0.3; a <= 1.0; a += 0.005) {
+    double best = std::numbers::pi / 4, best_error = 1e9;
+    for (double a = std::numbers::pi / 4; a < 1.5; a += 0.002) {
         const double vy = v * std::sin(a), vx = v * std::cos(a);
         const double range = vx * (vy + std::sqrt(vy * vy + 2 * g * h)) / g;
         if (std::abs(range - distance) < best_error) best_error = std::abs(range - distance), best = a;
     }
     return best;
 }
-
-const std::string_view kHeldActions[] = {actions::kForward, actions::kBack, actions::kLeft, actions::kRight,
-                                         actions::kRun,     actions::kFire, actions::kReload, actions::kGrenade,
-                                         actions::kHeal};
 
 }  // namespace
 
@@ -138,13 +141,18 @@ engine::GameObject* AutoPlayer::nearest_volume() const {
     return best;
 }
 
-// The middle of a group of living enemies worth a grenade, if one is in reach.
+// Where to aim a grenade at a group of living enemies, if one is in reach
+// and worth it: a high throw that comes down on the group's middle over
+// whatever stands between, where the blast would see and badly hurt at
+// least a group's worth of them (of those that stand: one on the move is
+// gone before the fuse ends).
 std::optional<engine::Vec3> AutoPlayer::grenade_target() const {
     const FirstPersonPlayer* me = body();
     CombatKit* k = kit();
     const GrenadeWeapon* grenades = me ? grenade_weapon_of(me->game_object()) : nullptr;
     if (!k || !grenades || grenades->ammo() <= 0) return std::nullopt;
     const Battlefield& field = k->battlefield(world());
+    const engine::Vec3 eye = me->eye();
     for (const Enemy* centre : k->active_enemies()) {
         if (centre->dead()) continue;
         engine::Vec3 sum;
@@ -156,8 +164,18 @@ std::optional<engine::Vec3> AutoPlayer::grenade_target() const {
         const engine::Vec3 middle{sum.x / n, 0, sum.z / n};
         const double d = flat_distance(middle, me->feet());
         if (d < kGrenadeNear || d > kGrenadeFar) continue;
-        if (!field.clear_line(me->eye(), raised(middle, 1.0))) continue;
-        return middle;
+        const int caught = static_cast<int>(std::count_if(k->active_enemies().begin(), k->active_enemies().end(), [&](const Enemy* e) {
+            return !e->dead() && e->state() != Enemy::State::Moving && flat_distance(e->feet(), middle) <= kGrenadeCatches &&
+                   ThrownGrenade::blast_sees(field, middle, e->feet());
+        }));
+        if (caught < kGroupSize) continue;
+        // The aim above the horizon that throws at full strength onto the middle.
+        const double pitch = high_throw_angle(flat_distance(middle, eye)) - GrenadeWeapon::kThrowLift;
+        const double yaw = std::atan2(middle.x - eye.x, middle.z - eye.z);
+        const engine::Vec3 aim = direction_of(yaw, pitch);
+        const engine::Vec3 velocity = GrenadeWeapon::throw_velocity(&field, eye, yaw, pitch);
+        if (!GrenadeWeapon::flies_clear(field, eye, velocity, middle)) continue;
+        return engine::Vec3{eye.x + aim.x * 10, eye.y + aim.y * 10, eye.z + aim.z * 10};
     }
     return std::nullopt;
 }
@@ -255,22 +273,33 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
             next_draw = now + kAimRedraw;
         }
         if (now - last_grenade > kGrenadeEvery) {
-            if (const auto group = grenade_target()) {
-                const double angle = launch_angle_for(0.85 * flat_distance(*group, me->feet()));
-                const double pitch = angle - GrenadeWeapon::kThrowLift;
-                const double reach = flat_distance(*group, me->eye());
-                look_point_ = engine::Vec3{group->x, me->eye().y + std::tan(pitch) * reach, group->z};
+            if (const auto aim_at = grenade_target()) {
+                look_point_ = *aim_at;
                 fire_ = false;
                 // Waits for the hand to come round, then throws.
+                const engine::Vec3 eye = me->eye();
+                const double pitch = std::atan2(aim_at->y - eye.y, flat_distance(*aim_at, eye));
+                const double yaw = std::atan2(aim_at->x - eye.x, aim_at->z - eye.z);
                 for (int k = 0; k < 30; ++k) {
                     co_await engine::next_frame();
-                    if (const FirstPersonPlayer* b = body(); b && std::abs(wrap_angle(b->pitch() - pitch)) < 0.02) break;
+                    if (const FirstPersonPlayer* b = body();
+                        b && std::abs(b->pitch() - pitch) + std::abs(wrap_angle(b->yaw() - yaw)) < 0.02)
+                        break;
                 }
                 press(actions::kGrenade);
                 last_grenade = world().game_time();
                 co_await engine::wait_seconds(0.2);
                 continue;
             }
+        }
+        // A gun that strays wide (the shotgun) is for close work: farther
+        // off the sidearm does better, and saves the shells.
+        if (const int gun = me->gun_slot(); gun != FirstPersonPlayer::kDefaultWeaponSlot && !me->reloading()) {
+            const Weapon& chosen = me->weapon(gun);
+            const bool wide = chosen.ballistics.spread_degrees > kWideSpread;
+            const bool on_gun = me->current_weapon_slot() == gun;
+            if (wide && on_gun && d > kWideFarthest) press(actions::kSwitchWeapon);
+            else if (wide && !on_gun && d < kWideNearest && chosen.magazine + chosen.reserve > 0) press(actions::kSwitchWeapon);
         }
         const engine::Vec3 f = e->feet();
         look_point_ = engine::Vec3{f.x + error.x, f.y + kAimHeight + error.y, f.z + error.z};
@@ -318,9 +347,8 @@ engine::Sequence AutoPlayer::Collecting() {
 void AutoPlayer::on_enable() { enter(Exploring()); }
 
 void AutoPlayer::on_disable() {
-    for (std::string_view action : kHeldActions) world().input().release_key(action);
+    for (std::string_view action : actions::kKeys) world().input().release_key(action);
     presses_.clear();
-    held_presses_.clear();
     stand();
     fire_ = false;
 }
@@ -348,11 +376,14 @@ void AutoPlayer::steer() {
     const double most = kTurnRate * dt;
     double yaw_off = 0, pitch_off = 0;
     if (want_yaw) {
-        yaw_off = wrap_angle(*want_yaw - me->yaw());
-        pitch_off = *want_pitch - me->pitch();
+        // The turns of earlier steps of this frame are still to reach the
+        // body, which reads the look once a frame: they add up.
+        const double pending_yaw = in.axis(actions::kLookX) / kDegrees, pending_pitch = in.axis(actions::kLookY) / kDegrees;
+        yaw_off = wrap_angle(*want_yaw - me->yaw() - pending_yaw);
+        pitch_off = *want_pitch - me->pitch() - pending_pitch;
         const double turn = std::clamp(yaw_off, -most, most), tilt = std::clamp(pitch_off, -most, most);
-        in.set_axis(std::string(actions::kLookX), turn * kDegrees);
-        in.set_axis(std::string(actions::kLookY), tilt * kDegrees);
+        in.add_axis(std::string(actions::kLookX), turn * kDegrees);
+        in.add_axis(std::string(actions::kLookY), tilt * kDegrees);
         yaw_off -= turn;
         pitch_off -= tilt;
     }
@@ -367,21 +398,15 @@ void AutoPlayer::steer() {
 void AutoPlayer::fixed_update() {
     FirstPersonPlayer* me = body();
     engine::Input& in = world().input();
-    if (!me || me->dead()) {
-        for (std::string_view action : kHeldActions) in.release_key(action);
+    CombatKit* k = kit();
+    // Dead, or held by a pause or a dialog: the hands let go and wait.
+    if (!me || me->dead() || (k && !k->in_play())) {
+        for (std::string_view action : actions::kKeys) in.release_key(action);
         return;
     }
-    // A press lasts until the body has had a frame to see it.
-    if (world().frame_count() > pressed_frame_) {
-        for (std::string_view action : held_presses_) in.release_key(action);
-        held_presses_.clear();
-        for (std::string_view action : presses_) {
-            in.press_key(std::string(action));
-            held_presses_.push_back(action);
-        }
-        if (!presses_.empty()) pressed_frame_ = world().frame_count();
-        presses_.clear();
-    }
+    // Each press is a tap: the body's next frame sees it as one press.
+    for (std::string_view action : presses_) in.tap_key(std::string(action));
+    presses_.clear();
     steer();
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -25,7 +24,8 @@ class FirstPersonPlayer;
 //               objective as they show
 // The states decide where to look, where to walk and when to pull the
 // trigger; once per physics step its hands turn those into the actions
-// (look axes, held keys, single presses). Added to the player object by
+// (look axes that add up over the frame, held keys, taps), and only while
+// the level is in play. Added to the player object by
 // CombatKit::set_autoplay.
 class AutoPlayer : public engine::Behaviour {
 public:
@@ -70,8 +70,6 @@ private:
     bool fire_ = false;
     double fire_tolerance_ = 0.03;  // radians off the aim at which a burst may go
     std::vector<std::string_view> presses_;
-    std::vector<std::string_view> held_presses_;
-    std::uint64_t pressed_frame_ = 0;
 };
 
 }  // namespace combat

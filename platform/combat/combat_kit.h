@@ -55,6 +55,11 @@ struct GameHooks {
     // How many health kits the game holds (the built-in player heals only
     // when there is one).
     std::function<int()> health_kits;
+    // Whether the level is being played: false while a pause, a dialog or
+    // a result screen holds the player. The hands (keys, pointer, pad,
+    // touch, the built-in player, the driver's playing words) act only
+    // while it is true. Empty: always in play.
+    std::function<bool()> level_in_play;
 };
 
 class GrenadeWeapon;
@@ -86,8 +91,6 @@ public:
     static constexpr double kWalkSpeed = 3.5;   // metres per second
     static constexpr double kRunSpeed = 6.5;
     static constexpr double kMaxPitch = 1.4;    // radians, up or down
-    // How loud a shot is: guards within this many metres hear it.
-    static constexpr double kShotHeard = 35;
 
     // The slot of gun 1 to 6; -1 for any other number.
     static int gun_slot(int gun);
@@ -100,6 +103,11 @@ public:
 
     int current_weapon_slot() const;
     void select_weapon_slot(int slot);
+    // The slot of the gun chosen in the menu (the sidearm's without one).
+    int gun_slot() const { return gun_slot_; }
+    // From the chosen gun to the sidearm, or back to the gun while it has
+    // rounds; a reload under way stops.
+    void switch_weapon();
     // The weapon in a slot (0 to kWeaponSlots - 1; others read as slot 0).
     const Weapon& weapon(int slot) const;
     const Weapon& current_weapon() const { return weapon(current_slot_); }
@@ -166,10 +174,11 @@ private:
     void fire_once();
     void finish_reload();
     Weapon& held();
-    bool pressed(std::string_view action);
+    bool pressed(std::string_view action) const;
 
     double hit_points_ = kStartHitPoints;
     int current_slot_ = kDefaultWeaponSlot;
+    int gun_slot_ = kDefaultWeaponSlot;
     bool use_crosshair_ = false;
     std::array<Weapon, kWeaponSlots> weapons_ = default_weapon_list();
 
@@ -177,13 +186,12 @@ private:
     double speed_ = 0;
     int pending_pulls_ = 0;
     double cooldown_ = 0;
+    bool trigger_pulled_ = false;  // at the end of the last frame
     double reload_left_ = 0;
     double recoil_ = 0;
     double hurt_ = 0;
     std::uint64_t shots_fired_ = 0;
     std::uint64_t hits_landed_ = 0;
-    // Press-once actions held in the last frame.
-    bool reload_held_ = false, grenade_held_ = false, heal_held_ = false;
     std::vector<engine::Vec3> route_;
     double route_stop_ = 0;
     engine::Vec3 route_target_;
@@ -192,16 +200,33 @@ private:
 // The grenade weapon: its ammunition is the number of grenades in hand.
 class GrenadeWeapon : public engine::Behaviour {
 public:
-    // A throw leaves the hand this fast, this far above the aim.
+    // A throw aimed at the ground or a box within the longest throw is a
+    // lob that lands where the aim meets it; any other leaves the hand at
+    // full speed, this far above the aim.
     static constexpr double kThrowSpeed = 15;
     static constexpr double kThrowLift = 0.35;  // radians
+    static constexpr double kLongestThrow = 25;  // metres along the aim
+    // Boxes nearer than this along the aim are thrown over.
+    static constexpr double kThrowsOver = 2.5;
 
     int ammo() const;
     // Kept as given (the game copies a stored count into it).
     void set_ammo(int rounds);
-    // Throws one grenade along the holder's aim when any is in hand
+    // Throws one grenade toward the holder's aim when any is in hand
     // (ammunition above 0) and the weapon is active; returns whether it threw.
     bool throw_grenade();
+    // Where a lob aimed from `eye` along the unit vector `aim` comes down:
+    // where the aim meets the ground or a box within the longest throw;
+    // nullopt when it meets neither (a throw at full speed then).
+    static std::optional<engine::Vec3> landing_point(const Battlefield* field, const engine::Vec3& eye,
+                                                     const engine::Vec3& aim);
+    // How fast a grenade leaves the hand of a thrower with this eye, yaw
+    // and pitch, as throw_grenade() throws it.
+    static engine::Vec3 throw_velocity(const Battlefield* field, const engine::Vec3& eye, double yaw, double pitch);
+    // Whether a grenade thrown from `from` at `velocity` flies clear of
+    // every box until it comes down at `to`'s distance.
+    static bool flies_clear(const Battlefield& field, const engine::Vec3& from, const engine::Vec3& velocity,
+                            const engine::Vec3& to);
 
 private:
     int ammo_ = 0;
@@ -255,6 +280,8 @@ private:
     FirstPersonPlayer* target() const;
     bool sees(const FirstPersonPlayer& player) const;
     bool heard_noise();
+    bool hears_steps(const FirstPersonPlayer& player) const;
+    void alert();
     bool step_along(std::vector<engine::Vec3>& path, double speed, double dt);
     void face(const engine::Vec3& point);
     void shoot_at(FirstPersonPlayer& player);
@@ -326,6 +353,8 @@ public:
     // without a player.
     bool set_autoplay(engine::World& world, bool on);
     bool autoplay(engine::World& world) const;
+    // The game's answer to level_in_play (true without the hook).
+    bool in_play() const { return !hooks.level_in_play || hooks.level_in_play(); }
 
     // ---- the fight's shared state ---------------------------------------------------
     // The ground of the active level (open ground when it has no map).

@@ -10,16 +10,14 @@
 #include <numbers>
 
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/enemy_senses.h"
 #include "platform/combat/geometry.h"
 
 namespace combat {
 
 namespace {
 
-constexpr double kLookInterval = 0.25;       // how often a guard looks around
-constexpr double kSightRange = 45;
-constexpr double kFieldOfViewCos = 0.5;      // 120 degrees wide
-constexpr double kFightRange = 60;
+using senses::kLookInterval;
 constexpr double kRunSpeed = 3.2;
 constexpr double kWaypointReached = 0.3;
 
@@ -29,6 +27,8 @@ constexpr double kSearchStep = 2;
 constexpr double kBestDistance = 15;
 constexpr double kNearest = 6, kFarthest = 32;
 constexpr double kCoverBonus = 6;
+// A place this near a mate is worth less: the pack spreads out.
+constexpr double kCrowded = 1.5, kCrowdPenalty = 4;
 // Height of a crouching body: cover hides it when a box blocks the line
 // from here while the eye sees over.
 constexpr double kCrouchHeight = 1.0;
@@ -42,7 +42,6 @@ constexpr double kLostSightSeconds = 2.0;
 constexpr double kHunterPatience = 1.0;
 constexpr double kPlayerMovedFar = 12;
 constexpr double kShotDamage = 4;
-constexpr double kShotHeard = 25;
 
 // Accuracy by level number: rises with the level; survival fights as a
 // middle level; an unknown level as the first.
@@ -65,13 +64,19 @@ bool Enemy::sees(const FirstPersonPlayer& player) const {
     const engine::Vec3 from = eye(), to = player.eye();
     const double d = flat_distance(from, to);
     const bool aware = state_ != State::Guard;
-    if (d > (aware ? kFightRange : kSightRange)) return false;
-    if (!aware && d > 1e-6) {
+    if (d > (aware ? senses::kAlertSightRange : senses::kSightRange)) return false;
+    // A guard sees only ahead, except what stands right beside it.
+    if (!aware && d > senses::kNoticeRange) {
         const double fx = std::sin(yaw_), fz = std::cos(yaw_);
-        if (((to.x - from.x) * fx + (to.z - from.z) * fz) / d < kFieldOfViewCos) return false;
+        if (((to.x - from.x) * fx + (to.z - from.z) * fz) / d < senses::kFieldOfViewCos) return false;
     }
     CombatKit* kit = world().service<CombatKit>();
     return kit && kit->battlefield(world()).clear_line(from, to);
+}
+
+bool Enemy::hears_steps(const FirstPersonPlayer& player) const {
+    return player.speed() > FirstPersonPlayer::kWalkSpeed + 0.5 &&
+           flat_distance(feet(), player.feet()) <= senses::kRunningHeard;
 }
 
 bool Enemy::heard_noise() {
@@ -93,12 +98,21 @@ engine::Sequence Enemy::OnGuard() {
     const double stagger = std::fmod(std::abs(post_.x * 0.37 + post_.z * 0.61), 1.0);
     co_await engine::wait_seconds(kLookInterval * stagger);
     while (true) {
-        if (const FirstPersonPlayer* p = target(); p && (sees(*p) || heard_noise())) {
-            enter(State::Alerted, Alerted(random_between(world(), 0.5, 1.0)));
+        if (const FirstPersonPlayer* p = target(); p && (sees(*p) || hears_steps(*p) || heard_noise())) {
+            alert();
             co_return;
         }
         co_await engine::wait_seconds(kLookInterval);
     }
+}
+
+void Enemy::alert() {
+    // The call to the pack is heard by the mates near enough, who alert in turn.
+    if (CombatKit* kit = world().service<CombatKit>()) {
+        kit->make_noise(eye(), senses::kAlertCallHeard);
+        noise_seen_ = kit->noises().back().serial;  // not its own call
+    }
+    enter(State::Alerted, Alerted(random_between(world(), senses::kReactionLow, senses::kReactionHigh)));
 }
 
 engine::Sequence Enemy::Alerted(double reaction_seconds) {
@@ -111,6 +125,11 @@ engine::Sequence Enemy::Alerted(double reaction_seconds) {
             continue;
         }
         face(p->feet());
+        // Too near to look for a better place: it fights where it stands.
+        if (flat_distance(feet(), p->feet()) < kNearest && sees(*p)) {
+            enter(State::Fighting, Fighting());
+            co_return;
+        }
         std::vector<engine::Vec3> path = path_to_firing_position(*p);
         if (path.empty()) enter(State::Fighting, Fighting());
         else enter(State::Moving, MovingTo(std::move(path)));
@@ -201,7 +220,7 @@ void Enemy::shoot_at(FirstPersonPlayer& player) {
     if (!kit) return;
     ++shots_fired_;
     flash_until_ = world().game_time();
-    kit->make_noise(eye(), kShotHeard);
+    kit->make_noise(eye(), senses::kEnemyShotHeard);
     // Walls and cover stop the shot whatever the aim.
     if (!kit->battlefield(world()).clear_line(eye(), raised(player.feet(), kChestHeight))) return;
     if (random_between(world(), 0, 1) < hit_chance(player)) player.damage(kShotDamage);
@@ -215,6 +234,12 @@ std::vector<engine::Vec3> Enemy::path_to_firing_position(const FirstPersonPlayer
     if (!kit) return {};
     const Battlefield& field = kit->battlefield(world());
     const engine::Vec3 here = feet(), target_eye = player.eye(), target_chest = raised(player.feet(), kChestHeight);
+    // The mates that could crowd a candidate, found in one pass: the search
+    // then costs the same however many enemies the level holds.
+    std::vector<engine::Vec3> mates;
+    for (const Enemy* other : kit->active_enemies())
+        if (other != this && !other->dead() && flat_distance(other->feet(), here) < kSearchReach * 1.5 + kCrowded)
+            mates.push_back(other->feet());
     double best_score = -1e18;
     std::optional<engine::Vec3> best;
     for (double ox = -kSearchReach; ox <= kSearchReach; ox += kSearchStep)
@@ -226,8 +251,8 @@ std::vector<engine::Vec3> Enemy::path_to_firing_position(const FirstPersonPlayer
             if (!field.clear_line(raised(spot, kEyeHeight - 0.1), target_eye)) continue;
             double score = -flat_distance(spot, here) - 0.5 * std::abs(d - kBestDistance);
             if (!field.clear_line(raised(spot, kCrouchHeight), target_chest)) score += kCoverBonus;
-            for (const Enemy* other : kit->active_enemies())
-                if (other != this && !other->dead() && flat_distance(other->feet(), spot) < 1.5) score -= 4;
+            for (const engine::Vec3& mate : mates)
+                if (flat_distance(mate, spot) < kCrowded) score -= kCrowdPenalty;
             if (score > best_score) best_score = score, best = spot;
         }
     if (best) {

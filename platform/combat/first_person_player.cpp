@@ -58,6 +58,15 @@ void FirstPersonPlayer::select_weapon_slot(int slot) {
     current_slot_ = slot;
 }
 
+void FirstPersonPlayer::switch_weapon() {
+    if (dead() || gun_slot_ == kDefaultWeaponSlot) return;
+    const Weapon& gun = weapons_[static_cast<std::size_t>(gun_slot_)];
+    if (current_slot_ == gun_slot_) select_weapon_slot(kDefaultWeaponSlot);
+    else if (gun.magazine + gun.reserve > 0) select_weapon_slot(gun_slot_);
+    else return;
+    reload_left_ = 0;
+}
+
 const Weapon& FirstPersonPlayer::weapon(int slot) const {
     if (slot < 0 || slot >= kWeaponSlots) slot = kDefaultWeaponSlot;
     return weapons_[static_cast<std::size_t>(slot)];
@@ -71,6 +80,7 @@ void FirstPersonPlayer::select_starting_weapon() {
     const int slot = gun_slot(gun);
     if (slot < 0 || !hooks->gun_owned || !hooks->gun_owned(gun)) return;
     select_weapon_slot(slot);
+    gun_slot_ = slot;
 }
 
 // ---- crosshair ----------------------------------------------------------------------

@@ -56,8 +56,10 @@ struct LevelMap {
     // The way the player faces at the spawn: a compass heading in degrees
     // (0 looks north along +z, 90 east along +x).
     double player_facing = 0;
-    // Each mission pack's five enemy posts, pack 0 first.
+    // Each mission pack's five enemy posts, pack 0 first, and beside them
+    // the way each guard faces at its post, a compass heading in degrees.
     std::vector<std::vector<engine::Vec3>> packs;
+    std::vector<std::vector<double>> pack_facings;
     // Pick-ups: name "HealthPickup" or "GrenadePickup".
     std::vector<MapSpot> pickups;
     std::optional<MapObjective> objective;

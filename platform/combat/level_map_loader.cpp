@@ -11,7 +11,9 @@
 // - object layers of rectangles whose class (Tiled's "type") is wall,
 //   building, crate or cover, each with a float property "height" in metres;
 // - points of class PlayerSpawn (property "facing": a compass heading in
-//   degrees), Enemy (int property "pack", on the object or on its layer),
+//   degrees), Enemy (int property "pack", on the object or on its layer;
+//   the way it faces: a property "facing" in compass degrees, else the
+//   object's rotation, which Tiled turns clockwise as a compass does),
 //   HealthPickup, GrenadePickup, Objective (named for its scene object:
 //   "Tank", "Helicopter", "MissileTruck", "WeaponTruck"; optional "model"
 //   and "radius") and EnemySpawn (survival);
@@ -489,9 +491,13 @@ private:
         if (*pack < 0 || *pack >= expect_.packs)
             read_.refuse(what, "is in pack " + std::to_string(*pack) + ", the level has packs 0 to " +
                                    std::to_string(expect_.packs - 1));
+        const double facing =
+            read_.number_property(object, "facing", what).value_or(read_.number_or(object, "rotation", 0, what));
+        if (!std::isfinite(facing)) read_.refuse(what, "property \"facing\" must be a finite number of degrees");
         const auto p = static_cast<std::size_t>(*pack);
-        if (map_.packs.size() <= p) map_.packs.resize(p + 1);
+        if (map_.packs.size() <= p) map_.packs.resize(p + 1), map_.pack_facings.resize(p + 1);
         map_.packs[p].push_back(at);
+        map_.pack_facings[p].push_back(facing);
         spots_.push_back({what, at});
     }
 
@@ -510,8 +516,10 @@ private:
     // Every pack the level has exists, even when the map left one empty,
     // so that the count check names it.
     void finish_packs() {
-        if (static_cast<int>(map_.packs.size()) < expect_.packs)
+        if (static_cast<int>(map_.packs.size()) < expect_.packs) {
             map_.packs.resize(static_cast<std::size_t>(expect_.packs));
+            map_.pack_facings.resize(static_cast<std::size_t>(expect_.packs));
+        }
     }
 
     MapReader read_;

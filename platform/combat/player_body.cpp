@@ -6,6 +6,7 @@
 
 #include "platform/combat/actions.h"
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/enemy_senses.h"
 #include "platform/combat/geometry.h"
 #include "platform/combat/hitscan.h"
 #include "platform/combat/hooks_call.h"
@@ -20,6 +21,8 @@ constexpr double kRecoilFade = 8;
 constexpr double kHurtFade = 2;
 // A route point counts as reached this close.
 constexpr double kRouteReached = 0.3;
+// Rounding in sums of frame times: a cooldown this close to 0 is over.
+constexpr double kTimeSlack = 1e-9;
 
 }  // namespace
 
@@ -63,13 +66,7 @@ void FirstPersonPlayer::on_disable() {
     if (CombatKit* kit = world().service<CombatKit>()) kit->remove(*this);
 }
 
-bool FirstPersonPlayer::pressed(std::string_view action) {
-    bool* was = action == actions::kReload ? &reload_held_ : action == actions::kGrenade ? &grenade_held_ : &heal_held_;
-    const bool now = world().input().key_held(action);
-    const bool press = now && !*was;
-    *was = now;
-    return press;
-}
+bool FirstPersonPlayer::pressed(std::string_view action) const { return world().input().key_pressed(action); }
 
 void FirstPersonPlayer::update() {
     const double dt = world().delta_time();
@@ -78,6 +75,14 @@ void FirstPersonPlayer::update() {
     if (dead()) {
         speed_ = 0;
         route_.clear();
+        return;
+    }
+    if (const CombatKit* kit = world().service<CombatKit>(); kit && !kit->in_play()) {
+        // Held by a pause or a dialog: the hands do nothing, and what they
+        // pressed meanwhile is not kept for later.
+        speed_ = 0;
+        cooldown_ = std::max(0.0, cooldown_ - dt);
+        trigger_pulled_ = false;
         return;
     }
     read_look();
@@ -98,6 +103,7 @@ void FirstPersonPlayer::read_presses() {
     if (pressed(actions::kGrenade))
         if (GrenadeWeapon* grenades = grenade_weapon_of(game_object())) grenades->throw_grenade();
     if (pressed(actions::kHeal)) call_hook(world(), &GameHooks::use_health_kit);
+    if (pressed(actions::kSwitchWeapon)) switch_weapon();
 }
 
 void FirstPersonPlayer::move(double dt) {
@@ -188,7 +194,12 @@ void FirstPersonPlayer::finish_reload() {
 }
 
 void FirstPersonPlayer::work_weapon(double dt) {
-    cooldown_ = std::max(0.0, cooldown_ - dt);
+    // While the trigger stays pulled the cooldown keeps what a frame
+    // overshoots, so the rate is the weapon's in game time at any frame
+    // rate and a long frame may fire more than once; a fresh pull fires at once.
+    cooldown_ -= dt;
+    if (!trigger_pulled_) cooldown_ = std::max(0.0, cooldown_);
+    trigger_pulled_ = false;
     if (reloading()) {
         reload_left_ -= dt;
         if (reload_left_ <= 0) {
@@ -202,17 +213,22 @@ void FirstPersonPlayer::work_weapon(double dt) {
         pending_pulls_ = 0;
         return;
     }
-    const bool trigger = world().input().key_held(actions::kFire) || pending_pulls_ > 0;
-    if (!trigger || cooldown_ > 0) return;
-    if (w.magazine <= 0) {
-        // An empty gun reloads by itself; a gun with nothing left is put
-        // away for the sidearm, whose spares never run out.
-        reload();
-        if (!reloading()) select_weapon_slot(kDefaultWeaponSlot);
-        return;
+    // A tap of the trigger between two frames is one shot.
+    bool tapped = pressed(actions::kFire);
+    while (cooldown_ <= kTimeSlack) {
+        if (!tapped && !world().input().key_held(actions::kFire) && pending_pulls_ <= 0) break;
+        if (w.magazine <= 0) {
+            // An empty gun reloads by itself; a gun with nothing left is put
+            // away for the sidearm, whose spares never run out.
+            reload();
+            if (!reloading()) select_weapon_slot(kDefaultWeaponSlot);
+            return;
+        }
+        fire_once();
+        tapped = false;
+        if (pending_pulls_ > 0) --pending_pulls_;
     }
-    fire_once();
-    if (pending_pulls_ > 0) --pending_pulls_;
+    trigger_pulled_ = world().input().key_held(actions::kFire) || pending_pulls_ > 0;
 }
 
 void FirstPersonPlayer::fire_once() {
@@ -233,7 +249,7 @@ void FirstPersonPlayer::fire_once() {
         const ShotResult shot = trace_shot(field, kit->active_enemies(), from, dir, w.ballistics.range);
         if (shot.enemy) hits.emplace_back(shot.enemy, w.ballistics.damage * part_multiplier(shot.part));
     }
-    kit->make_noise(from, kShotHeard);
+    kit->make_noise(from, senses::kPlayerShotHeard);
     for (auto& [enemy, amount] : hits)
         if (Enemy* e = enemy.get()) {
             ++hits_landed_;

@@ -1,6 +1,8 @@
 #include "platform/combat/thrown_grenade.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/combat/collision.h"
 #include "platform/combat/combat_kit.h"
@@ -12,8 +14,8 @@ namespace combat {
 
 namespace {
 
-// The point of a body the blast must reach: its middle.
-constexpr double kBodyMiddle = 0.9;
+// The points of a body the blast may reach: above its feet, its middle, its head.
+constexpr double kBodyPoints[] = {0.3, 0.9, 1.6};
 // The blast starts a little above where the grenade lies.
 constexpr double kBlastLift = 0.3;
 
@@ -26,6 +28,14 @@ bool inside_box(const Obstacle& box, const engine::Vec3& p) {
 double ThrownGrenade::blast_damage(double distance) {
     if (distance >= kBlastRadius) return 0;
     return kBlastDamage * (1 - distance / kBlastRadius);
+}
+
+bool ThrownGrenade::blast_sees(const Battlefield& field, const engine::Vec3& at, const engine::Vec3& feet) {
+    // Any part of the body will do: its feet, its middle or its head (a low
+    // crate shields the legs only).
+    const engine::Vec3 centre = raised(at, kBlastLift);
+    return std::any_of(std::begin(kBodyPoints), std::end(kBodyPoints),
+                       [&](double h) { return field.clear_line(centre, raised(feet, h)); });
 }
 
 void ThrownGrenade::on_enable() {
@@ -84,13 +94,8 @@ void ThrownGrenade::explode() {
     const engine::Vec3 at = game_object().position;
     if (kit) {
         const Battlefield& field = kit->battlefield(world());
-        const engine::Vec3 centre{at.x, at.y + kBlastLift, at.z};
-        const auto reaches = [&](const engine::Vec3& feet) {
-            const engine::Vec3 middle{feet.x, feet.y + kBodyMiddle, feet.z};
-            return field.clear_line(centre, middle);
-        };
         const auto damage_at = [&](const engine::Vec3& feet) {
-            return reaches(feet) ? blast_damage(std::sqrt(distance_squared(feet, at))) : 0.0;
+            return blast_sees(field, at, feet) ? blast_damage(std::sqrt(distance_squared(feet, at))) : 0.0;
         };
         // Collected first: a death reported to the game may reveal or spawn others.
         std::vector<std::pair<engine::Ref<Enemy>, double>> caught;

@@ -11,14 +11,35 @@ namespace engine {
 
 class GameObject;
 
-// Key and pointer state as the current frame sees it. Tools (the driver, a
-// client) change it between frames.
+// The back key: a phone's back button, Escape on a keyboard.
+inline constexpr std::string_view kBackKey = "Escape";
+
+// Key and pointer input as events: tools (the driver, a client) report each
+// press and release between frames, and the current frame sees both what is
+// held and what was pressed since the last frame ended. A press released
+// before the frame that reads it still counts as one press.
 class Input {
 public:
     bool key_held(std::string_view key) const { return held_.find(key) != held_.end(); }
-    void press_key(std::string key) { held_.insert(std::move(key)); }
+    // Presses of the key since the last frame ended, held or already let go.
+    int key_presses(std::string_view key) const {
+        auto it = presses_.find(key);
+        return it == presses_.end() ? 0 : it->second;
+    }
+    bool key_pressed(std::string_view key) const { return key_presses(key) > 0; }
+    // A press of a key already held is no new press.
+    void press_key(std::string key) {
+        if (key_held(key)) return;
+        ++presses_[key];
+        held_.insert(std::move(key));
+    }
     void release_key(std::string_view key) {
         if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
+    }
+    // A press and its release at once: a tap the next frame still sees.
+    void tap_key(std::string key) {
+        release_key(key);
+        ++presses_[std::move(key)];
     }
 
     // Primary pointer button released in the current frame.
@@ -34,21 +55,25 @@ public:
     }
 
     // Named axes ("Mouse X": horizontal pointer movement this frame). A value
-    // set between frames is seen by the next frame only, as a movement is.
+    // given between frames is seen by the next frame only, as a movement is;
+    // movements given before one frame add up.
     double axis(std::string_view name) const {
         auto it = axes_.find(name);
         return it == axes_.end() ? 0.0 : it->second;
     }
     void set_axis(std::string name, double value) { axes_[std::move(name)] = value; }
+    void add_axis(std::string name, double value) { axes_[std::move(name)] += value; }
 
     // Called by the world at the end of each frame.
     void end_frame() {
         released_ = false;
         axes_.clear();
+        presses_.clear();
     }
 
 private:
     std::set<std::string, std::less<>> held_;
+    std::map<std::string, int, std::less<>> presses_;
     bool released_ = false;
     Ref<GameObject> drag_;
     std::map<std::string, double, std::less<>> axes_;

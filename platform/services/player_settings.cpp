@@ -8,7 +8,8 @@ std::vector<std::pair<std::string, std::string>> PlayerSettings::default_key_bin
     namespace a = combat::actions;
     return {{std::string(a::kForward), "W"},    {std::string(a::kBack), "S"},      {std::string(a::kLeft), "A"},
             {std::string(a::kRight), "D"},      {std::string(a::kRun), "Left Shift"}, {std::string(a::kFire), "Space"},
-            {std::string(a::kReload), "R"},     {std::string(a::kGrenade), "G"},   {std::string(a::kHeal), "H"}};
+            {std::string(a::kReload), "R"},     {std::string(a::kGrenade), "G"},   {std::string(a::kHeal), "H"},
+            {std::string(a::kSwitchWeapon), "Q"}};
 }
 
 std::string PlayerSettings::key_of(std::string_view action) const {

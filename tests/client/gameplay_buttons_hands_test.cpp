@@ -98,12 +98,44 @@ TEST_F(GameplayButtonsHands, EachTapOnTheGrenadeButtonThrowsOne) {
 TEST_F(GameplayButtonsHands, FocusLossLetsGoOfAHeldFireButton) {
     mouse("FireButton", true);
     seconds(0.5);
+    ASSERT_GT(player().shots_fired(), 0u);
     hands.release_all(*world);
-    seconds(0.2);
     const std::uint64_t shots = player().shots_fired();
+    EXPECT_FALSE(world->input().key_held(combat::actions::kFire));
+    seconds(0.5);
+    EXPECT_EQ(player().shots_fired(), shots) << "no shot after the focus went";
     mouse("FireButton", false);
     seconds(1);
     EXPECT_EQ(player().shots_fired(), shots);
+}
+
+// Keys tapped quicker than a frame act once each, as the buttons do; with
+// the level paused the captured pointer's click fires nothing.
+TEST_F(GameplayButtonsHands, QuickKeyTapsActAndAPausedLevelTakesNoShot) {
+    const auto key = [&](SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = code;
+        hands.handle(e, *world, client::describe_canvas(*world, {}), canvas, true, true);
+    };
+    key(SDL_SCANCODE_G, true);
+    key(SDL_SCANCODE_G, false);
+    seconds(0.1);
+    EXPECT_EQ(grenades_in_hand(), 1);
+    ASSERT_TRUE(object("PauseButton").get_component<engine::Button>()->click());
+    const std::uint64_t shots = player().shots_fired();
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    hands.handle(click, *world, client::describe_canvas(*world, {}), canvas, true, true);
+    seconds(0.5);
+    click.type = SDL_MOUSEBUTTONUP;
+    hands.handle(click, *world, client::describe_canvas(*world, {}), canvas, true, true);
+    key(SDL_SCANCODE_G, true);
+    key(SDL_SCANCODE_G, false);
+    seconds(0.5);
+    EXPECT_EQ(player().shots_fired(), shots);
+    EXPECT_EQ(grenades_in_hand(), 1);
 }
 
 }  // namespace

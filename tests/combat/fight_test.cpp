@@ -115,6 +115,15 @@ TEST_F(FightArena, AGrenadeHurtsWithinItsBlastAndNotBehindAWall) {
     EXPECT_EQ(combat::ThrownGrenade::blast_damage(combat::ThrownGrenade::kBlastRadius), 0);
 }
 
+// A crate that hides an enemy's body but not its head shields it no more
+// than the head: the blast sees it.
+TEST_F(FightArena, AGrenadeHurtsWhatItSeesOfABodyOverCover) {
+    world.find("Open")->position = {9, 0, 11};  // north of the crate, its head above it
+    drop_grenade(world, {9, 0, 6});
+    frames(static_cast<int>(combat::ThrownGrenade::kFuseSeconds * 60) + 3);
+    EXPECT_DOUBLE_EQ(enemy("Open").hit_points(), 100 - combat::ThrownGrenade::blast_damage(5));
+}
+
 TEST_F(FightArena, AThrownGrenadeFliesAnArcAndComesToRest) {
     grenades().set_ammo(1);
     player().set_look(-1.2, 0);  // clear of the boxes

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/combat/collision.h"
 #include "platform/combat/nav_grid.h"
 #include "tests/combat/test_map.h"
@@ -84,6 +87,44 @@ TEST(Geometry, PathsGoAroundBoxesAndNotIntoClosedRooms) {
     EXPECT_TRUE(went_round);
     EXPECT_TRUE(grid.path({0, 0, 0}, {15, 0, -15}).empty());
     EXPECT_FALSE(grid.open_at(0, 4.5));
+}
+
+double length_of(Vec3 from, const std::vector<Vec3>& path) {
+    double total = 0;
+    for (const Vec3& p : path) total += std::hypot(p.x - from.x, p.z - from.z), from = p;
+    return total;
+}
+
+// Paths are shortest. A wall has two gaps: the one nearer the straight
+// line leads into a winding passage that reaches the goal only the long
+// way round (where a greedy search goes); the other is the short way.
+// Each bound is the taut string round the corners, grown by a body's
+// radius, plus a grid's slack.
+TEST(Geometry, PathsAreShortest) {
+    combat::LevelMap map = open_square(40);
+    for (const combat::Obstacle& wall : {
+             box(-40, 0, -10, 1, 3), box(-6, 0, 2, 1, 3), box(6, 0, 40, 1, 3),  // gaps at x -10..-6 and 2..6
+             box(1, 1, 2, 18, 3), box(6, 1, 7, 13, 3),                         // the passage north from the near gap
+             box(1, 17, 14, 18, 3), box(7, 12, 19, 13, 3),                     // ... east under a cap
+             box(18, 12, 19, 24, 3), box(1, 23, 19, 24, 3),                    // ... north, then west to the goal
+         })
+        map.obstacles.push_back(wall);
+    const combat::NavGrid grid(map, 0.4);
+    struct Case {
+        Vec3 from, to;
+        double shortest;
+    };
+    const Case cases[] = {
+        {{0, 0, -20}, {0, 0, 25}, std::hypot(5.6, 19.6) + std::hypot(5.6, 23.6)},
+        {{-30, 0, -30}, {-25, 0, -5}, std::hypot(5, 25)},
+        {{10, 0, 5}, {30, 0, 5}, 20},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Vec3> path = grid.path(c.from, c.to);
+        ASSERT_FALSE(path.empty());
+        EXPECT_LE(length_of(c.from, path), c.shortest * 1.06 + 0.5)
+            << "from " << c.from.x << ", " << c.from.z << " to " << c.to.x << ", " << c.to.z;
+    }
 }
 
 }  // namespace

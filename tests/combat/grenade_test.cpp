@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "platform/combat/thrown_grenade.h"
 #include "tests/combat/kit_arena.h"
 
@@ -59,6 +62,23 @@ TEST_F(GrenadeArena, TheBurstHarmsOnlyWhatIsNearAndClearsTheGrenade) {
     EXPECT_TRUE(enemy("Near").corpse());
     EXPECT_FALSE(enemy("Far").dead());
     EXPECT_EQ(world.find("Grenade"), nullptr);
+}
+
+// A throw aimed at the ground comes down where the aim meets it, and lies
+// there when the fuse ends.
+TEST_F(GrenadeArena, AThrowAtTheGroundLandsWhereItIsAimed) {
+    world.find("Near")->position = {30, 0, 0};  // out of the way
+    for (const double ahead : {3.0, 8.0, 15.0, 22.0}) {
+        SCOPED_TRACE(std::to_string(ahead) + " m ahead");
+        grenades().set_ammo(1);
+        player().look_at({0, 0, ahead});
+        ASSERT_TRUE(kit.throw_grenade(world));
+        frames(static_cast<int>(combat::ThrownGrenade::kFuseSeconds * 60) - 2);
+        const engine::Vec3 lies = world.find("Grenade")->position;
+        EXPECT_LT(std::hypot(lies.x, lies.z - ahead), 2.0);
+        frames(4);
+        ASSERT_EQ(world.find("Grenade"), nullptr);
+    }
 }
 
 }  // namespace

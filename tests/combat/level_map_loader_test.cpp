@@ -132,6 +132,23 @@ TEST(LevelMapLoader, ReadsTiledPixelsAsWorldMetres) {
     EXPECT_TRUE(map.enemy_spawns.empty());
 }
 
+// A guard faces its "facing" property, else its rotation (Tiled turns
+// clockwise, as a compass heading does), else north.
+TEST(LevelMapLoader, GuardsFaceTheirPropertyOrTheirRotation) {
+    Json doc = small_map();
+    Json& pack0 = objects_of(doc, "EnemiesPack0");
+    pack0[1]["rotation"] = 135;
+    pack0[2]["properties"] = Json::array({property("facing", "float", -90)});
+    pack0[3]["rotation"] = 45;
+    pack0[3]["properties"] = Json::array({property("facing", "int", 180)});
+    const combat::LevelMap map = combat::parse_level_map(doc.dump(), "yard.tmj", kYard);
+    ASSERT_EQ(map.pack_facings.size(), 2u);
+    EXPECT_EQ(map.pack_facings[0], (std::vector<double>{0, 135, -90, 180, 0}));
+    EXPECT_EQ(map.pack_facings[1].size(), 5u);
+    pack0[0]["properties"] = Json::array({property("facing", "string", "north")});
+    EXPECT_EQ(refusal(doc.dump()), "yard.tmj: Enemy \"Guard\" (id 10): property \"facing\" is not a number");
+}
+
 // The map properties cell_size and origin_x/origin_z scale and move the whole map.
 TEST(LevelMapLoader, CellSizeAndOriginPlaceTheGrid) {
     Json doc = small_map();

@@ -59,6 +59,11 @@ TEST(DriverErrors, EachMisuseIsReportedWhenTheLineIsRead) {
         {"expect shown-count @Items 1", "expect shown-count: PATH must name an array field"},
         {"expect field DriverProbe.items 1", "expect field: \"DriverProbe.items\" is an array"},
         {"click DriverProbe.presses/0", "click: \"DriverProbe.presses\" is an int field; only objects have children"},
+        // key names the game does not read
+        {"key down", "key down: missing NAME (usage: key down NAME)"},
+        {"key down \"\"", "key down: unknown key \"\" (Escape, Forward, Back, Left, Right, Run, Fire, Reload, Grenade, Heal, Switch)"},
+        {"key up jump", "key up: unknown key \"jump\""},
+        {"key down escape", "key down: unknown key \"escape\""},
         // quotes
         {"echo \"open", "unterminated quote starting at column 6"},
         {"expect text @Label \"a\\qb\"", "unknown escape \\q"},

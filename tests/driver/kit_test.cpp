@@ -118,6 +118,7 @@ TEST_F(DriverKitGame, ExpectationsNameWhatTheyFound) {
 // The words that play for real: aim, fire and walk over the frames that follow.
 TEST_F(DriverKitGame, PlayingForRealAimsFiresAndWalks) {
     play_level(1);
+    ASSERT_TRUE(probe::run_lines(session_, {"wait 1.1", "click @ObjectiveOkButton"}).is_ok());
     EXPECT_TRUE(probe::run_lines(session_, {"expect kit ammo 30 120", "expect kit alive 5", "kit aim @Enemy2",
                                             "kit fire 12", "frames 120", "expect kit ammo <30 120",
                                             "expect kit enemy-hp @Enemy2 <100", "kit walk-to @HealthPickup",
@@ -126,6 +127,36 @@ TEST_F(DriverKitGame, PlayingForRealAimsFiresAndWalks) {
     for (const char* line : {"expect kit near @Enemy4 2", "expect kit ammo 30 120"})
         EXPECT_EQ(run(line).kind, Outcome::Kind::Fail) << line;
     expect_fail(run("expect kit enemy-hp @GrenadePickup 100"), "enemy hit points 100", "no enemy on @GrenadePickup");
+}
+
+// The briefing and the pause hold the player: the playing words refuse,
+// and neither a held trigger nor a tap of a key acts until play resumes.
+TEST_F(DriverKitGame, NothingActsWhileTheBriefingOrThePauseHoldsThePlayer) {
+    ASSERT_TRUE(probe::run_lines(session_, {"set pref grenades 2"}).is_ok());
+    play_level(1);
+    const char* const playing[] = {"kit fire 1", "kit hold fire", "kit walk-to @HealthPickup", "kit aim @Enemy2"};
+    for (const char* line : playing)
+        expect_fail(run(line), "a level in play", "the player held by a pause or a dialog");
+    ASSERT_TRUE(probe::run_lines(session_, {"wait 1.1", "key down Fire", "wait 1", "key up Fire",
+                                            "expect kit ammo 30 120", "click @ObjectiveOkButton", "kit aim @Enemy2",
+                                            "click @PauseButton", "key down Fire", "key up Fire", "key down Grenade",
+                                            "key up Grenade", "wait 1", "expect kit ammo 30 120",
+                                            "expect kit hand-grenades 2"})
+                    .is_ok());
+    for (const char* line : playing)
+        expect_fail(run(line), "a level in play", "the player held by a pause or a dialog");
+    EXPECT_EQ(run("expect kit ammo 30 120").kind, Outcome::Kind::Ok) << "nothing kept for after the pause";
+    ASSERT_TRUE(probe::run_lines(session_, {"click @ResumeButton", "frames 5", "expect kit ammo 30 120"}).is_ok());
+}
+
+// A down and its up with no frame between is a tap the next frame sees.
+TEST_F(DriverKitGame, AKeyTappedBetweenTwoFramesIsOnePress) {
+    play_level(1);
+    ASSERT_TRUE(probe::run_lines(session_, {"wait 1.1", "click @ObjectiveOkButton", "kit aim @Enemy2",
+                                            "key down Fire", "key up Fire", "frames 1", "expect kit ammo 29 120",
+                                            "frames 30", "expect kit ammo 29 120", "key down Reload",
+                                            "key up Reload", "wait 2.5", "expect kit ammo 30 119"})
+                    .is_ok());
 }
 
 // Every numeric expectation takes a comparison in place of its number.

@@ -1,6 +1,7 @@
 // The shipped level maps: each keeps the level table and the rules of a
 // fair fight, and the gameplay scene stands every object where its map says.
 #include <cmath>
+#include <numbers>
 #include <set>
 
 #include "gameplay_fixture.h"
@@ -115,8 +116,15 @@ TEST_F(LevelMapScene, EachLevelStandsWhereItsMapSaysAndShowsItsEnvironment) {
         for (int p = 0; p < level.packs; ++p) {
             engine::GameObject& pack = *handler().EnemiesPack[static_cast<std::size_t>(p)].get();
             ASSERT_EQ(pack.children().size(), 5u);
-            for (std::size_t e = 0; e < 5; ++e)
-                EXPECT_EQ(pack.child(static_cast<int>(e))->position, map->packs[static_cast<std::size_t>(p)][e]);
+            for (std::size_t e = 0; e < 5; ++e) {
+                const engine::GameObject& guard = *pack.child(static_cast<int>(e));
+                EXPECT_EQ(guard.position, map->packs[static_cast<std::size_t>(p)][e]);
+                // The guard faces its post's heading: its forward is that compass direction.
+                const double heading = map->pack_facings[static_cast<std::size_t>(p)][e] * std::numbers::pi / 180;
+                const engine::Vec3 ahead = combat::point_ahead({}, guard.rotation, 1);
+                EXPECT_NEAR(ahead.x, std::sin(heading), 1e-9);
+                EXPECT_NEAR(ahead.z, std::cos(heading), 1e-9);
+            }
         }
         if (!map->objective) continue;
         engine::GameObject* group = nullptr;

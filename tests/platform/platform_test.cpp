@@ -159,6 +159,43 @@ TEST(Input, KeysStayHeldUntilReleased) {
     EXPECT_FALSE(w.input().key_held("Escape"));
 }
 
+// Presses are events: the frame after them sees each, held or already let go.
+class PressCounter : public engine::Behaviour {
+public:
+    std::vector<int> seen;
+    void update() override { seen.push_back(world().input().key_presses("Heal")); }
+};
+
+TEST(Input, APressReleasedBeforeTheFrameStillCountsOnce) {
+    World w;
+    auto& counter = live(w, "counter").add_component<PressCounter>();
+    w.step(kFrame);  // starts it
+    w.input().press_key("Heal");
+    w.input().release_key("Heal");  // a tap quicker than a frame
+    w.step(kFrame);
+    w.step(kFrame);
+    w.input().press_key("Heal");
+    w.input().press_key("Heal");  // already held: no second press
+    w.step(kFrame);
+    w.input().release_key("Heal");
+    w.input().tap_key("Heal");
+    w.input().tap_key("Heal");
+    w.step(kFrame);
+    EXPECT_THAT(counter.seen, ElementsAre(0, 1, 0, 1, 2));
+    EXPECT_FALSE(w.input().key_held("Heal"));
+}
+
+TEST(Input, MovementsGivenBeforeOneFrameAddUp) {
+    World w;
+    auto& d = live(w, "model").add_component<Dragged>();
+    w.step(kFrame);
+    w.input().add_axis("Mouse X", 1.5);
+    w.input().add_axis("Mouse X", -0.5);
+    w.step(kFrame);
+    w.step(kFrame);
+    EXPECT_THAT(d.axis_seen, ElementsAre(0.0, 1.0, 0.0));
+}
+
 TEST(Input, DragReleaseAndAxisAreSeenForOneFrame) {
     World w;
     GameObject& model = live(w, "model");
