@@ -104,7 +104,8 @@ void describe_world(const combat::LevelMap& map, const combat::CombatView& comba
     for (const combat::GrenadeView& grenade : combat.grenades) add_grenade(dynamic, to_vec(grenade.at));
     for (const combat::ExplosionView& explosion : combat.explosions) add_explosion(glow, explosion);
     if (combat.player.present && combat.player.hit_points >= 1)
-        add_view_weapon(weapon, weapon, frame.camera.eye_frame, combat.player.weapon_slot, combat.player.recoil);
+        add_view_weapon(weapon, weapon, frame.camera.eye_frame, combat.player.weapon_slot, combat.player.recoil,
+                        combat.player.reload);
 }
 
 }  // namespace client
