@@ -15,6 +15,7 @@ constexpr float kEnemyShotGain = 0.55f;
 constexpr float kFootstepGain = 0.35f;
 constexpr float kEnemyFootstepGain = 0.3f;
 constexpr float kEmptyClickGain = 0.8f;
+constexpr float kHitTickGain = 0.6f;
 constexpr float kFarOffLow = 0.2f, kFarOffHigh = 0.45f;
 
 // Several paths may start one effect in a frame (the kit's blast sound and
@@ -100,12 +101,14 @@ void AudioCues::listen_fight(const combat::CombatView& view, double game_time, F
     fight_primed_ = true;
     const bool shot = rise(view.player.shots_fired, shots_) > 0;
     const bool clicked = rise(view.player.dry_fires, dry_fires_) > 0;
+    const bool hit = rise(view.player.marked_hits, hits_) > 0;
     const bool enemy_shot = rise(enemy_shots, enemy_shots_) > 0;
     const bool exploded = rise(view.explosions_total, explosions_) > 0;
     const bool picked = rise(view.pickups_total, pickups_) > 0;
     if (primed) {
         if (shot) add_cue(out, shot_for_slot(view.player.weapon_slot), 1.0f);
         if (clicked) add_cue(out, Effect::EmptyClick, kEmptyClickGain);
+        if (hit) add_cue(out, Effect::HitTick, kHitTickGain);
         if (enemy_shot) add_cue(out, Effect::EnemyShot, kEnemyShotGain);
         if (exploded) add_cue(out, Effect::Explosion, 1.0f);
         if (picked) add_cue(out, Effect::Pickup, 1.0f);

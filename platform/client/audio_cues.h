@@ -40,7 +40,7 @@ std::optional<Effect> effect_for_clip(std::string_view clip);
 
 // Reads, frame by frame, what started since the last frame: the engine's
 // audio sources that played, the UI sounds the sound service played, and the
-// fight's shots, empty clicks, explosions, pick-ups, footsteps (the player's
+// fight's shots, the player's hits, empty clicks, explosions, pick-ups, footsteps (the player's
 // and those of enemies running near) and gunfire far off. Its first frame
 // only takes note of what is there, so that nothing from before plays late.
 class AudioCues {
@@ -73,7 +73,7 @@ private:
     std::map<const engine::AudioSource*, Heard> sources_;
     std::map<std::string, int, std::less<>> ui_plays_;
     bool fight_primed_ = false;
-    std::uint64_t shots_ = 0, dry_fires_ = 0, enemy_shots_ = 0, explosions_ = 0, pickups_ = 0;
+    std::uint64_t shots_ = 0, hits_ = 0, dry_fires_ = 0, enemy_shots_ = 0, explosions_ = 0, pickups_ = 0;
     std::optional<double> next_step_;
     std::vector<long> enemy_steps_;  // per enemy: steps of its run heard, -1 standing
     std::optional<double> next_far_off_;

@@ -169,6 +169,16 @@ Samples empty_click() {
     });
 }
 
+// A shot that lands: a short, bright knock the player learns to listen for.
+Samples hit_tick() {
+    Noise noise(17);
+    LowPass body(3000);
+    return render(0.07, [&](double t) {
+        return static_cast<float>(std::sin(kTwoPi * 1900 * t) * std::exp(-t * 90)) +
+               body(noise.next()) * static_cast<float>(0.6 * std::exp(-t * 120));
+    });
+}
+
 // A few shots far off: dull thuds with a long echo, not quite evenly spaced.
 Samples distant_gunfire() {
     Noise noise(29);
@@ -333,6 +343,7 @@ Samples synthesize_effect(Effect effect) {
         case Effect::EnemyDeath: out = cry(0.6, 200, 110, 41); break;
         case Effect::PlayerDeath: out = cry(1.4, 260, 70, 43); break;
         case Effect::EmptyClick: out = empty_click(); break;
+        case Effect::HitTick: out = hit_tick(); break;
         case Effect::DistantGunfire: out = distant_gunfire(); break;
         case Effect::Count: return out;
         default: {

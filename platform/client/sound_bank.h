@@ -30,6 +30,7 @@ enum class Effect : std::size_t {
     EnemyDeath,
     PlayerDeath,
     EmptyClick,      // the trigger on an empty magazine
+    HitTick,         // the player's shot landed
     DistantGunfire,  // a burst from a fight far off
     Count
 };

@@ -148,6 +148,8 @@ public:
     // that killed one (far in the past before the first).
     double last_hit_time() const { return last_hit_time_; }
     double last_kill_time() const { return last_kill_time_; }
+    // Shots that landed on a living enemy: each shows a hit marker.
+    std::uint64_t marked_hits() const { return marked_hits_; }
     double recoil() const { return recoil_; }
     double hurt() const { return hurt_; }
     // Where the last hit on the player came from; none for a hit without a
@@ -201,6 +203,7 @@ private:
     std::uint64_t shots_fired_ = 0;
     std::uint64_t hits_landed_ = 0;
     std::uint64_t dry_fires_ = 0;
+    std::uint64_t marked_hits_ = 0;
     double last_hit_time_ = kNever, last_kill_time_ = kNever;
     // Press-once actions held in the last frame.
     bool reload_held_ = false, grenade_held_ = false, heal_held_ = false;
@@ -248,6 +251,8 @@ public:
     bool hunts = false;
 
     State state() const { return state_; }
+    // Knows of the player: alerted, moving to a firing position or fighting.
+    bool aware() const { return state_ != State::Guard && state_ != State::Dead; }
     engine::Vec3 feet() const;
     engine::Vec3 eye() const;
     double yaw() const { return yaw_; }

@@ -37,6 +37,7 @@ PlayerView player_view(const FirstPersonPlayer& p, double now) {
     view.dry_fires = p.dry_fires();
     view.since_hit = now - p.last_hit_time();
     view.since_kill = now - p.last_kill_time();
+    view.marked_hits = p.marked_hits();
     if (p.hurt() > 0 && p.hurt_from()) {
         view.hurt_from_known = true;
         view.hurt_from = *p.hurt_from();
@@ -62,8 +63,6 @@ CombatView view_of(engine::World& world) {
         actor.since_hit = enemy->seconds_since_hit();
         // A flinch is timed from its hit, whatever the mind was doing.
         actor.pose_seconds = actor.pose == ActorView::Pose::Hit ? actor.since_hit : enemy->state_seconds();
-        const Enemy::State state = enemy->state();
-        actor.alerted = state != Enemy::State::Guard && state != Enemy::State::Dead;
         actor.muzzle_flash = enemy->muzzle_flash();
         actor.shots_fired = enemy->shots_fired();
         view.enemies.push_back(actor);

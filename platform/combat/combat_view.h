@@ -27,6 +27,7 @@ struct PlayerView {
     // Game seconds since the player's last shot that hit an enemy, and since
     // the last that killed one (the hit and kill markers).
     double since_hit = 1e9, since_kill = 1e9;
+    std::uint64_t marked_hits = 0;  // counts up with each of those hits (a tick)
     // Where the last hit on the player came from, while it is known.
     bool hurt_from_known = false;
     engine::Vec3 hurt_from;
@@ -41,7 +42,6 @@ struct ActorView {
     double pose_seconds = 0;     // game time spent in this pose (for animation)
     bool muzzle_flash = false;
     std::uint64_t shots_fired = 0;
-    bool alerted = false;        // knows of the player: alerted, moving or fighting
     double since_hit = 1e9;      // game seconds since a hit landed on it (the flash)
 };
 

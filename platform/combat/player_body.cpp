@@ -247,6 +247,7 @@ void FirstPersonPlayer::fire_once() {
             ++hits_landed_;
             e->damage(amount);
             if (!was_alive) continue;
+            ++marked_hits_;
             last_hit_time_ = now;
             if (e->dead()) last_kill_time_ = now;
         }

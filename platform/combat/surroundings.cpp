@@ -52,9 +52,7 @@ Surroundings surroundings_of(engine::World& world, EnemiesListed enemies) {
     bool sensed = enemies == EnemiesListed::Always;
     for (const Enemy* e : kit->active_enemies()) {
         if (e->dead()) continue;
-        const Enemy::State state = e->state();
-        sensed = sensed || (state != Enemy::State::Guard && state != Enemy::State::Dead) ||
-                 flat_distance(e->feet(), s.player) <= kEnemiesSensedWithin;
+        sensed = sensed || e->aware() || flat_distance(e->feet(), s.player) <= kEnemiesSensedWithin;
         s.contacts.push_back({Contact::Kind::Enemy, &e->game_object(), e->feet()});
     }
     if (!sensed) s.contacts.clear();

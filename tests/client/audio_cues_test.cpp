@@ -148,10 +148,11 @@ TEST_F(AudioCuesTest, AMissionPlaysBattleUnderItsEffectsAndEachLevelTheAirOfItsE
     }
 }
 
-TEST_F(AudioCuesTest, EmptyClicksTheStepsOfEnemiesRunningNearAndGunfireFarOff) {
+TEST_F(AudioCuesTest, HitsEmptyClicksTheStepsOfEnemiesRunningNearAndGunfireFarOff) {
     combat::CombatView view;
     view.player.present = true;
     view.player.eye = {0, 1.7, 0};
+    view.player.marked_hits = 4;  // hits from before are not heard again
     cues.listen_fight(view, 0, frame);
     const auto at = [&](double time) {
         frame.cues.clear();
@@ -164,7 +165,9 @@ TEST_F(AudioCuesTest, EmptyClicksTheStepsOfEnemiesRunningNearAndGunfireFarOff) {
         return out;
     };
     view.player.dry_fires = 1;
-    EXPECT_EQ(effects(at(0.1)), std::vector<Effect>{Effect::EmptyClick});
+    view.player.marked_hits = 5;
+    EXPECT_EQ(effects(at(0.1)), (std::vector<Effect>{Effect::EmptyClick, Effect::HitTick}));
+    EXPECT_TRUE(at(0.2).empty());
 
     combat::ActorView runner;
     runner.pose = combat::ActorView::Pose::Walk;
@@ -174,7 +177,7 @@ TEST_F(AudioCuesTest, EmptyClicksTheStepsOfEnemiesRunningNearAndGunfireFarOff) {
     combat::ActorView guard;
     guard.feet = {1, 0, 1};
     view.enemies = {guard, runner, far_runner};
-    const std::vector<client::Cue> set_off = at(0.2);
+    const std::vector<client::Cue> set_off = at(0.25);
     ASSERT_EQ(effects(set_off), std::vector<Effect>{Effect::Footstep});  // the near runner sets off
     view.enemies[1].pose_seconds = view.enemies[2].pose_seconds = 0.1;
     EXPECT_TRUE(at(0.3).empty());

@@ -117,6 +117,7 @@ TEST_F(FightArena, TheViewTellsOfHitsKillsEmptyClicksReloadsAndWhereAHitCameFrom
     player().pull_trigger(1);
     frames(30);
     EXPECT_NEAR(me().since_hit, 29.0 / 60, 1e-6);
+    EXPECT_EQ(me().marked_hits, 1u);
     EXPECT_GT(me().since_kill, 1e6);
     EXPECT_NEAR(open().since_hit, 29.0 / 60, 1e-6);
     player().pull_trigger(1);
@@ -130,6 +131,7 @@ TEST_F(FightArena, TheViewTellsOfHitsKillsEmptyClicksReloadsAndWhereAHitCameFrom
     player().pull_trigger(1);  // into the body on the ground: no hit to mark
     frames(30);
     EXPECT_NEAR(me().since_hit, 1.0, 1e-6);
+    EXPECT_EQ(me().marked_hits, 2u);
 
     // The sidearm into the sky: twelve rounds, then a pull that clicks and
     // reloads before it fires.
