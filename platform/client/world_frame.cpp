@@ -32,12 +32,6 @@ void collect_pickups(const engine::GameObject& object, std::vector<PickupSpot>& 
     }
 }
 
-const combat::LevelGeometry* active_geometry(engine::World& world) {
-    for (const combat::LevelGeometry* geometry : world.find_components<combat::LevelGeometry>())
-        if (geometry->map && geometry->game_object().active_in_hierarchy()) return geometry;
-    return nullptr;
-}
-
 }  // namespace
 
 Camera camera_for(const combat::PlayerView& player, int width, int height) {
@@ -67,13 +61,13 @@ std::optional<glm::vec2> project(const Camera& camera, glm::vec3 point) {
 }
 
 std::shared_ptr<const combat::LevelMap> active_map(engine::World& world) {
-    const combat::LevelGeometry* geometry = active_geometry(world);
+    const combat::LevelGeometry* geometry = combat::active_level_geometry(world);
     return geometry ? geometry->map : nullptr;
 }
 
 WorldState read_world(engine::World& world) {
     WorldState state;
-    const combat::LevelGeometry* geometry = active_geometry(world);
+    const combat::LevelGeometry* geometry = combat::active_level_geometry(world);
     if (!geometry) return state;
     state.map = geometry->map;
     state.combat = combat::view_of(world);

@@ -1,6 +1,7 @@
 #include "platform/combat/combat_view.h"
 
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/level_geometry.h"
 #include "platform/combat/thrown_grenade.h"
 #include "platform/engine/world.h"
 
@@ -71,10 +72,9 @@ CombatView view_of(engine::World& world) {
     for (const Explosion& e : kit->explosions(now)) view.explosions.push_back({e.at, e.radius, now - e.time});
     view.explosions_total = kit->explosions_total();
     view.pickups_total = kit->pickups_total();
-    const Battlefield& field = kit->battlefield(world);
-    if (!field.open_ground() || field.level_number() >= 0) {  // a level's map, not bare ground
-        view.level_number = field.level_number();
-        view.environment = field.map().environment;
+    if (const LevelGeometry* level = active_level_geometry(world)) {
+        view.level_number = level->level_number();
+        view.environment = level->map->environment;
     }
     return view;
 }

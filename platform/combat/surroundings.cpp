@@ -14,12 +14,6 @@ namespace combat {
 
 namespace {
 
-const LevelGeometry* active_level(engine::World& world) {
-    for (const LevelGeometry* geometry : world.find_components<LevelGeometry>())
-        if (geometry->map && geometry->game_object().active_in_hierarchy()) return geometry;
-    return nullptr;
-}
-
 // The objective (by its scene name) and the pick-ups under the level root
 // that are still there and shown, in scene order.
 void collect_spots(const engine::GameObject& o, const LevelMap& map, std::vector<Contact>& objective,
@@ -42,7 +36,7 @@ void collect_spots(const engine::GameObject& o, const LevelMap& map, std::vector
 Surroundings surroundings_of(engine::World& world, EnemiesListed enemies) {
     Surroundings s;
     CombatKit* kit = world.service<CombatKit>();
-    const LevelGeometry* level = active_level(world);
+    const LevelGeometry* level = active_level_geometry(world);
     const FirstPersonPlayer* player = kit ? kit->player(world) : nullptr;
     if (!level || !player) return s;
     s.present = true;
