@@ -55,7 +55,9 @@ std::string commands_help(const DriverExtensions* extensions) {
     for (const std::string& usage : command_usages(extensions)) out += "  " + usage + "\n";
     out += R"(  help
 paths: Class.field, Class.field[k], @Name, each followed by /n for child n (@Menu/0/2).
-look shows the screen; each clickable button says how to click it. wait S lets S seconds pass.
+look shows the screen; each clickable button says how to click it. In a level it also lists
+each living enemy, the objective when shown and the pick-ups, with distance and direction.
+wait S lets S seconds pass.
 stats answers this launch's frames, game seconds, live objects and timed sequences, and
 the error lines of the debug log since the run began.
 A purchase waits for the store's dialog: look shows it with the command for Buy and for Cancel.)";

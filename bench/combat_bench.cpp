@@ -1,12 +1,15 @@
 // The cost of one frame of a live fight: the busiest mission level with
 // every enemy of its active pack fighting the player, and the survival
 // arena with 25 to 400 enemies hunting. The player stands and is kept alive, so
-// the fight goes on for as long as the benchmark runs.
+// the fight goes on for as long as the benchmark runs. Beside it, what a
+// drawn frame of the busiest fight adds: its HUD and its sound cues.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "platform/client/audio_cues.h"
+#include "platform/client/canvas_hud.h"
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/level_geometry.h"
 #include "platform/combat/level_map.h"
@@ -70,8 +73,9 @@ void run_frames(benchmark::State& state, engine::World& w) {
     state.counters["shots_per_s"] = static_cast<double>(shots) / w.game_time();
 }
 
-void BM_CombatFrameBusiestMission(benchmark::State& state) {
-    // The fortress: the most boxes, five packs; pack 0 is the active one.
+// The fortress: the most boxes, five packs; pack 0 is the active one,
+// every one of its enemies fighting.
+std::unique_ptr<engine::World> busiest_mission_fighting() {
     const auto map = load("level14.tmj", {5, "", 0});
     auto world = fight(map, "Level14", [](engine::World& w, engine::GameObject& root, const combat::LevelMap& m) {
         for (std::size_t e = 0; e < m.packs[0].size(); ++e)
@@ -80,9 +84,33 @@ void BM_CombatFrameBusiestMission(benchmark::State& state) {
     // A shot is heard by the whole pack.
     player_of(*world).pull_trigger(1);
     until_all_fight(*world);
+    return world;
+}
+
+void BM_CombatFrameBusiestMission(benchmark::State& state) {
+    auto world = busiest_mission_fighting();
     run_frames(state, *world);
 }
 BENCHMARK(BM_CombatFrameBusiestMission)->Unit(benchmark::kMicrosecond);
+
+// What a drawn frame adds on top in the same fight: the HUD's description
+// (radar, markers) and the frame's sound cues, read from the kit.
+void BM_HudAndCuesBusiestMission(benchmark::State& state) {
+    auto world = busiest_mission_fighting();
+    client::AudioCues cues;
+    client::FrameSound sound;
+    client::CanvasFrame canvas;
+    std::size_t items = 0;
+    for (auto _ : state) {
+        canvas.items.clear();
+        client::describe_hud(client::read_hud(*world), canvas);
+        cues.listen(*world, sound);
+        items = canvas.items.size();
+        benchmark::DoNotOptimize(canvas.items.data());
+    }
+    state.counters["hud_items"] = static_cast<double>(items);
+}
+BENCHMARK(BM_HudAndCuesBusiestMission)->Unit(benchmark::kMicrosecond);
 
 // The opening of the fight, where the thinking is: 10 s from the first shot
 // on (alerts, firing positions searched, paths found, walking, bursts),

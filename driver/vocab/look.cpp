@@ -3,12 +3,15 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 #include "driver/lang/numbers.h"
 #include "driver/lang/words.h"
+#include "platform/combat/geometry.h"
+#include "platform/combat/surroundings.h"
 #include "platform/engine/reflection.h"
 #include "platform/services/purchasing.h"
 
@@ -51,6 +54,43 @@ void look_at_store_dialog(engine::World& world, std::string& out) {
     out += "  Cancel [sdk store purchase-failed UserCancelled]\n";
 }
 
+// An enemy is named through its pack (@EnemiesPack0/2), which tells the
+// packs' like-named soldiers apart; the rest by their own path.
+std::string contact_path(const engine::World& world, const combat::Contact& c) {
+    const engine::GameObject* parent = c.object->parent();
+    if (c.kind == combat::Contact::Kind::Enemy && parent) {
+        const std::string pack = path_to(world, *parent);
+        const auto& kids = parent->children();
+        const auto index = std::find(kids.begin(), kids.end(), c.object) - kids.begin();
+        if (!pack.empty() && pack.front() == '@') return pack + "/" + std::to_string(index);
+    }
+    const std::string path = path_to(world, *c.object);
+    return path.empty() ? quote_word(c.object->name()) : path;
+}
+
+std::string contact_kind(combat::Contact::Kind kind) {
+    switch (kind) {
+        case combat::Contact::Kind::Objective: return "objective ";
+        case combat::Contact::Kind::HealthPickup: return "health ";
+        case combat::Contact::Kind::GrenadePickup: return "grenades ";
+        case combat::Contact::Kind::Enemy: break;
+    }
+    return {};
+}
+
+// In a level: each living enemy of the active pack, the objective when it
+// is shown and the pick-ups, each with its distance and direction from the
+// player ("@EnemiesPack0/2 18 m ahead-left").
+void look_at_surroundings(engine::World& world, std::string& out) {
+    const combat::Surroundings s = combat::surroundings_of(world, combat::EnemiesListed::Always);
+    if (!s.present) return;
+    for (const combat::Contact& c : s.contacts) {
+        const long metres = std::lround(combat::flat_distance(s.player, c.at));
+        out += contact_kind(c.kind) + contact_path(world, c) + " " + std::to_string(metres) + " m " +
+               combat::direction_word(combat::bearing_to(s, c.at)) + "\n";
+    }
+}
+
 std::string yes_no(bool b) { return b ? "yes" : "no"; }
 
 std::string type_name(const engine::Component& c) {
@@ -88,6 +128,7 @@ std::string describe_component(const engine::Component& c) {
 std::string render_look(engine::World& world) {
     std::string out = "scene " + world.active_scene() + ", time scale " + format_number(world.time_scale()) + "\n";
     for (const engine::GameObject* root : world.roots()) look_at(world, *root, 0, out);
+    look_at_surroundings(world, out);
     look_at_store_dialog(world, out);
     out.pop_back();
     return out;

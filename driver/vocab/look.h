@@ -14,6 +14,12 @@ namespace commando::driver {
 //   MainPanel "Main menu"
 //     PlayBtn "Play" [click @PlayBtn]
 //     Coins text "200"
+// In a level, each living enemy of the active pack follows with its
+// distance and direction from the player, then the objective when it is
+// shown and the pick-ups:
+//   @EnemiesPack0/2 18 m ahead-left
+//   objective @Tank 81 m ahead-right
+//   health @HealthPickup 9 m right
 // A purchase waiting for the player's answer ends it with the store's
 // confirmation dialog and the command for each of its two answers.
 std::string render_look(engine::World& world);

@@ -13,6 +13,10 @@ namespace {
 
 constexpr float kEnemyShotGain = 0.55f;
 constexpr float kFootstepGain = 0.35f;
+constexpr float kEnemyFootstepGain = 0.3f;
+constexpr float kEmptyClickGain = 0.8f;
+constexpr float kHitTickGain = 0.6f;
+constexpr float kFarOffLow = 0.2f, kFarOffHigh = 0.45f;
 
 // Several paths may start one effect in a frame (the kit's blast sound and
 // its explosion counter): it starts once, at the loudest gain asked.
@@ -51,9 +55,16 @@ void AudioCues::listen(engine::World& world, FrameSound& out) {
     out.master_volume = clamp_gain(world.master_volume());
     const auto* service = world.service<services::SoundService>();
     out.music = service ? service->music() : std::nullopt;
+    out.music_gain = 1;
+    const combat::CombatView view = combat::view_of(world);
+    if (!out.music && view.level_number >= 1) {
+        out.music = "Battle";
+        out.music_gain = kMissionMusicGain;
+    }
+    out.ambience = view.environment;
     listen_sources(world, out);
     listen_ui(world, out);
-    listen_fight(combat::view_of(world), world.game_time(), out);
+    listen_fight(view, world.game_time(), out);
     if (!primed_) {
         primed_ = true;
         out.cues.clear();
@@ -89,15 +100,25 @@ void AudioCues::listen_fight(const combat::CombatView& view, double game_time, F
     const bool primed = fight_primed_;
     fight_primed_ = true;
     const bool shot = rise(view.player.shots_fired, shots_) > 0;
+    const bool clicked = rise(view.player.dry_fires, dry_fires_) > 0;
+    const bool hit = rise(view.player.marked_hits, hits_) > 0;
     const bool enemy_shot = rise(enemy_shots, enemy_shots_) > 0;
     const bool exploded = rise(view.explosions_total, explosions_) > 0;
     const bool picked = rise(view.pickups_total, pickups_) > 0;
     if (primed) {
         if (shot) add_cue(out, shot_for_slot(view.player.weapon_slot), 1.0f);
+        if (clicked) add_cue(out, Effect::EmptyClick, kEmptyClickGain);
+        if (hit) add_cue(out, Effect::HitTick, kHitTickGain);
         if (enemy_shot) add_cue(out, Effect::EnemyShot, kEnemyShotGain);
         if (exploded) add_cue(out, Effect::Explosion, 1.0f);
         if (picked) add_cue(out, Effect::Pickup, 1.0f);
     }
+    listen_steps(view, game_time, primed, out);
+    listen_enemy_steps(view, primed, out);
+    listen_far_off(view, game_time, primed, out);
+}
+
+void AudioCues::listen_steps(const combat::CombatView& view, double game_time, bool primed, FrameSound& out) {
     // A step as the player sets off, then one every kStepSeconds of game
     // time while they keep moving (none while paused).
     if (!view.player.present || !view.player.moving) {
@@ -108,6 +129,46 @@ void AudioCues::listen_fight(const combat::CombatView& view, double game_time, F
         if (primed) add_cue(out, Effect::Footstep, kFootstepGain);
         next_step_ = (next_step_ && game_time - *next_step_ < kStepSeconds ? *next_step_ : game_time) + kStepSeconds;
     }
+}
+
+// Each running enemy within earshot steps every kEnemyStepSeconds of its
+// run, quieter the farther it is.
+void AudioCues::listen_enemy_steps(const combat::CombatView& view, bool primed, FrameSound& out) {
+    enemy_steps_.resize(view.enemies.size(), -1);
+    for (std::size_t i = 0; i < view.enemies.size(); ++i) {
+        const combat::ActorView& enemy = view.enemies[i];
+        long& heard = enemy_steps_[i];
+        if (enemy.pose != combat::ActorView::Pose::Walk) {
+            heard = -1;
+            continue;
+        }
+        const long steps = static_cast<long>(std::floor(std::max(0.0, enemy.pose_seconds) / kEnemyStepSeconds));
+        if (steps <= heard) continue;
+        heard = steps;
+        const double metres = std::hypot(enemy.feet.x - view.player.eye.x, enemy.feet.z - view.player.eye.z);
+        if (primed && view.player.present && metres < kEnemyStepsHeard)
+            add_cue(out, Effect::Footstep, kEnemyFootstepGain * clamp_gain(1 - metres / kEnemyStepsHeard));
+    }
+}
+
+// Now and then, in a level, a burst of gunfire far off.
+void AudioCues::listen_far_off(const combat::CombatView& view, double game_time, bool primed, FrameSound& out) {
+    if (view.environment == 0) {
+        next_far_off_.reset();
+        return;
+    }
+    const auto wait = [this] { return kDistantGunfireMin + (kDistantGunfireMax - kDistantGunfireMin) * draw(); };
+    if (!next_far_off_) next_far_off_ = game_time + wait();
+    if (game_time < *next_far_off_) return;
+    if (primed) add_cue(out, Effect::DistantGunfire, kFarOffLow + (kFarOffHigh - kFarOffLow) * static_cast<float>(draw()));
+    next_far_off_ = game_time + wait();
+}
+
+double AudioCues::draw() {
+    random_ ^= random_ << 13;
+    random_ ^= random_ >> 17;
+    random_ ^= random_ << 5;
+    return static_cast<double>(random_) / 4294967296.0;
 }
 
 }  // namespace client

@@ -28,6 +28,22 @@ void AudioMixer::set_master_volume(float volume) {
     master_.store(std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f, std::memory_order_relaxed);
 }
 
+void AudioMixer::set_music_gain(float gain) {
+    music_gain_.store(std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f, std::memory_order_relaxed);
+}
+
+void AudioMixer::Loop::add(const Samples* wanted, float gain, float* out, std::size_t frames) {
+    if (wanted != playing) {
+        playing = wanted;
+        at = 0;
+    }
+    if (!playing || playing->empty()) return;
+    for (std::size_t i = 0; i < frames; ++i) {
+        out[i] += (*playing)[at] * gain;
+        if (++at == playing->size()) at = 0;
+    }
+}
+
 void AudioMixer::take_requests() {
     std::uint32_t tail = ring_tail_.load(std::memory_order_relaxed);
     const std::uint32_t head = ring_head_.load(std::memory_order_acquire);
@@ -52,18 +68,11 @@ void AudioMixer::start_voice(const Request& request) {
 
 void AudioMixer::mix(float* out, std::size_t frames) {
     take_requests();
-    const Samples* tune = music_.load(std::memory_order_acquire);
-    if (tune != playing_) {
-        playing_ = tune;
-        music_at_ = 0;
-    }
     const float master = master_.load(std::memory_order_relaxed);
     std::fill(out, out + frames, 0.0f);
-    if (playing_ && !playing_->empty())
-        for (std::size_t i = 0; i < frames; ++i) {
-            out[i] += (*playing_)[music_at_] * kMusicGain;
-            if (++music_at_ == playing_->size()) music_at_ = 0;
-        }
+    music_loop_.add(music_.load(std::memory_order_acquire), kMusicGain * music_gain_.load(std::memory_order_relaxed),
+                    out, frames);
+    ambience_loop_.add(ambience_.load(std::memory_order_acquire), kAmbienceGain, out, frames);
     for (Voice& v : voices_) {
         if (!v.samples) continue;
         const std::size_t n = std::min(frames, v.samples->size() - v.at);

@@ -69,6 +69,8 @@ void AudioPlayer::update(engine::World& world) {
     p.cues.listen(world, p.frame);
     p.mixer.set_master_volume(p.frame.master_volume);
     p.mixer.set_music(p.frame.music ? p.bank.music(*p.frame.music) : nullptr);
+    p.mixer.set_music_gain(p.frame.music_gain);
+    p.mixer.set_ambience(p.bank.ambience(p.frame.ambience));
     for (const Cue& cue : p.frame.cues) p.mixer.play(cue.effect, cue.gain);
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/client/canvas_hud.h"
 #include "platform/client/canvas_overlays.h"
 #include "platform/client/canvas_pictures.h"
 #include "platform/client/canvas_style.h"
@@ -71,6 +72,8 @@ public:
 
     void describe() {
         if (!options_.world_underneath) pictures::menu_backdrop(f_);
+        // Under the scene's UI, so that its dialogs and screens cover it.
+        describe_hud(read_hud(world_), f_);
         for (const GameObject* root : world_.roots()) visit(*root);
         draw_overlay_images();
     }

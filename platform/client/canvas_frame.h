@@ -72,9 +72,9 @@ struct FrameOptions {
     std::string save_error;
 };
 
-// Builds the canvas of the active scene: every UI object active in the
-// hierarchy (rectangles, captions, texts, images, buttons in their state,
-// sliders), then the stand-ins' own screens (an ad on screen, the banner,
+// Builds the canvas of the active scene: in a level the fight's HUD
+// (canvas_hud.h), then every UI object active in the hierarchy (rectangles,
+// captions, texts, images, buttons in their state, sliders), then the stand-ins' own screens (an ad on screen, the banner,
 // the store's confirmation dialog) and the save notice.
 CanvasFrame describe_canvas(engine::World& world, const FrameOptions& options);
 

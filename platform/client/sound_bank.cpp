@@ -158,6 +158,41 @@ Samples footstep() {
     });
 }
 
+// The hammer falling on nothing: a dry, thin tick.
+Samples empty_click() {
+    Noise noise(13);
+    LowPass dull(2500);
+    return render(0.05, [&](double t) {
+        const float n = noise.next();
+        return static_cast<float>(std::sin(kTwoPi * 2600 * t) * 0.6 * std::exp(-t * 160)) +
+               (n - dull(n)) * static_cast<float>(0.5 * std::exp(-t * 250));
+    });
+}
+
+// A shot that lands: a short, bright knock the player learns to listen for.
+Samples hit_tick() {
+    Noise noise(17);
+    LowPass body(3000);
+    return render(0.07, [&](double t) {
+        return static_cast<float>(std::sin(kTwoPi * 1900 * t) * std::exp(-t * 90)) +
+               body(noise.next()) * static_cast<float>(0.6 * std::exp(-t * 120));
+    });
+}
+
+// A few shots far off: dull thuds with a long echo, not quite evenly spaced.
+Samples distant_gunfire() {
+    Noise noise(29);
+    LowPass body(700), echo(300);
+    constexpr double kShotsAt[] = {0.0, 0.13, 0.25, 0.41, 0.52, 0.90, 1.02};
+    return render(2.0, [&](double t) {
+        float thud = 0;
+        for (const double at : kShotsAt)
+            if (t >= at) thud += static_cast<float>(std::exp(-(t - at) * 30));
+        const float n = noise.next();
+        return body(n) * thud * 2.0f + echo(n) * static_cast<float>(1.5 * std::exp(-t * 1.5));
+    });
+}
+
 // A voice falling in pitch: a buzzing tone through a dull filter.
 Samples cry(double seconds, double from_hz, double to_hz, std::uint32_t seed) {
     Noise noise(seed);
@@ -243,6 +278,53 @@ void add_lead(Samples& loop) {
     }
 }
 
+// ---- ambience ------------------------------------------------------------------------
+
+constexpr double kAmbienceSeconds = 8;
+constexpr double kAmbienceFade = 1;
+constexpr float kAmbiencePeak = 0.5f;
+
+// `seconds` of sound whose end runs into its start: the extra second made
+// past the end is faded in over the first.
+Samples seamless(double seconds, const std::function<float(double)>& at) {
+    Samples made = render(seconds + kAmbienceFade, at);
+    const std::size_t length = samples_for(seconds), fade = made.size() - length;
+    for (std::size_t i = 0; i < fade; ++i) {
+        const float k = static_cast<float>(i) / static_cast<float>(fade);
+        made[i] = made[i] * k + made[length + i] * (1 - k);
+    }
+    made.resize(length);
+    return made;
+}
+
+Samples warm_wind_and_insects() {
+    Noise noise(61), chirp_noise(67);  // the second: a faint grain under the buzz
+    LowPass wind(350), hiss(2500);
+    return seamless(kAmbienceSeconds, [&](double t) {
+        const float n = noise.next();
+        const double gust = 0.6 + 0.4 * std::sin(kTwoPi * t / 4) * std::sin(kTwoPi * t / 2.7);
+        // Insects: a high buzz pulsing in short trills.
+        const double trill = std::max(0.0, std::sin(kTwoPi * 0.35 * t)) * (0.5 + 0.5 * std::sin(kTwoPi * 28 * t));
+        const float buzz = static_cast<float>(std::sin(kTwoPi * 4200 * t) * trill * 0.05);
+        const float w = wind(n);
+        return w * static_cast<float>(gust * 2.5) + (hiss(n) - w) * 0.05f + buzz + chirp_noise.next() * 0.002f;
+    });
+}
+
+Samples cold_wind() {
+    Noise noise(71);
+    LowPass low(220), high(900);
+    return seamless(kAmbienceSeconds, [&](double t) {
+        const float n = noise.next();
+        const double swell = 0.5 + 0.5 * std::sin(kTwoPi * t / 5.3) * std::sin(kTwoPi * t / 3.1 + 1);
+        // A hollow howl: a band of noise and a faint wavering whistle.
+        const float rumble = low(n), band = high(n) - rumble;
+        const double waver = 0.6 + 0.4 * std::sin(kTwoPi * t / 2.2);
+        const float whistle = static_cast<float>(std::sin(kTwoPi * 520 * t) * 0.04 * swell * waver);
+        return band * static_cast<float>(0.8 + 1.6 * swell) + rumble * 0.8f + whistle;
+    });
+}
+
 }  // namespace
 
 Effect shot_for_slot(int slot) {
@@ -260,6 +342,9 @@ Samples synthesize_effect(Effect effect) {
         case Effect::Footstep: out = footstep(); break;
         case Effect::EnemyDeath: out = cry(0.6, 200, 110, 41); break;
         case Effect::PlayerDeath: out = cry(1.4, 260, 70, 43); break;
+        case Effect::EmptyClick: out = empty_click(); break;
+        case Effect::HitTick: out = hit_tick(); break;
+        case Effect::DistantGunfire: out = distant_gunfire(); break;
         case Effect::Count: return out;
         default: {
             const auto index = static_cast<std::size_t>(effect) - static_cast<std::size_t>(Effect::SidearmShot);
@@ -279,12 +364,25 @@ Samples synthesize_battle_music() {
     return loop;
 }
 
+Samples synthesize_ambience(int environment) {
+    Samples out = environment == 2 ? cold_wind() : warm_wind_and_insects();
+    normalise(out, kAmbiencePeak);
+    return out;
+}
+
 const Samples* SoundBank::music(std::string_view name) const { return name == "Battle" ? &battle : nullptr; }
+
+const Samples* SoundBank::ambience(int environment) const {
+    if (environment < 1 || environment > static_cast<int>(ambiences.size())) return nullptr;
+    return &ambiences[static_cast<std::size_t>(environment - 1)];
+}
 
 SoundBank make_sound_bank() {
     SoundBank bank;
     for (std::size_t e = 0; e < kEffectCount; ++e) bank.effects[e] = synthesize_effect(static_cast<Effect>(e));
     bank.battle = synthesize_battle_music();
+    for (int e = 1; e <= static_cast<int>(bank.ambiences.size()); ++e)
+        bank.ambiences[static_cast<std::size_t>(e - 1)] = synthesize_ambience(e);
     return bank;
 }
 

@@ -29,6 +29,9 @@ enum class Effect : std::size_t {
     Footstep,
     EnemyDeath,
     PlayerDeath,
+    EmptyClick,      // the trigger on an empty magazine
+    HitTick,         // the player's shot landed
+    DistantGunfire,  // a burst from a fight far off
     Count
 };
 
@@ -43,14 +46,20 @@ Samples synthesize_effect(Effect effect);
 // "Battle": four bars of drums, bass and lead at 120 beats a minute, made
 // to loop without a seam.
 Samples synthesize_battle_music();
+// The air of an environment, made to loop without a seam: 1 warm wind and
+// insects over sand at midday, 2 a cold wind at dusk over snow.
+Samples synthesize_ambience(int environment);
 
 struct SoundBank {
     std::array<Samples, kEffectCount> effects;
     Samples battle;
+    std::array<Samples, 2> ambiences;
 
     const Samples& effect(Effect e) const { return effects[static_cast<std::size_t>(e)]; }
     // The tune for a music name; nullptr for a name the game has no tune for.
     const Samples* music(std::string_view name) const;
+    // The ambience of environment 1 or 2; nullptr for any other.
+    const Samples* ambience(int environment) const;
 };
 
 SoundBank make_sound_bank();

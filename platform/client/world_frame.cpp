@@ -33,12 +33,6 @@ void collect_pickups(const engine::GameObject& object, std::vector<PickupSpot>& 
     }
 }
 
-const combat::LevelGeometry* active_geometry(engine::World& world) {
-    for (const combat::LevelGeometry* geometry : world.find_components<combat::LevelGeometry>())
-        if (geometry->map && geometry->game_object().active_in_hierarchy()) return geometry;
-    return nullptr;
-}
-
 }  // namespace
 
 Camera camera_for(const combat::PlayerView& player, int width, int height, float field_of_view) {
@@ -69,13 +63,13 @@ std::optional<glm::vec2> project(const Camera& camera, glm::vec3 point) {
 }
 
 std::shared_ptr<const combat::LevelMap> active_map(engine::World& world) {
-    const combat::LevelGeometry* geometry = active_geometry(world);
+    const combat::LevelGeometry* geometry = combat::active_level_geometry(world);
     return geometry ? geometry->map : nullptr;
 }
 
 WorldState read_world(engine::World& world) {
     WorldState state;
-    const combat::LevelGeometry* geometry = active_geometry(world);
+    const combat::LevelGeometry* geometry = combat::active_level_geometry(world);
     if (!geometry) return state;
     state.map = geometry->map;
     state.combat = combat::view_of(world);
@@ -109,7 +103,8 @@ void describe_world(const combat::LevelMap& map, const combat::CombatView& comba
     for (const combat::GrenadeView& grenade : combat.grenades) add_grenade(dynamic, to_vec(grenade.at));
     for (const combat::ExplosionView& explosion : combat.explosions) add_explosion(glow, explosion);
     if (combat.player.present && combat.player.hit_points >= 1)
-        add_view_weapon(weapon, weapon, frame.camera.eye_frame, combat.player.weapon_slot, combat.player.recoil);
+        add_view_weapon(weapon, weapon, frame.camera.eye_frame, combat.player.weapon_slot, combat.player.recoil,
+                        combat.player.reload);
 }
 
 }  // namespace client

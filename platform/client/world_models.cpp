@@ -87,12 +87,19 @@ Posture posture_of(const combat::ActorView& actor) {
 
 glm::vec3 tinted(glm::vec3 colour, float red) { return glm::mix(colour, glm::vec3(0.85f, 0.1f, 0.08f), red); }
 
+constexpr double kHitFlashSeconds = 0.12;
+
 // A limb hanging from its joint, swung about the body's x axis.
 void add_limb(MeshBuilder& mesh, const glm::mat4& body, glm::vec3 joint, float swing, glm::vec3 size, glm::vec3 colour) {
     mesh.box(turned(at(body, joint), swing, kX), {0, -size.y * 0.5f, 0}, size, colour, Surface::Plain);
 }
 
 }  // namespace
+
+float hit_flash(double since_hit) {
+    if (!(since_hit >= 0) || since_hit >= kHitFlashSeconds) return 0;
+    return static_cast<float>(1 - since_hit / kHitFlashSeconds);
+}
 
 glm::mat4 facing(glm::vec3 feet, double yaw) {
     return glm::rotate(glm::translate(glm::mat4(1), feet), static_cast<float>(yaw), kY);
@@ -102,15 +109,18 @@ void add_soldier(MeshBuilder& mesh, MeshBuilder& glow, const combat::ActorView& 
     const Posture p = posture_of(actor);
     const glm::vec3 feet{static_cast<float>(actor.feet.x), static_cast<float>(actor.feet.y), static_cast<float>(actor.feet.z)};
     const glm::mat4 body = at(turned(facing(feet, actor.yaw), p.lean, kX), {0, p.lift, 0});
-    const glm::vec3 cloth = tinted(look.uniform, p.red), gear = tinted(look.gear, p.red);
+    // A hit shows at once as a white flash, beside the flinch's red.
+    const float flash = 0.85f * hit_flash(actor.since_hit);
+    const auto lit = [flash](glm::vec3 c) { return glm::mix(c, glm::vec3(1.0f), flash); };
+    const glm::vec3 cloth = lit(tinted(look.uniform, p.red)), gear = lit(tinted(look.gear, p.red));
 
     add_limb(mesh, body, {-0.1f, 0.9f, 0}, p.left_leg, {0.16f, 0.85f, 0.18f}, cloth * 0.85f);
     add_limb(mesh, body, {0.1f, 0.9f, 0}, p.right_leg, {0.16f, 0.85f, 0.18f}, cloth * 0.85f);
-    add_limb(mesh, body, {-0.1f, 0.12f, 0.03f}, p.left_leg, {0.17f, 0.12f, 0.26f}, kBoots);
-    add_limb(mesh, body, {0.1f, 0.12f, 0.03f}, p.right_leg, {0.17f, 0.12f, 0.26f}, kBoots);
+    add_limb(mesh, body, {-0.1f, 0.12f, 0.03f}, p.left_leg, {0.17f, 0.12f, 0.26f}, lit(kBoots));
+    add_limb(mesh, body, {0.1f, 0.12f, 0.03f}, p.right_leg, {0.17f, 0.12f, 0.26f}, lit(kBoots));
     mesh.box(body, {0, 1.2f, 0}, {0.44f, 0.62f, 0.26f}, cloth, Surface::Plain);
     mesh.box(body, {0, 1.25f, 0.02f}, {0.46f, 0.3f, 0.28f}, gear, Surface::Plain);  // webbing
-    mesh.box(body, {0, 1.62f, 0}, {0.22f, 0.22f, 0.22f}, tinted(kSkin, p.red), Surface::Plain);
+    mesh.box(body, {0, 1.62f, 0}, {0.22f, 0.22f, 0.22f}, lit(tinted(kSkin, p.red)), Surface::Plain);
     mesh.box(body, {0, 1.75f, -0.01f}, {0.27f, 0.1f, 0.29f}, gear, Surface::Plain);  // helmet
 
     glm::mat4 rifle;
@@ -127,8 +137,8 @@ void add_soldier(MeshBuilder& mesh, MeshBuilder& glow, const combat::ActorView& 
         // Held low across the chest, muzzle down and to the left.
         rifle = turned(turned(at(body, {0.0f, 1.1f, 0.25f}), -0.5f, kY), 0.5f, kX);
     }
-    mesh.box(rifle, {0, 0, 0}, {0.06f, 0.09f, 0.78f}, kGunMetal, Surface::Plain);
-    mesh.box(rifle, {0, -0.08f, 0.05f}, {0.04f, 0.12f, 0.06f}, kBlackened, Surface::Plain);
+    mesh.box(rifle, {0, 0, 0}, {0.06f, 0.09f, 0.78f}, lit(kGunMetal), Surface::Plain);
+    mesh.box(rifle, {0, -0.08f, 0.05f}, {0.04f, 0.12f, 0.06f}, lit(kBlackened), Surface::Plain);
     if (actor.muzzle_flash && actor.pose != Pose::Dead) {
         glow.box(rifle, {0, 0, 0.5f}, {0.2f, 0.2f, 0.26f}, kFlash, Surface::Glow);
         glow.box(rifle, {0, 0, 0.5f}, {0.42f, 0.06f, 0.06f}, kFlash, Surface::Glow);
@@ -195,13 +205,17 @@ const std::vector<WeaponShape>& weapon_shapes() {
 
 }  // namespace
 
-void add_view_weapon(MeshBuilder& mesh, MeshBuilder& glow, const glm::mat4& eye_frame, int slot, double recoil) {
+void add_view_weapon(MeshBuilder& mesh, MeshBuilder& glow, const glm::mat4& eye_frame, int slot, double recoil,
+                     double reload) {
     const std::vector<WeaponShape>& shapes = weapon_shapes();
     const WeaponShape& shape = shapes[static_cast<std::size_t>(slot >= 0 && slot < static_cast<int>(shapes.size()) ? slot : 0)];
     const float kick = static_cast<float>(std::clamp(recoil, 0.0, 1.0));
+    // A reload lowers it and tips the muzzle down, then brings it back.
+    const float dip = reload >= 0 ? static_cast<float>(std::sin(glm::pi<double>() * std::min(reload, 1.0))) : 0.0f;
     // Held low and to the right; a shot pushes it back and tips the muzzle up.
-    const glm::mat4 held = at(eye_frame, {0.17f, -0.19f + 0.01f * kick, 0.5f - 0.07f * kick});
-    const glm::mat4 grip = glm::scale(turned(turned(held, -0.05f, kY), -0.12f * kick, kX), glm::vec3(0.85f));
+    const glm::mat4 held = at(eye_frame, {0.17f, -0.19f + 0.01f * kick - 0.22f * dip, 0.5f - 0.07f * kick});
+    const glm::mat4 grip =
+        glm::scale(turned(turned(held, -0.05f, kY), -0.12f * kick + 0.6f * dip, kX), glm::vec3(0.85f));
     for (const Part& part : shape.parts) mesh.box(grip, part.centre, part.size, part.colour, Surface::Plain);
     mesh.box(grip, {0, -0.04f, 0}, {0.07f, 0.07f, 0.1f}, kSkin, Surface::Plain);  // the hand on the grip
     if (shape.fires && kick > 0.75f) {

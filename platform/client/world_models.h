@@ -23,12 +23,17 @@ struct PickupSpot {
 glm::mat4 facing(glm::vec3 feet, double yaw);
 
 // An enemy soldier: limbs as boxes, walk cycle, aim and fire pose with its
-// muzzle flash, a flinch when hit, a fall when dead.
+// muzzle flash, a flinch and a brief white flash when hit, a fall when dead.
 void add_soldier(MeshBuilder& mesh, MeshBuilder& glow, const combat::ActorView& actor, const WorldLook& look);
 
 // The player's weapon held in view, in the eye's frame `eye_frame` (x right,
 // y up, z forward), kicked back by the recoil; one shape per weapon slot.
-void add_view_weapon(MeshBuilder& mesh, MeshBuilder& glow, const glm::mat4& eye_frame, int slot, double recoil);
+// `reload` (0 to 1, negative for none) dips it out of view and back.
+void add_view_weapon(MeshBuilder& mesh, MeshBuilder& glow, const glm::mat4& eye_frame, int slot, double recoil,
+                     double reload = -1);
+
+// How white a soldier shows this long after a hit landed on it (0 to 1).
+float hit_flash(double since_hit);
 
 // The objective's model ("tank", "helicopter", "missile", "cache"; anything
 // else reads as a cache). `seconds` turns the rotors.

@@ -1,7 +1,6 @@
 #include "platform/combat/combat_kit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <limits>
 
 #include "platform/combat/auto_player.h"
@@ -25,18 +24,6 @@ constexpr std::size_t kNoisesKept = 32;
 
 // With no map found, how many frames pass before looking for one again.
 constexpr std::uint64_t kFieldRecheckFrames = 30;
-
-// "Level7" is mission level 7, "SurvivalLevel" survival (0); else unknown.
-int level_number_of(const engine::GameObject& root) {
-    const std::string& name = root.name();
-    if (name == "SurvivalLevel") return 0;
-    constexpr std::string_view kPrefix = "Level";
-    if (name.size() <= kPrefix.size() || name.compare(0, kPrefix.size(), kPrefix) != 0) return -1;
-    int number = -1;
-    const char* first = name.data() + kPrefix.size();
-    const auto [end, error] = std::from_chars(first, name.data() + name.size(), number);
-    return error == std::errc() && end == name.data() + name.size() ? number : -1;
-}
 
 template <class T>
 void erase_one(std::vector<T*>& list, T* item) {
@@ -97,7 +84,7 @@ const Battlefield& CombatKit::battlefield(engine::World& world) {
     field_source_.reset();
     for (LevelGeometry* geometry : world.find_components<LevelGeometry>())
         if (geometry->is_active_and_enabled() && geometry->map) {
-            field_ = std::make_unique<Battlefield>(geometry->map, level_number_of(geometry->game_object()));
+            field_ = std::make_unique<Battlefield>(geometry->map, geometry->level_number());
             field_source_ = engine::Ref<LevelGeometry>(geometry);
             return *field_;
         }

@@ -91,6 +91,8 @@ public:
     static constexpr double kWalkSpeed = 3.5;   // metres per second
     static constexpr double kRunSpeed = 6.5;
     static constexpr double kMaxPitch = 1.4;    // radians, up or down
+    // A game time before any game: "never happened".
+    static constexpr double kNever = -1e9;
 
     // The slot of gun 1 to 6; -1 for any other number.
     static int gun_slot(int gun);
@@ -99,6 +101,8 @@ public:
     void heal(double amount);              // an ordinary heal
     void set_hit_points(double value);
     void damage(double amount);            // runs the death routine below 1
+    // The same, from a shooter standing at `from` (the damage-direction arc).
+    void damage(double amount, const engine::Vec3& from);
     bool dead() const;
 
     int current_weapon_slot() const;
@@ -141,10 +145,24 @@ public:
     // Starts a reload when the magazine is not full and rounds are left.
     void reload();
     bool reloading() const { return reload_left_ > 0; }
+    // How far the reload in progress has come: 0 at its start, 1 done; 0
+    // when none is in progress.
+    double reload_progress() const;
+    // Trigger pulls that met an empty magazine (each clicks).
+    std::uint64_t dry_fires() const { return dry_fires_; }
     std::uint64_t shots_fired() const { return shots_fired_; }
     std::uint64_t hits_landed() const { return hits_landed_; }
+    // Game time of the player's last shot that hit an enemy, and of the last
+    // that killed one (far in the past before the first).
+    double last_hit_time() const { return last_hit_time_; }
+    double last_kill_time() const { return last_kill_time_; }
+    // Shots that landed on a living enemy: each shows a hit marker.
+    std::uint64_t marked_hits() const { return marked_hits_; }
     double recoil() const { return recoil_; }
     double hurt() const { return hurt_; }
+    // Where the last hit on the player came from; none for a hit without a
+    // shooter (a blast, a scripted hit).
+    const std::optional<engine::Vec3>& hurt_from() const { return hurt_from_; }
 
     // ---- walking to a place (the driver's walk-to) --------------------------------
     // Walks along the ground toward a point, stopping within `stop_within`
@@ -188,10 +206,15 @@ private:
     double cooldown_ = 0;
     bool trigger_pulled_ = false;  // at the end of the last frame
     double reload_left_ = 0;
+    double reload_length_ = 0;
     double recoil_ = 0;
     double hurt_ = 0;
+    std::optional<engine::Vec3> hurt_from_;
     std::uint64_t shots_fired_ = 0;
     std::uint64_t hits_landed_ = 0;
+    std::uint64_t dry_fires_ = 0;
+    std::uint64_t marked_hits_ = 0;
+    double last_hit_time_ = kNever, last_kill_time_ = kNever;
     std::vector<engine::Vec3> route_;
     double route_stop_ = 0;
     engine::Vec3 route_target_;
@@ -253,6 +276,8 @@ public:
     bool hunts = false;
 
     State state() const { return state_; }
+    // Knows of the player: alerted, moving to a firing position or fighting.
+    bool aware() const { return state_ != State::Guard && state_ != State::Dead; }
     engine::Vec3 feet() const;
     engine::Vec3 eye() const;
     double yaw() const { return yaw_; }
@@ -260,6 +285,9 @@ public:
     bool muzzle_flash() const;
     std::uint64_t shots_fired() const { return shots_fired_; }
     bool recently_hit() const;
+    // Game seconds since the last hit that landed on it, killing one included
+    // (very many before the first).
+    double seconds_since_hit() const;
     // Where it stands guard (where the level put it).
     engine::Vec3 post() const { return post_; }
 
@@ -295,7 +323,8 @@ private:
     double yaw_ = 0;
     engine::Vec3 post_;
     double flash_until_ = -1;
-    double hit_at_ = -1e9;
+    double hit_at_ = -1e9;     // the last hit that left it standing (the flinch)
+    double struck_at_ = -1e9;  // the last hit of any kind (the flash)
     std::uint64_t shots_fired_ = 0;
     std::uint64_t noise_seen_ = 0;
 };

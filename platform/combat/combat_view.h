@@ -23,6 +23,15 @@ struct PlayerView {
     double hit_points = 0;
     bool moving = false;         // walking or running this frame (footsteps)
     std::uint64_t shots_fired = 0;  // counts up with every shot (a sound per weapon slot)
+    std::uint64_t dry_fires = 0;    // counts up with every pull on an empty magazine (a click)
+    // Game seconds since the player's last shot that hit an enemy, and since
+    // the last that killed one (the hit and kill markers).
+    double since_hit = 1e9, since_kill = 1e9;
+    std::uint64_t marked_hits = 0;  // counts up with each of those hits (a tick)
+    // Where the last hit on the player came from, while it is known.
+    bool hurt_from_known = false;
+    engine::Vec3 hurt_from;
+    double reload = -1;          // a reload in progress: 0 at its start to 1; -1 none
 };
 
 struct ActorView {
@@ -33,6 +42,7 @@ struct ActorView {
     double pose_seconds = 0;     // game time spent in this pose (for animation)
     bool muzzle_flash = false;
     std::uint64_t shots_fired = 0;
+    double since_hit = 1e9;      // game seconds since a hit landed on it (the flash)
 };
 
 struct GrenadeView {
@@ -52,6 +62,8 @@ struct CombatView {
     std::vector<ExplosionView> explosions;
     std::uint64_t explosions_total = 0;  // counts up with every explosion
     std::uint64_t pickups_total = 0;     // counts up with every pick-up taken
+    int level_number = -1;               // 1 to 14 a mission, 0 survival, -1 no level
+    int environment = 0;                 // the level's look, 1 or 2; 0 without a level
 };
 
 CombatView view_of(engine::World& world);

@@ -34,6 +34,8 @@ bool Enemy::muzzle_flash() const { return world().game_time() < flash_until_ + k
 
 bool Enemy::recently_hit() const { return world().game_time() - hit_at_ < kHitSeconds; }
 
+double Enemy::seconds_since_hit() const { return world().game_time() - struck_at_; }
+
 void Enemy::awake() {
     post_ = game_object().position;
     const engine::Quat& q = game_object().rotation;
@@ -59,8 +61,9 @@ void Enemy::damage(double amount) {
     if (dead()) return;
     if (!std::isfinite(amount) || amount <= 0) return;
     hit_points_ -= amount;
+    struck_at_ = world().game_time();
     if (!dead()) {
-        hit_at_ = world().game_time();
+        hit_at_ = struck_at_;
         // A guard that is shot in a live fight knows at once that it is under fire.
         const CombatKit* kit = world().service<CombatKit>();
         if (kit && kit->live_combat && state_ == State::Guard && is_active_and_enabled())

@@ -223,7 +223,7 @@ void Enemy::shoot_at(FirstPersonPlayer& player) {
     kit->make_noise(eye(), senses::kEnemyShotHeard);
     // Walls and cover stop the shot whatever the aim.
     if (!kit->battlefield(world()).clear_line(eye(), raised(player.feet(), kChestHeight))) return;
-    if (random_between(world(), 0, 1) < hit_chance(player)) player.damage(kShotDamage);
+    if (random_between(world(), 0, 1) < hit_chance(player)) player.damage(kShotDamage, eye());
 }
 
 // A place within reach from which the player can be seen, the nearer the

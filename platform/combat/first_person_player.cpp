@@ -35,7 +35,13 @@ void FirstPersonPlayer::damage(double amount) {
     const bool was_alive = !dead();
     hit_points_ -= amount;
     hurt_ = 1;
+    hurt_from_.reset();
     if (was_alive && dead()) run_death_routine();
+}
+
+void FirstPersonPlayer::damage(double amount, const engine::Vec3& from) {
+    damage(amount);
+    if (std::isfinite(amount) && amount > 0) hurt_from_ = from;
 }
 
 void FirstPersonPlayer::run_death_routine() {

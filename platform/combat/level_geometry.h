@@ -13,6 +13,13 @@ namespace combat {
 class LevelGeometry : public engine::Behaviour {
 public:
     std::shared_ptr<const LevelMap> map;
+
+    // The level its root stands for, by the root's name: "Level7" is mission
+    // level 7, "SurvivalLevel" survival (0); any other name -1.
+    int level_number() const;
 };
+
+// The geometry with a map on a level root active in the hierarchy, or nullptr.
+const LevelGeometry* active_level_geometry(engine::World& world);
 
 }  // namespace combat

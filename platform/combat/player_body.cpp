@@ -178,7 +178,12 @@ void FirstPersonPlayer::reload() {
     if (!w.fires() || reloading() || dead()) return;
     const bool spares = w.shown == AmmoShown::Magazine || w.reserve > 0;
     if (w.magazine >= w.ballistics.magazine_size || !spares) return;
-    reload_left_ = w.ballistics.reload_seconds;
+    reload_left_ = reload_length_ = w.ballistics.reload_seconds;
+}
+
+double FirstPersonPlayer::reload_progress() const {
+    if (!reloading() || reload_length_ <= 0) return 0;
+    return std::clamp(1 - reload_left_ / reload_length_, 0.0, 1.0);
 }
 
 void FirstPersonPlayer::finish_reload() {
@@ -218,6 +223,7 @@ void FirstPersonPlayer::work_weapon(double dt) {
     while (cooldown_ <= kTimeSlack) {
         if (!tapped && !world().input().key_held(actions::kFire) && pending_pulls_ <= 0) break;
         if (w.magazine <= 0) {
+            ++dry_fires_;
             // An empty gun reloads by itself; a gun with nothing left is put
             // away for the sidearm, whose spares never run out.
             reload();
@@ -250,10 +256,16 @@ void FirstPersonPlayer::fire_once() {
         if (shot.enemy) hits.emplace_back(shot.enemy, w.ballistics.damage * part_multiplier(shot.part));
     }
     kit->make_noise(from, senses::kPlayerShotHeard);
+    const double now = world().game_time();
     for (auto& [enemy, amount] : hits)
         if (Enemy* e = enemy.get()) {
+            const bool was_alive = !e->dead();
             ++hits_landed_;
             e->damage(amount);
+            if (!was_alive) continue;
+            ++marked_hits_;
+            last_hit_time_ = now;
+            if (e->dead()) last_kill_time_ = now;
         }
 }
 

@@ -46,6 +46,24 @@ TEST(SoundBank, EveryEffectAndTheBattleTuneAreAudibleUnclippedAndRepeatable) {
     EXPECT_EQ(bank().music("Nonesuch"), nullptr);
 }
 
+TEST(SoundBank, EachEnvironmentHasItsOwnAirThatLoopsWithoutASeam) {
+    for (int environment : {1, 2}) {
+        const Samples* air = bank().ambience(environment);
+        ASSERT_NE(air, nullptr) << environment;
+        EXPECT_GT(air->size(), std::size_t(4 * client::kSampleRate)) << environment;
+        EXPECT_GT(rms(*air), 0.03) << environment;
+        EXPECT_LE(peak(*air), 0.51f) << environment;
+        // Round the loop the step is no larger than the steps within it.
+        double largest_step = 0;
+        for (std::size_t i = 1; i < air->size(); ++i)
+            largest_step = std::max(largest_step, double(std::fabs((*air)[i] - (*air)[i - 1])));
+        EXPECT_LE(std::fabs(air->front() - air->back()), largest_step) << environment;
+    }
+    EXPECT_NE(*bank().ambience(1), *bank().ambience(2));
+    EXPECT_EQ(bank().ambience(0), nullptr);
+    EXPECT_EQ(bank().ambience(3), nullptr);
+}
+
 TEST(SoundBank, EachWeaponSlotSoundsItsOwnShot) {
     for (int a = 0; a < 8; ++a) {
         EXPECT_EQ(client::shot_for_slot(a), static_cast<Effect>(a));
@@ -116,6 +134,26 @@ TEST(AudioMixer, MusicLoopsKeepsPlayingWhenAskedAgainAndStops) {
     EXPECT_EQ(mixed(mixer, 1000), start);  // round the loop, the same again
     mixer.set_music(nullptr);
     EXPECT_EQ(rms(mixed(mixer, 512)), 0.0);
+}
+
+TEST(AudioMixer, TheAirLoopsBesideTheTuneAndATuneCanPlayUnderTheEffects) {
+    client::AudioMixer mixer(bank());
+    const Samples* air = bank().ambience(2);
+    mixer.set_ambience(air);
+    const Samples alone = mixed(mixer, 2000);
+    for (std::size_t i = 0; i < alone.size(); i += 101)
+        EXPECT_FLOAT_EQ(alone[i], (*air)[i] * client::AudioMixer::kAmbienceGain) << i;
+    mixer.set_ambience(nullptr);
+    EXPECT_EQ(rms(mixed(mixer, 512)), 0.0);
+
+    const auto tune = [](float gain) {
+        client::AudioMixer m(bank());
+        m.set_music(&bank().battle);
+        m.set_music_gain(gain);
+        return rms(mixed(m, 8192));
+    };
+    EXPECT_NEAR(tune(0.5f), tune(1) * 0.5, tune(1) * 0.01);
+    EXPECT_EQ(tune(std::nanf("")), 0.0);
 }
 
 }  // namespace

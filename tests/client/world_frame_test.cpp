@@ -184,6 +184,32 @@ TEST(WorldModels, SoldiersWalkAimFireFlinchAndFall) {
     EXPECT_LT(highest(soldier(Pose::Dead, 1.5).dynamic), 0.7f);
 }
 
+glm::vec3 mean_colour(const client::WorldMesh& mesh) {
+    glm::vec3 sum{0};
+    for (const client::WorldVertex& v : mesh) sum += v.colour;
+    return mesh.empty() ? sum : sum / static_cast<float>(mesh.size());
+}
+
+float mean_height(const client::WorldMesh& mesh) {
+    float sum = 0;
+    for (const client::WorldVertex& v : mesh) sum += v.position.y;
+    return mesh.empty() ? 0 : sum / static_cast<float>(mesh.size());
+}
+
+TEST(WorldModels, AHitFlashesTheSoldierWhiteForAMoment) {
+    combat::LevelMap map = yard_map();
+    map.objective.reset();
+    const auto soldier = [&map](double since_hit) {
+        combat::CombatView view = enemy_ahead(8);
+        view.enemies[0].since_hit = since_hit;
+        return mean_colour(describe(map, view).dynamic);
+    };
+    const glm::vec3 never = soldier(1e9), struck = soldier(0.02);
+    for (int c = 0; c < 3; ++c) EXPECT_GT(struck[c], never[c] + 0.25f) << c;
+    EXPECT_EQ(soldier(0.5), never);  // gone by the time the flinch ends
+    EXPECT_EQ(client::hit_flash(-1), 0.0f);
+}
+
 TEST(WorldModels, EachWeaponSlotHasItsOwnShapeAndRecoilPushesItBack) {
     combat::CombatView view = enemy_ahead();
     view.enemies.clear();
@@ -205,6 +231,14 @@ TEST(WorldModels, EachWeaponSlotHasItsOwnShapeAndRecoilPushesItBack) {
     const client::WorldMesh kicked = describe(yard_map(), view).weapon;
     EXPECT_LT(kicked[0].position.z, rest[0].position.z);  // the eye looks along +z
     EXPECT_GT(kicked.size(), rest.size());                // and the muzzle flashes
+    // A reload dips the weapon out of the way and brings it back.
+    view.player.recoil = 0;
+    for (const double progress : {0.0, 0.5, 1.0}) {
+        view.player.reload = progress;
+        const float dip = mean_height(rest) - mean_height(describe(yard_map(), view).weapon);
+        EXPECT_NEAR(dip, progress == 0.5 ? 0.2f : 0.0f, progress == 0.5 ? 0.1f : 0.01f) << progress;
+    }
+    view.player.reload = -1;
     view.player.hit_points = 0;
     EXPECT_TRUE(describe(yard_map(), view).weapon.empty());
 }

@@ -3,6 +3,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "platform/combat/combat_view.h"
 #include "platform/combat/thrown_grenade.h"
 #include "tests/combat/kit_arena.h"
 #include "tests/combat/test_map.h"
@@ -98,6 +99,63 @@ TEST_F(FightArena, FiringUsesTheMagazineAndReloadsFromTheReserve) {
     EXPECT_EQ(gun.reserve, 88);
 }
 
+TEST_F(FightArena, TheViewTellsOfHitsKillsEmptyClicksReloadsAndWhereAHitCameFrom) {
+    const auto me = [&] { return combat::view_of(world).player; };
+    const auto open = [&] {
+        for (const combat::ActorView& a : combat::view_of(world).enemies)
+            if (a.feet == world.find("Open")->position) return a;
+        return combat::ActorView{};
+    };
+    EXPECT_GT(me().since_hit, 1e6);
+    EXPECT_GT(me().since_kill, 1e6);
+    EXPECT_GT(open().since_hit, 1e6);
+
+    // The marksman rifle: a body hit leaves the enemy standing, a second kills.
+    player().select_weapon_slot(combat::FirstPersonPlayer::gun_slot(6));
+    const Vec3 f = world.find("Open")->position;
+    player().look_at({f.x, 1.1, f.z});
+    player().pull_trigger(1);
+    frames(30);
+    EXPECT_NEAR(me().since_hit, 29.0 / 60, 1e-6);
+    EXPECT_EQ(me().marked_hits, 1u);
+    EXPECT_GT(me().since_kill, 1e6);
+    EXPECT_NEAR(open().since_hit, 29.0 / 60, 1e-6);
+    player().pull_trigger(1);
+    frames(1);
+    ASSERT_TRUE(enemy("Open").dead());
+    EXPECT_EQ(me().since_kill, 0);
+    EXPECT_EQ(me().since_hit, 0);
+    EXPECT_EQ(open().since_hit, 0);  // the killing hit flashes too
+    frames(30);
+    player().look_at({f.x, f.y + 0.3, f.z});
+    player().pull_trigger(1);  // into the body on the ground: no hit to mark
+    frames(30);
+    EXPECT_NEAR(me().since_hit, 1.0, 1e-6);
+    EXPECT_EQ(me().marked_hits, 2u);
+
+    // The sidearm into the sky: twelve rounds, then a pull that clicks and
+    // reloads before it fires.
+    player().select_weapon_slot(combat::FirstPersonPlayer::kDefaultWeaponSlot);
+    player().look_at({0, 50, 5});
+    player().pull_trigger(13);
+    double reload_seen = -1;
+    for (int i = 0; i < 60 * 6; ++i) {
+        frames(1);
+        if (me().reload >= 0) reload_seen = std::max(reload_seen, me().reload);
+    }
+    EXPECT_EQ(me().dry_fires, 1u);
+    EXPECT_GT(reload_seen, 0.9);
+    EXPECT_LE(reload_seen, 1.0);
+    EXPECT_EQ(me().reload, -1);
+    EXPECT_EQ(player().shots_fired(), 3u + 13u);
+
+    player().damage(5, {3, 1.6, 0});
+    EXPECT_TRUE(me().hurt_from_known);
+    EXPECT_EQ(me().hurt_from, (Vec3{3, 1.6, 0}));
+    player().damage(5);  // no shooter: the arc has no direction
+    EXPECT_FALSE(me().hurt_from_known);
+}
+
 // A grenade lying still where the test puts it.
 void drop_grenade(engine::World& w, Vec3 at) { w.instantiate(combat::build_thrown_grenade, at, {}); }
 
@@ -157,6 +215,10 @@ TEST_F(FightArena, AnAlertedEnemyReachesAFiringPositionAndDealsDamage) {
     const Vec3 at = world.find("Behind")->position;
     EXPECT_TRUE(kit.battlefield(world).clear_line({at.x, 1.6, at.z}, player().eye()));
     EXPECT_EQ(enemy("Behind").state(), combat::Enemy::State::Fighting);
+    // The player knows where the shots came from.
+    ASSERT_TRUE(player().hurt_from());
+    EXPECT_NEAR(player().hurt_from()->x, at.x, 1e-9);
+    EXPECT_NEAR(player().hurt_from()->z, at.z, 1e-9);
 }
 
 // A live fight of the player standing in the open against two enemies.

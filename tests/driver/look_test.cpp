@@ -3,6 +3,7 @@
 #include "driver/run/session.h"
 #include "driver/vocab/look.h"
 #include "tests/driver/probe_scene.h"
+#include "tests/gameplay/gameplay_fixture.h"
 
 namespace {
 
@@ -48,6 +49,36 @@ TEST(DriverLook, DumpShowsOneObjectsState) {
     }
     const std::string probe = commando::driver::render_dump(session.world(), *session.world().find("Probe"));
     EXPECT_NE(probe.find("components DriverProbe, AudioSource (\"Shot\", played 0)"), std::string::npos) << probe;
+}
+
+using DriverLookInALevel = commando::testing::GameplayTest;
+
+bool has_line(const std::string& look, const std::string& line) {
+    return ("\n" + look + "\n").find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST_F(DriverLookInALevel, ListsEachLivingEnemyOfThePackThenTheShownObjectiveAndThePickups) {
+    play_level(3);
+    const int enemies = handler().totalEnemies;
+    // 10 m west and 15 m south of the third soldier of the first pack, facing north.
+    const engine::Vec3 soldier = world().find("EnemiesPack0")->child(2)->position;
+    player().game_object().position = {soldier.x + 10, 0, soldier.z - 15};
+    player().set_look(0, 0);
+    std::string look = commando::driver::render_look(world());
+    EXPECT_TRUE(has_line(look, "@EnemiesPack0/2 18 m ahead-left")) << look;
+    EXPECT_NE(look.find("\nhealth @"), std::string::npos) << look;
+    EXPECT_EQ(look.find("objective"), std::string::npos) << look;  // hidden until the packs are down
+
+    kill(1);  // the first soldier of the pack
+    look = commando::driver::render_look(world());
+    EXPECT_EQ(look.find("@EnemiesPack0/0 "), std::string::npos) << look;
+    EXPECT_NE(look.find("@EnemiesPack0/1 "), std::string::npos) << look;
+
+    kill(enemies - 1);
+    look = commando::driver::render_look(world());
+    EXPECT_EQ(look.find("@EnemiesPack"), std::string::npos) << look;
+    EXPECT_NE(look.find("\nobjective @Tank "), std::string::npos) << look;
+    EXPECT_LT(look.find("\nobjective @Tank "), look.find("\nhealth @")) << look;
 }
 
 }  // namespace
