@@ -2,13 +2,13 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <cstdlib>
 
 #include "platform/client/audio_player.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/client/frame_renderer.h"
+#include "platform/client/gl_debug.h"
 #include "platform/client/input_router.h"
 #include "platform/combat/combat_view.h"
 #include "platform/engine/world.h"
@@ -19,7 +19,7 @@ struct GameWindow::Impl {
     WindowOptions options;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool sdl = false, ttf = false;
+    bool sdl = false;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<AudioPlayer> audio = std::make_unique<AudioPlayer>();
     bool audio_open = false;
@@ -33,7 +33,6 @@ struct GameWindow::Impl {
         audio.reset();     // and the sound while SDL's audio is up
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (ttf) TTF_Quit();
         if (sdl) SDL_Quit();
     }
 
@@ -97,16 +96,12 @@ bool GameWindow::open(const WindowOptions& options, std::string* error) {
         return false;
     }
     i.sdl = true;
-    if (TTF_Init() != 0) {
-        if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
-        return false;
-    }
-    i.ttf = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    if (options.gl_debug) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.visible ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
     if (options.visible && options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -121,6 +116,7 @@ bool GameWindow::open(const WindowOptions& options, std::string* error) {
         if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return false;
     }
+    if (options.gl_debug) gl::watch_errors();
     SDL_GL_SetSwapInterval(1);
     i.renderer = std::make_unique<FrameRenderer>();
     if (!i.renderer->init(error)) return false;

@@ -16,6 +16,13 @@ struct WindowOptions {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    // A debug context whose GL errors are collected (gl::error_count):
+    // debug builds and the tests.
+#ifdef NDEBUG
+    bool gl_debug = false;
+#else
+    bool gl_debug = true;
+#endif
 };
 
 // The game's window: SDL2 with an OpenGL 3.3 core context, the player's

@@ -5,7 +5,7 @@ namespace client::world_shaders {
 // Everything that is constant across a face is worked out per vertex
 // (light, the surface's pattern parameters): a software rasteriser then
 // shades each pixel with a few branch-free operations.
-const char* const kWorldVertex = R"(#version 330 core
+const char* const kWorldVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_colour;
@@ -55,7 +55,7 @@ void main() {
 }
 )";
 
-const char* const kWorldFragment = R"(#version 330 core
+const char* const kWorldFragment = R"(
 in vec3 v_lit;
 in vec2 v_uv;
 in float v_depth;
@@ -89,7 +89,7 @@ void main() {
 // the direction the vertex looks in (the gradient and the sun's glow are
 // smooth enough); pixels only take the interpolated colour. The sun's disc
 // is a glowing ball of the world mesh.
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = R"(
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_ahead;
@@ -117,7 +117,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = R"(
 in vec3 v_colour;
 out vec4 o_colour;
 void main() { o_colour = vec4(v_colour, 1.0); }
@@ -126,7 +126,7 @@ void main() { o_colour = vec4(v_colour, 1.0); }
 // The red edge as a ring of quads from the viewport's border (strongest)
 // to an inner rectangle (clear), drawn from gl_VertexID alone: the centre
 // of the view costs nothing.
-const char* const kHurtVertex = R"(#version 330 core
+const char* const kHurtVertex = R"(
 uniform float u_hurt;
 out float v_alpha;
 const vec2 kOuter[4] = vec2[4](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, 1));
@@ -143,7 +143,7 @@ void main() {
 }
 )";
 
-const char* const kHurtFragment = R"(#version 330 core
+const char* const kHurtFragment = R"(
 in float v_alpha;
 out vec4 o_colour;
 void main() { o_colour = vec4(0.85, 0.0, 0.0, v_alpha); }
