@@ -240,6 +240,10 @@ struct CanvasRenderer::Impl {
                 text(item, scale);
                 continue;
             }
+            if (item.shape == Shape::RoundedRect) {
+                rounded_rect(item, scale);
+                continue;
+            }
             const auto first = static_cast<GLint>(batch.size());
             const auto x0 = static_cast<float>(item.rect.x), y0 = static_cast<float>(item.rect.y);
             const auto x1 = static_cast<float>(item.rect.x + item.rect.w), y1 = static_cast<float>(item.rect.y + item.rect.h);
@@ -247,6 +251,33 @@ struct CanvasRenderer::Impl {
                  static_cast<float>(item.rect.h * scale));
             add_range(first, item.shape == Shape::Rect ? kFlat : kShape);
         }
+    }
+
+    // A rounded rectangle (the HUD's pills and panels) is mostly flat: its
+    // corners go through the distance shader, each a corner-sized piece of
+    // the whole shape, and the rest is three flat rectangles. The corner's
+    // radius is the shader's own: min(12, a quarter of the shorter side),
+    // in pixels.
+    void rounded_rect(const DrawItem& item, double scale) {
+        const engine::Rect& r = item.rect;
+        const auto w = static_cast<float>(r.w * scale), h = static_cast<float>(r.h * scale);
+        const float radius_px = std::min(12.0f, 0.25f * std::min(w, h));
+        // A pixel's margin past the radius keeps the antialiased edge in the corner pieces.
+        const float corner = std::min((radius_px + 1) / static_cast<float>(scale), static_cast<float>(std::min(r.w, r.h) / 2));
+        const auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+        const auto x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+        const float cu = corner / static_cast<float>(r.w), cv = corner / static_cast<float>(r.h);
+        auto first = static_cast<GLint>(batch.size());
+        push(x0, y0, x0 + corner, y0 + corner, item.color, 1, w, h, 0, 0, cu, cv);
+        push(x1 - corner, y0, x1, y0 + corner, item.color, 1, w, h, 1 - cu, 0, 1, cv);
+        push(x0, y1 - corner, x0 + corner, y1, item.color, 1, w, h, 0, 1 - cv, cu, 1);
+        push(x1 - corner, y1 - corner, x1, y1, item.color, 1, w, h, 1 - cu, 1 - cv, 1, 1);
+        add_range(first, kShape);
+        first = static_cast<GLint>(batch.size());
+        push(x0 + corner, y0, x1 - corner, y1, item.color, 0, w, h);
+        push(x0, y0 + corner, x0 + corner, y1 - corner, item.color, 0, w, h);
+        push(x1 - corner, y0 + corner, x1, y1 - corner, item.color, 0, w, h);
+        add_range(first, kFlat);
     }
 
     void upload_atlas() {
