@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/client/gl_api.h"
+#include "platform/client/world_flash.h"
 #include "platform/client/world_frame.h"
 #include "platform/client/world_map_mesh.h"
 #include "platform/client/world_shaders.h"
@@ -101,8 +102,12 @@ struct Target {
 
 // The uniforms' locations, looked up once when the programs are linked.
 struct WorldUniforms {
-    GLint view_projection = -1, to_sun = -1, sun = -1, ambient = -1, fog_colour = -1, fog_density = -1;
+    GLint view_projection = -1, to_sun = -1, sun = -1, ambient = -1, ambient_ground = -1, fog_colour = -1,
+          fog_density = -1, flash_at = -1, flash = -1;
     void find(GLuint p) {
+        ambient_ground = gl::uniform(p, "u_ambient_ground");
+        flash_at = gl::uniform(p, "u_flash_at");
+        flash = gl::uniform(p, "u_flash");
         view_projection = gl::uniform(p, "u_view_projection");
         to_sun = gl::uniform(p, "u_to_sun");
         sun = gl::uniform(p, "u_sun");
@@ -143,6 +148,8 @@ struct WorldRenderer::Impl {
     std::shared_ptr<const combat::LevelMap> map;  // what map_buffer holds
     int map_environment = 0;
     WorldFrame frame;
+    MuzzleFlashes flashes;
+    FlashLight flash;  // this frame's
 
     ~Impl() {
         if (!ready) return;
@@ -186,13 +193,14 @@ struct WorldRenderer::Impl {
         map_buffer.count = static_cast<GLsizei>(mesh.size());
     }
 
-    // The frame's meshes in one stream: dynamic, glow, sun, weapon.
+    // The frame's meshes in one stream: dynamic, glow, sun, weapon, shadows.
     void upload_frame() {
-        const std::size_t total = frame.dynamic.size() + frame.glow.size() + frame.sun.size() + frame.weapon.size();
+        const std::size_t total = frame.dynamic.size() + frame.glow.size() + frame.sun.size() + frame.weapon.size() +
+                                  frame.shadows.size();
         glBindBuffer(GL_ARRAY_BUFFER, frame_buffer.buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(WorldVertex)), nullptr, GL_STREAM_DRAW);
         std::size_t offset = 0;
-        for (const WorldMesh* mesh : {&frame.dynamic, &frame.glow, &frame.sun, &frame.weapon}) {
+        for (const WorldMesh* mesh : {&frame.dynamic, &frame.glow, &frame.sun, &frame.weapon, &frame.shadows}) {
             if (!mesh->empty())
                 glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(WorldVertex)),
                                 static_cast<GLsizeiptr>(mesh->size() * sizeof(WorldVertex)), mesh->data());
@@ -232,8 +240,11 @@ struct WorldRenderer::Impl {
         set(u.to_sun, look.to_sun);
         set(u.sun, look.sun_colour);
         set(u.ambient, look.ambient);
+        set(u.ambient_ground, look.ambient_ground);
         set(u.fog_colour, look.fog_colour);
         glUniform1f(u.fog_density, look.fog_density);
+        glUniform4f(u.flash_at, flash.at.x, flash.at.y, flash.at.z, 1 / flash.radius);
+        set(u.flash, flash.colour);
     }
 
     // Nearest first where it is cheap, so that hidden pixels fail the depth
@@ -269,6 +280,7 @@ struct WorldRenderer::Impl {
         if (dynamic) glDrawArrays(GL_TRIANGLES, 0, dynamic);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);  // the sky's triangle and fireballs seen from inside
+        draw_shadows(dynamic + glow + weapon);
         draw_sky();
         if (glow) {
             // Fire adds light to what is behind it and hides nothing.
@@ -281,6 +293,19 @@ struct WorldRenderer::Impl {
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
+    }
+
+    // Blob shadows darken what lies under them (the ground, a box's top);
+    // they fade into the fog toward white, as a multiplier must.
+    void draw_shadows(GLint first) {
+        const auto count = static_cast<GLsizei>(frame.shadows.size());
+        if (!count) return;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+        set(world_uniforms.fog_colour, glm::vec3(1));
+        glDrawArrays(GL_TRIANGLES, first, count);
+        set(world_uniforms.fog_colour, frame.look.fog_colour);
+        glDisable(GL_BLEND);
     }
 
     void draw_hurt_edge() {
@@ -359,8 +384,10 @@ void WorldRenderer::draw(engine::World& world, const ViewTarget& target) {
 
 void WorldRenderer::draw(const WorldState& state, const ViewTarget& target) {
     if (!impl_->ready || !state.map || target.width <= 0 || target.height <= 0) return;
-    describe_world(*state.map, state.combat, state.pickups, state.seconds, target.width, target.height, impl_->frame);
-    impl_->draw(state.map, target);
+    Impl& r = *impl_;
+    describe_world(*state.map, state.combat, state.pickups, state.seconds, target.width, target.height, r.frame);
+    r.flash = r.flashes.light(state.combat, r.frame.camera, state.seconds);
+    r.draw(state.map, target);
 }
 
 }  // namespace client

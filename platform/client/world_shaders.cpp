@@ -14,7 +14,10 @@ uniform mat4 u_view_projection;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun;
 uniform vec3 u_ambient;
+uniform vec3 u_ambient_ground;
+uniform vec4 u_flash_at;  // a muzzle flash's position, and 1 / its reach
 out vec3 v_lit;
+out vec4 v_flash;  // the offset from the flash in reaches, and how squarely the face looks at it
 out vec2 v_uv;
 out float v_depth;
 flat out vec2 v_tile;
@@ -53,7 +56,11 @@ void main() {
     float marked = abs(v_style.x - span.x * span.y);
     v_mean_shade = mix(1.0, v_style.y, marked) * (1.0 - 0.5 * v_style.z);
     bool glows = s == 7;
-    v_lit = a_colour * (glows ? vec3(1.0) : u_ambient + u_sun * max(dot(a_normal, u_to_sun), 0.0));
+    // The sun per face, and a sky above with the ground's bounce below.
+    vec3 ambient = mix(u_ambient_ground, u_ambient, a_normal.y * 0.5 + 0.5);
+    v_lit = a_colour * (glows ? vec3(1.0) : ambient + u_sun * max(dot(a_normal, u_to_sun), 0.0));
+    // Both are linear in the position, so they interpolate exactly.
+    v_flash = vec4((a_position - u_flash_at.xyz) * u_flash_at.w, dot(a_normal, u_flash_at.xyz - a_position) * u_flash_at.w);
     v_fog_scale = glows ? 0.5 : 1.0;
     gl_Position = u_view_projection * vec4(a_position, 1.0);
     v_depth = gl_Position.w;
@@ -62,6 +69,7 @@ void main() {
 
 const char* const kWorldFragment = R"(
 in vec3 v_lit;
+in vec4 v_flash;
 in vec2 v_uv;
 in float v_depth;
 flat in vec2 v_tile;
@@ -71,6 +79,7 @@ flat in float v_mean_shade;
 flat in float v_fog_scale;
 uniform vec3 u_fog_colour;
 uniform float u_fog_density;
+uniform vec3 u_flash;  // the flash's light; black when there is none
 out vec4 o_colour;
 
 // From this far on (metres) the pattern fades into its average, which
@@ -99,7 +108,10 @@ void main() {
         float detail = mix(1.0, v_style.y, abs(v_style.x - inside)) * (1.0 - v_style.z * hash(floor(cell)));
         shade = mix(detail, v_mean_shade, smoothstep(kDetailFades, kDetailGone, v_depth));
     }
-    o_colour = vec4(mix(v_lit * shade, u_fog_colour, fog), 1.0);
+    // A flash brightens what faces it, fading to nothing at its reach.
+    float reach = max(1.0 - dot(v_flash.xyz, v_flash.xyz), 0.0) * clamp(v_flash.w * 4.0, 0.0, 1.0);
+    vec3 lit = v_lit * (vec3(1.0) + u_flash * reach);
+    o_colour = vec4(mix(lit * shade, u_fog_colour, fog), 1.0);
 }
 )";
 

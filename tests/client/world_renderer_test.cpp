@@ -78,6 +78,31 @@ TEST_F(WorldRendererGl, TheTwoEnvironmentsLookApartAndTheHurtEdgeIsRed) {
     EXPECT_EQ(at(red, kWidth / 2, kHeight / 2), at(snow, kWidth / 2, kHeight / 2));  // the centre stays clear
 }
 
+TEST_F(WorldRendererGl, APlayersShotLightsTheGroundForAMomentOnly) {
+    client::WorldState state;
+    state.map = std::make_shared<combat::LevelMap>(client_test::yard_map());
+    state.combat = client_test::enemy_ahead(6);
+    state.combat.player.pitch = -0.6;  // looking down at the ground ahead
+    const auto brightness = [&](double seconds, std::uint64_t shots) {
+        state.seconds = seconds;
+        state.combat.player.shots_fired = shots;
+        renderer.draw(state, whole());
+        const std::vector<std::uint32_t> pixels = gl.read_pixels();
+        long sum = 0;
+        for (int y = kHeight / 2; y < kHeight; y += 4)
+            for (int x = 0; x < kWidth; x += 4) {
+                const std::uint32_t p = at(pixels, x, y);
+                sum += (p & 0xff) + ((p >> 8) & 0xff) + ((p >> 16) & 0xff);
+            }
+        return sum;
+    };
+    const long before = brightness(1.0, 3);
+    const long flash = brightness(1.02, 4);      // a shot counted since the last frame
+    const long after = brightness(1.5, 4);       // long since
+    EXPECT_GT(flash, before * 11 / 10) << "the shot lights nothing";
+    EXPECT_EQ(after, before) << "the flash stays lit";
+}
+
 TEST_F(WorldRendererGl, DrawsIntoTheTargetsBoxOnlyAndLeavesTheStateItPromises) {
     gl.bind_target();
     glDisable(GL_SCISSOR_TEST);
