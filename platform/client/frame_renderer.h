@@ -7,6 +7,7 @@
 
 #include "platform/client/canvas_frame.h"
 #include "platform/client/canvas_layout.h"
+#include "platform/client/world_blend.h"
 
 namespace engine {
 class World;
@@ -34,7 +35,9 @@ public:
 
     // Whether the 3D view draws the active scene, so the canvas keeps it visible.
     bool has_world(engine::World& world) const;
-    void render(engine::World& world, const CanvasFrame& canvas, int framebuffer_width, int framebuffer_height);
+    // `phase` places the frame between the game's last two steps.
+    void render(engine::World& world, const CanvasFrame& canvas, int framebuffer_width, int framebuffer_height,
+                StepPhase phase = {});
     // The last picture as RGBA rows from the top.
     std::vector<std::uint8_t> read_pixels(int width, int height) const;
 

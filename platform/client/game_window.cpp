@@ -26,6 +26,8 @@ struct GameWindow::Impl {
     InputRouter input;
     CanvasFrame last_frame;
         bool captured = false;
+    std::uint64_t steps = 0;      // game steps taken, for drawing between them
+    double frame_interval = 0;    // seconds between draws when vsync is not granted
     std::string save_error;
 
     ~Impl() {
@@ -59,7 +61,7 @@ struct GameWindow::Impl {
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     }
 
-    void render(engine::World& world) {
+    void render(engine::World& world, double between_steps = 1) {
         FrameOptions frame_options;
         frame_options.pointer = input.pointer();
         frame_options.world_underneath = renderer->has_world(world);
@@ -67,7 +69,7 @@ struct GameWindow::Impl {
         last_frame = describe_canvas(world, frame_options);
         int w = 0, h = 0;
         framebuffer_size(w, h);
-        renderer->render(world, last_frame, w, h);
+        renderer->render(world, last_frame, w, h, StepPhase{steps, between_steps});
     }
 };
 
@@ -117,7 +119,13 @@ bool GameWindow::open(const WindowOptions& options, std::string* error) {
         return false;
     }
     if (options.gl_debug) gl::watch_errors();
-    SDL_GL_SetSwapInterval(1);
+    if (!options.visible || SDL_GL_SetSwapInterval(1) != 0) {
+        SDL_DisplayMode mode{};
+        const int hz = options.visible && SDL_GetWindowDisplayMode(i.window, &mode) == 0 && mode.refresh_rate > 0
+                           ? mode.refresh_rate
+                           : 60;
+        i.frame_interval = 1.0 / hz;
+    }
     i.renderer = std::make_unique<FrameRenderer>();
     if (!i.renderer->init(error)) return false;
     if (!options.visible && !i.renderer->use_offscreen(options.width, options.height, error)) return false;
@@ -169,12 +177,13 @@ void GameWindow::pump() {
 void GameWindow::before_step(engine::World& world, double step_seconds) { impl_->input.before_step(world, step_seconds); }
 
 void GameWindow::after_step(engine::World& world) {
+    ++impl_->steps;
     if (impl_->audio_open) impl_->audio->update(world);
 }
 
-void GameWindow::draw(engine::World& world) {
+void GameWindow::draw(engine::World& world, double between_steps) {
     Impl& i = *impl_;
-    i.render(world);
+    i.render(world, between_steps);
     if (i.options.visible) SDL_GL_SwapWindow(i.window);
 }
 
@@ -185,6 +194,8 @@ bool GameWindow::screenshot(engine::World& world, const std::string& path, std::
     i.framebuffer_size(w, h);
     return write_png(path, i.renderer->read_pixels(w, h), w, h, error);
 }
+
+double GameWindow::frame_interval() const { return impl_->frame_interval; }
 
 void GameWindow::set_save_error(std::string error) { impl_->save_error = std::move(error); }
 

@@ -149,6 +149,7 @@ struct WorldRenderer::Impl {
     int map_environment = 0;
     WorldFrame frame;
     MuzzleFlashes flashes;
+    StepBlend blend;
     FlashLight flash;  // this frame's
 
     ~Impl() {
@@ -378,15 +379,16 @@ bool WorldRenderer::init(std::string* error) { return impl_->ready || impl_->ini
 
 bool WorldRenderer::has_world(engine::World& world) const { return active_map(world) != nullptr; }
 
-void WorldRenderer::draw(engine::World& world, const ViewTarget& target) {
-    if (impl_->ready) draw(read_world(world), target);
+void WorldRenderer::draw(engine::World& world, const ViewTarget& target, StepPhase phase) {
+    if (impl_->ready) draw(read_world(world), target, phase);
 }
 
-void WorldRenderer::draw(const WorldState& state, const ViewTarget& target) {
+void WorldRenderer::draw(const WorldState& state, const ViewTarget& target, StepPhase phase) {
     if (!impl_->ready || !state.map || target.width <= 0 || target.height <= 0) return;
     Impl& r = *impl_;
-    describe_world(*state.map, state.combat, state.pickups, state.seconds, target.width, target.height, r.frame);
-    r.flash = r.flashes.light(state.combat, r.frame.camera, state.seconds);
+    const combat::CombatView& shown = r.blend.blend(state.combat, phase);
+    describe_world(*state.map, shown, state.pickups, state.seconds, target.width, target.height, r.frame);
+    r.flash = r.flashes.light(shown, r.frame.camera, state.seconds);
     r.draw(state.map, target);
 }
 

@@ -7,6 +7,8 @@ namespace engine {
 class World;
 }
 
+#include "platform/client/world_blend.h"
+
 namespace client {
 
 struct WorldState;
@@ -46,10 +48,12 @@ public:
     bool init(std::string* error);
     // Whether a level is active, so that draw() will draw a world.
     bool has_world(engine::World& world) const;
-    void draw(engine::World& world, const ViewTarget& target);
+    // `phase` places the frame between the game's last two steps (the
+    // default draws the latest as it is).
+    void draw(engine::World& world, const ViewTarget& target, StepPhase phase = {});
     // What draw() does once it has read the world: tests and benchmarks
     // draw a state they made. Draws nothing without a map.
-    void draw(const WorldState& state, const ViewTarget& target);
+    void draw(const WorldState& state, const ViewTarget& target, StepPhase phase = {});
 
 private:
     struct Impl;
