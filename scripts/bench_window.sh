@@ -27,7 +27,7 @@ fi
 if [[ ${1:-} != --beside ]]; then
     exec "$dir/bench/commando_window_bench" "$@"
 fi
-peer=${2:?the peer scene's folder}
+peer=${2:?the folder of the peer scene}
 rounds=${3:-3}
 command -v godot3 >/dev/null || { echo "bench_window: no godot3 (apt-get install godot3)" >&2; exit 2; }
 scratch=$(mktemp -d)
