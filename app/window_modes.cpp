@@ -56,7 +56,11 @@ bool WindowLoop::turn(bool stop_signal) {
         window_.set_save_error(world.store().flush_error());
     }
     cap_frame_rate(world);
-    window_.draw(world);
+    window_.draw(world, owed_ / step_);
+    // Without vsync the swap returns at once: wait for the display's next
+    // frame instead of spinning.
+    if (const double interval = window_.frame_interval(); interval > 0)
+        std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
     return true;
 }
 

@@ -13,11 +13,7 @@ install(TARGETS commando RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/levels DESTINATION ${CMAKE_INSTALL_DATADIR}/commando
         PATTERN "*.tiled-session" EXCLUDE)
 
-set(COMMANDO_FONT_DIR /usr/share/fonts/truetype/dejavu)
-install(FILES ${COMMANDO_FONT_DIR}/DejaVuSans.ttf ${COMMANDO_FONT_DIR}/DejaVuSans-Bold.ttf
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/commando/fonts)
-install(FILES /usr/share/doc/fonts-dejavu-core/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/commando/fonts
-        RENAME LICENSE.DejaVu)
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/fonts DESTINATION ${CMAKE_INSTALL_DATADIR}/commando)
 
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/commando.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

@@ -88,7 +88,14 @@ void UI_Custom::start() {
 }
 
 void UI_Custom::update() {
-    if (auto* weapon = wb.get()) set_number(gretxt, weapon->ammo());
+    // The store holds the grenades; those in hand follow it at once. A
+    // throw and a pick-up change both, but a reward card or a rewarded ad
+    // only the store, and the hand would lag until the next level.
+    if (auto* weapon = wb.get()) {
+        const int grenades = pref(keys::grenades);
+        if (weapon->ammo() != grenades) weapon->set_ammo(grenades);
+        set_number(gretxt, weapon->ammo());
+    }
     const int coins = pref(keys::coins);
     for (const auto* text : {&cointxt, &TotalCoins, &LW_totalReward, &LF_totalReward}) set_number(*text, coins);
     set_number(TotalGrenades, pref(keys::grenades));

@@ -15,8 +15,9 @@ inline constexpr engine::Color kTextDim{0.62, 0.62, 0.62, 1};
 inline constexpr engine::Color kGold{0.98, 0.80, 0.25, 1};
 inline constexpr engine::Color kAccent{0.86, 0.62, 0.16, 1};
 inline constexpr engine::Color kShadow{0, 0, 0, 0.35};
-inline constexpr engine::Color kPanel{0.10, 0.13, 0.11, 0.94};
-inline constexpr engine::Color kScreenBack{0.11, 0.14, 0.12, 0.97};
+// Panels and screens are opaque: a panel hides what is under it.
+inline constexpr engine::Color kPanel{0.10, 0.13, 0.11, 1};
+inline constexpr engine::Color kScreenBack{0.11, 0.14, 0.12, 1};
 inline constexpr engine::Color kCard{0.16, 0.20, 0.15, 0.92};
 inline constexpr engine::Color kBarBack{0, 0, 0, 0.30};
 inline constexpr engine::Color kTitleBack{0.05, 0.06, 0.05, 0.80};

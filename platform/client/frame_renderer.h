@@ -7,6 +7,7 @@
 
 #include "platform/client/canvas_frame.h"
 #include "platform/client/canvas_layout.h"
+#include "platform/client/world_blend.h"
 
 namespace engine {
 class World;
@@ -18,7 +19,7 @@ class WorldRenderer;
 
 // One picture of the game into the bound framebuffer, or into an offscreen
 // one: the letterbox bars, the 3D view (when a level is active), then the
-// canvas on top. Needs a current OpenGL 3.3 core context.
+// canvas on top. Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context.
 class FrameRenderer {
 public:
     FrameRenderer();
@@ -28,12 +29,15 @@ public:
 
     bool init(std::string* error);
     // Draws into a framebuffer of its own of that size from now on (for
-    // pictures made without a window on screen).
+    // pictures made without a window on screen); called again, it replaces
+    // the one it made before.
     bool use_offscreen(int width, int height, std::string* error);
 
     // Whether the 3D view draws the active scene, so the canvas keeps it visible.
     bool has_world(engine::World& world) const;
-    void render(engine::World& world, const CanvasFrame& canvas, int framebuffer_width, int framebuffer_height);
+    // `phase` places the frame between the game's last two steps.
+    void render(engine::World& world, const CanvasFrame& canvas, int framebuffer_width, int framebuffer_height,
+                StepPhase phase = {});
     // The last picture as RGBA rows from the top.
     std::vector<std::uint8_t> read_pixels(int width, int height) const;
 

@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <cstdlib>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "platform/client/audio_player.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/client/frame_renderer.h"
+#include "platform/client/gl_debug.h"
 #include "platform/client/input_router.h"
 #include "platform/engine/play_state.h"
 #include "platform/engine/world.h"
@@ -21,13 +21,15 @@ struct GameWindow::Impl {
     WindowOptions options;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool sdl = false, ttf = false;
+    bool sdl = false;
     std::unique_ptr<FrameRenderer> renderer;
     std::unique_ptr<AudioPlayer> audio = std::make_unique<AudioPlayer>();
     bool audio_open = false;
     InputRouter input;
     CanvasFrame last_frame;
         bool captured = false;
+    std::uint64_t steps = 0;      // game steps taken, for drawing between them
+    double frame_interval = 0;    // seconds between draws when vsync is not granted
     std::string save_error;
     std::optional<unsigned> settings_applied;  // the settings' version the window shows
 
@@ -49,7 +51,6 @@ struct GameWindow::Impl {
         audio.reset();     // and the sound while SDL's audio is up
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        if (ttf) TTF_Quit();
         if (sdl) SDL_Quit();
     }
 
@@ -76,7 +77,7 @@ struct GameWindow::Impl {
         SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     }
 
-    void render(engine::World& world) {
+    void render(engine::World& world, double between_steps = 1) {
         FrameOptions frame_options;
         frame_options.pointer = input.pointer();
         frame_options.world_underneath = renderer->has_world(world);
@@ -84,7 +85,7 @@ struct GameWindow::Impl {
         last_frame = describe_canvas(world, frame_options);
         int w = 0, h = 0;
         framebuffer_size(w, h);
-        renderer->render(world, last_frame, w, h);
+        renderer->render(world, last_frame, w, h, StepPhase{steps, between_steps});
     }
 };
 
@@ -111,16 +112,12 @@ bool GameWindow::open(const WindowOptions& options, std::string* error) {
         return false;
     }
     i.sdl = true;
-    if (TTF_Init() != 0) {
-        if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
-        return false;
-    }
-    i.ttf = true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    if (options.gl_debug) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.visible ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
     if (options.visible && options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -135,7 +132,14 @@ bool GameWindow::open(const WindowOptions& options, std::string* error) {
         if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
         return false;
     }
-    SDL_GL_SetSwapInterval(1);
+    if (options.gl_debug) gl::watch_errors();
+    if (!options.visible || SDL_GL_SetSwapInterval(1) != 0) {
+        SDL_DisplayMode mode{};
+        const int hz = options.visible && SDL_GetWindowDisplayMode(i.window, &mode) == 0 && mode.refresh_rate > 0
+                           ? mode.refresh_rate
+                           : 60;
+        i.frame_interval = 1.0 / hz;
+    }
     i.renderer = std::make_unique<FrameRenderer>();
     if (!i.renderer->init(error)) return false;
     if (!options.visible && !i.renderer->use_offscreen(options.width, options.height, error)) return false;
@@ -189,12 +193,13 @@ void GameWindow::pump() {
 void GameWindow::before_step(engine::World& world, double step_seconds) { impl_->input.before_step(world, step_seconds); }
 
 void GameWindow::after_step(engine::World& world) {
+    ++impl_->steps;
     if (impl_->audio_open) impl_->audio->update(world);
 }
 
-void GameWindow::draw(engine::World& world) {
+void GameWindow::draw(engine::World& world, double between_steps) {
     Impl& i = *impl_;
-    i.render(world);
+    i.render(world, between_steps);
     if (i.options.visible) SDL_GL_SwapWindow(i.window);
 }
 
@@ -205,6 +210,8 @@ bool GameWindow::screenshot(engine::World& world, const std::string& path, std::
     i.framebuffer_size(w, h);
     return write_png(path, i.renderer->read_pixels(w, h), w, h, error);
 }
+
+double GameWindow::frame_interval() const { return impl_->frame_interval; }
 
 void GameWindow::set_save_error(std::string error) { impl_->save_error = std::move(error); }
 

@@ -16,6 +16,13 @@ struct WindowOptions {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    // A debug context whose GL errors are collected (gl::error_count):
+    // debug builds and the tests.
+#ifdef NDEBUG
+    bool gl_debug = false;
+#else
+    bool gl_debug = true;
+#endif
 };
 
 // The game's window: SDL2 with an OpenGL 3.3 core context, the player's
@@ -44,8 +51,13 @@ public:
     // Right before and after each game frame.
     void before_step(engine::World& world, double step_seconds);
     void after_step(engine::World& world);
-    // Describes the canvas, renders it (with the 3D view under it) and shows it.
-    void draw(engine::World& world);
+    // Describes the canvas, renders it (with the 3D view under it) and shows
+    // it; `between_steps` (0 to 1) is the share of the next game step
+    // already elapsed, so that motion is drawn smoothly between steps.
+    void draw(engine::World& world, double between_steps = 1);
+    // How long to wait between draws when the swap does not wait for the
+    // display (no vsync granted): a display frame; 0 when it does.
+    double frame_interval() const;
     // Draws the current frame and writes it as a PNG; false with a reason.
     bool screenshot(engine::World& world, const std::string& path, std::string* error);
 

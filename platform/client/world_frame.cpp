@@ -19,6 +19,10 @@ constexpr double kEyeHeight = 1.7;
 // The sun's disc: this far from the eye (inside the far plane), this wide.
 constexpr float kSunDistance = 450;
 constexpr float kSunRadius = 12;
+// The blob shadows' radii in metres.
+constexpr float kSoldierShadowRadius = 0.55f;
+constexpr float kPickupShadowRadius = 0.35f;
+constexpr float kObjectiveShadowRadius = 3.0f;
 
 glm::vec3 to_vec(const engine::Vec3& v) {
     return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z)};
@@ -93,13 +97,23 @@ void describe_world(const combat::LevelMap& map, const combat::CombatView& comba
     frame.glow.clear();
     frame.weapon.clear();
     frame.sun.clear();
-    MeshBuilder dynamic(frame.dynamic), glow(frame.glow), weapon(frame.weapon), sun(frame.sun);
+    frame.shadows.clear();
+    MeshBuilder dynamic(frame.dynamic), glow(frame.glow), weapon(frame.weapon), sun(frame.sun), shadows(frame.shadows);
     if (frame.look.to_sun.y > 0)
         sun.sphere(glm::mat4(1), frame.camera.eye + frame.look.to_sun * kSunDistance, kSunRadius,
                    frame.look.sun_colour * 1.2f, Surface::Glow);
-    if (map.objective) add_objective(dynamic, *map.objective, seconds);
-    for (const PickupSpot& pickup : pickups) add_pickup(dynamic, pickup, seconds);
-    for (const combat::ActorView& enemy : combat.enemies) add_soldier(dynamic, glow, enemy, frame.look);
+    if (map.objective) {
+        add_objective(dynamic, *map.objective, seconds);
+        add_blob_shadow(shadows, to_vec(map.objective->at), kObjectiveShadowRadius);
+    }
+    for (const PickupSpot& pickup : pickups) {
+        add_pickup(dynamic, pickup, seconds);
+        add_blob_shadow(shadows, pickup.at, kPickupShadowRadius);
+    }
+    for (const combat::ActorView& enemy : combat.enemies) {
+        add_soldier(dynamic, glow, enemy, frame.look);
+        add_blob_shadow(shadows, to_vec(enemy.feet), kSoldierShadowRadius);
+    }
     for (const combat::GrenadeView& grenade : combat.grenades) add_grenade(dynamic, to_vec(grenade.at));
     for (const combat::ExplosionView& explosion : combat.explosions) add_explosion(glow, explosion);
     if (combat.player.present && combat.player.hit_points >= 1)

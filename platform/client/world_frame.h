@@ -61,6 +61,7 @@ struct WorldFrame {
     WorldMesh glow;        // muzzle flashes and fireballs (added to what is behind)
     WorldMesh sun;         // the sun's disc, far off toward the light (added, as glow)
     WorldMesh weapon;      // the player's weapon, drawn over the world
+    WorldMesh shadows;     // blob shadows on the ground (multiplied into what is there)
 };
 
 // Fills `frame` (its meshes keep their capacity from frame to frame). The

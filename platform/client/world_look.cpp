@@ -9,7 +9,8 @@ WorldLook sunlit_sand() {
     look.sky_top = {0.22f, 0.46f, 0.82f};
     look.sky_horizon = {0.78f, 0.84f, 0.90f};
     look.sun_colour = {1.00f, 0.93f, 0.80f};
-    look.ambient = {0.42f, 0.42f, 0.46f};
+    look.ambient = {0.46f, 0.48f, 0.56f};
+    look.ambient_ground = {0.40f, 0.34f, 0.26f};
     look.to_sun = glm::normalize(glm::vec3(0.45f, 0.80f, 0.35f));
     look.fog_colour = {0.80f, 0.80f, 0.76f};
     look.fog_density = 0.006f;
@@ -29,7 +30,8 @@ WorldLook snow_at_dusk() {
     look.sky_top = {0.10f, 0.10f, 0.26f};
     look.sky_horizon = {0.88f, 0.48f, 0.36f};
     look.sun_colour = {0.95f, 0.55f, 0.35f};
-    look.ambient = {0.34f, 0.38f, 0.52f};
+    look.ambient = {0.34f, 0.38f, 0.56f};
+    look.ambient_ground = {0.36f, 0.34f, 0.40f};
     look.to_sun = glm::normalize(glm::vec3(-0.70f, 0.18f, 0.55f));
     look.fog_colour = {0.46f, 0.42f, 0.52f};
     look.fog_density = 0.018f;

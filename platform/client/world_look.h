@@ -10,7 +10,8 @@ struct WorldLook {
     glm::vec3 sky_top;
     glm::vec3 sky_horizon;
     glm::vec3 sun_colour;      // direct light
-    glm::vec3 ambient;         // light from everywhere
+    glm::vec3 ambient;         // light from the sky, on faces turned up
+    glm::vec3 ambient_ground;  // light thrown back by the ground, on faces turned down
     glm::vec3 to_sun;          // unit vector toward the light
     glm::vec3 fog_colour;
     float fog_density = 0;     // per metre, exponential fog

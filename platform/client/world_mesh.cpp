@@ -38,6 +38,13 @@ void MeshBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::
     for (const glm::vec3& p : {a, b, c, a, c, d}) vertex(p, normal, colour, surface);
 }
 
+void MeshBuilder::triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal, glm::vec3 colour_a,
+                           glm::vec3 colour_b, glm::vec3 colour_c, Surface surface) {
+    vertex(a, normal, colour_a, surface);
+    vertex(b, normal, colour_b, surface);
+    vertex(c, normal, colour_c, surface);
+}
+
 void MeshBuilder::box(const glm::mat4& place, glm::vec3 centre, glm::vec3 size, glm::vec3 colour, Surface surface) {
     const glm::mat3 turn(place);
     for (const CubeFace& face : kCubeFaces) {

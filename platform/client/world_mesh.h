@@ -47,6 +47,10 @@ public:
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 normal, glm::vec3 colour,
               Surface surface);
 
+    // One triangle in world space with a colour per corner.
+    void triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 normal, glm::vec3 colour_a, glm::vec3 colour_b,
+                  glm::vec3 colour_c, Surface surface);
+
 private:
     void vertex(glm::vec3 position, glm::vec3 normal, glm::vec3 colour, Surface surface);
     WorldMesh& out_;

@@ -16,6 +16,7 @@ using Pose = combat::ActorView::Pose;
 const glm::vec3 kX{1, 0, 0}, kY{0, 1, 0};
 const glm::vec3 kSkin{0.80f, 0.62f, 0.50f};
 const glm::vec3 kBoots{0.14f, 0.12f, 0.10f};
+const glm::vec3 kEyes{0.08f, 0.06f, 0.05f};
 const glm::vec3 kGunMetal{0.13f, 0.13f, 0.14f};
 const glm::vec3 kBlackened{0.07f, 0.07f, 0.08f};
 const glm::vec3 kWood{0.42f, 0.26f, 0.14f};
@@ -122,6 +123,15 @@ void add_soldier(MeshBuilder& mesh, MeshBuilder& glow, const combat::ActorView& 
     mesh.box(body, {0, 1.25f, 0.02f}, {0.46f, 0.3f, 0.28f}, gear, Surface::Plain);  // webbing
     mesh.box(body, {0, 1.62f, 0}, {0.22f, 0.22f, 0.22f}, lit(tinted(kSkin, p.red)), Surface::Plain);
     mesh.box(body, {0, 1.75f, -0.01f}, {0.27f, 0.1f, 0.29f}, gear, Surface::Plain);  // helmet
+    // The front reads from afar: a face (eyes, brow shade, mouth) and pouches
+    // on the chest; a pack on the back.
+    mesh.box(body, {-0.05f, 1.645f, 0.112f}, {0.045f, 0.03f, 0.01f}, kEyes, Surface::Plain);
+    mesh.box(body, {0.05f, 1.645f, 0.112f}, {0.045f, 0.03f, 0.01f}, kEyes, Surface::Plain);
+    mesh.box(body, {0, 1.685f, 0.113f}, {0.2f, 0.02f, 0.01f}, gear * 0.6f, Surface::Plain);
+    mesh.box(body, {0, 1.565f, 0.112f}, {0.07f, 0.018f, 0.01f}, kEyes * 2.0f, Surface::Plain);
+    mesh.box(body, {-0.1f, 1.12f, 0.14f}, {0.12f, 0.12f, 0.04f}, gear * 0.8f, Surface::Plain);
+    mesh.box(body, {0.1f, 1.12f, 0.14f}, {0.12f, 0.12f, 0.04f}, gear * 0.8f, Surface::Plain);
+    mesh.box(body, {0, 1.25f, -0.16f}, {0.34f, 0.4f, 0.06f}, gear * 0.75f, Surface::Plain);
 
     glm::mat4 rifle;
     if (p.aiming) {
@@ -131,11 +141,17 @@ void add_soldier(MeshBuilder& mesh, MeshBuilder& glow, const combat::ActorView& 
         mesh.box(turned(turned(at(body, {-0.27f, 1.46f, 0}), -0.45f, kY), -1.35f, kX), {0, -0.3f, 0},
                  {0.12f, 0.6f, 0.12f}, cloth, Surface::Plain);
         rifle = at(body, {0.12f, 1.42f, 0.42f});
+    } else if (actor.pose == Pose::Dead) {
+        add_limb(mesh, body, {-0.27f, 1.46f, 0}, p.left_arm, {0.12f, 0.6f, 0.12f}, cloth);
+        add_limb(mesh, body, {0.27f, 1.46f, 0}, p.right_arm, {0.12f, 0.6f, 0.12f}, cloth);
+        // Fallen across the chest.
+        rifle = turned(turned(at(body, {0.0f, 1.1f, 0.2f}), -0.5f, kY), 0.5f, kX);
     } else {
         add_limb(mesh, body, {-0.27f, 1.46f, 0}, p.left_arm, {0.12f, 0.6f, 0.12f}, cloth);
         add_limb(mesh, body, {0.27f, 1.46f, 0}, p.right_arm, {0.12f, 0.6f, 0.12f}, cloth);
-        // Held low across the chest, muzzle down and to the left.
-        rifle = turned(turned(at(body, {0.0f, 1.1f, 0.25f}), -0.5f, kY), 0.5f, kX);
+        // Held at the hip, muzzle forward and a little down: the rifle
+        // points where the soldier looks.
+        rifle = turned(at(body, {0.16f, 1.08f, 0.32f}), 0.25f, kX);
     }
     mesh.box(rifle, {0, 0, 0}, {0.06f, 0.09f, 0.78f}, lit(kGunMetal), Surface::Plain);
     mesh.box(rifle, {0, -0.08f, 0.05f}, {0.04f, 0.12f, 0.06f}, lit(kBlackened), Surface::Plain);
@@ -317,6 +333,23 @@ void add_pickup(MeshBuilder& mesh, const PickupSpot& pickup, double seconds) {
         mesh.sphere(m, {0, 0, 0}, 0.18f, kOlive, Surface::Plain);
         mesh.box(m, {0.06f, 0.17f, 0}, {0.05f, 0.12f, 0.04f}, kGunMetal, Surface::Plain);
         mesh.box(m, {-0.02f, 0.2f, 0}, {0.06f, 0.06f, 0.02f}, kGunMetal, Surface::Plain);
+    }
+}
+
+void add_blob_shadow(MeshBuilder& shadows, glm::vec3 ground, float radius) {
+    // A fan of triangles, darkest at the centre and clear (white, for a
+    // multiplying blend) at the rim; a little above the ground against
+    // depth fighting.
+    constexpr int kSegments = 12;
+    constexpr float kCentreShade = 0.45f;
+    const glm::vec3 centre = ground + glm::vec3(0, 0.03f, 0);
+    const glm::vec3 up{0, 1, 0}, dark{kCentreShade}, clear{1};
+    for (int i = 0; i < kSegments; ++i) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / kSegments;
+        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / kSegments;
+        const glm::vec3 p0 = centre + radius * glm::vec3(std::sin(a0), 0, std::cos(a0));
+        const glm::vec3 p1 = centre + radius * glm::vec3(std::sin(a1), 0, std::cos(a1));
+        shadows.triangle(centre, p1, p0, up, dark, clear, clear, Surface::Glow);
     }
 }
 

@@ -44,6 +44,10 @@ void add_pickup(MeshBuilder& mesh, const PickupSpot& pickup, double seconds);
 
 void add_grenade(MeshBuilder& mesh, glm::vec3 at);
 
+// A soft dark disc on the ground under what stands there, `radius` metres
+// wide, for a mesh drawn with a multiplying blend.
+void add_blob_shadow(MeshBuilder& shadows, glm::vec3 ground, float radius);
+
 // A fireball growing and fading with its age; nothing once it has burnt out.
 void add_explosion(MeshBuilder& glow, const combat::ExplosionView& explosion);
 

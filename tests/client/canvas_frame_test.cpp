@@ -110,6 +110,23 @@ TEST_F(CanvasFixture, ButtonsShowTheirStateAndCaptionAndOnlyWhatIsShownIsDrawn) 
     EXPECT_FALSE(has_text(f, "Yes"));
 }
 
+TEST_F(CanvasFixture, APanelOverTheMenuHidesWhatIsUnderIt) {
+    struct Case {
+        const char* opened_by;
+        const char* panel;
+    };
+    for (const Case c : {Case{"Ad_Btn", "StorePanal"}, Case{"SettingsBtn", "setting_panal"}}) {
+        world = commando::launch(device, {});
+        seconds(17);
+        click_centre(rect_of(object(c.opened_by)));
+        seconds(3);
+        const CanvasFrame f = frame();
+        const DrawItem* back = quad_at(f, rect_of(object(c.panel)));
+        ASSERT_NE(back, nullptr) << c.panel;
+        EXPECT_EQ(back->color.a, 1.0) << c.panel << " lets the menu show through";
+    }
+}
+
 TEST_F(CanvasFixture, APressIsTheButtonsClickOnlyWhereItStartsAndEnds) {
     const engine::Rect play = rect_of(object("Multi_Btn"));
     const engine::Rect weapons = rect_of(object("W_Btn"));

@@ -210,6 +210,59 @@ TEST(WorldModels, AHitFlashesTheSoldierWhiteForAMoment) {
     EXPECT_EQ(client::hit_flash(-1), 0.0f);
 }
 
+TEST(WorldModels, ASoldiersModelShowsWhereItFacesWithItsRifleAndItsFace) {
+    using Pose = combat::ActorView::Pose;
+    combat::LevelMap map = yard_map();
+    map.objective.reset();
+    // For each living pose and heading, the model reaches farther ahead
+    // (the rifle) than behind (the pack), and its dark eyes sit in front.
+    for (const Pose pose : {Pose::Idle, Pose::Walk, Pose::Aim, Pose::Fire})
+        for (const double yaw : {0.0, 1.2, 3.14159, -2.0}) {
+            combat::CombatView view = enemy_ahead(8);
+            view.enemies[0].pose = pose;
+            view.enemies[0].yaw = yaw;
+            const client::WorldFrame frame = describe(map, view);
+            const glm::vec3 feet{0, 0, 8}, ahead{std::sin(yaw), 0, std::cos(yaw)};
+            const float top = highest(frame.dynamic);
+            float front = std::numeric_limits<float>::lowest(), back = front, eyes = front, head = 0;
+            int head_vertices = 0;
+            for (const client::WorldVertex& v : frame.dynamic) {
+                const float along = glm::dot(v.position - feet, ahead);
+                front = std::max(front, along);
+                back = std::max(back, -along);
+                if (v.position.y < top - 0.3f || v.position.y > top - 0.05f) continue;
+                head += along;
+                ++head_vertices;
+                if (glm::length(v.colour) < 0.12f) eyes = std::max(eyes, along);
+            }
+            eyes -= head / static_cast<float>(std::max(head_vertices, 1));  // ahead of the head's middle
+            EXPECT_GT(front, 0.6f) << "pose " << static_cast<int>(pose) << ", yaw " << yaw;
+            EXPECT_GT(front, back + 0.25f) << "pose " << static_cast<int>(pose) << ", yaw " << yaw;
+            EXPECT_GT(eyes, 0.02f) << "no face in front, pose " << static_cast<int>(pose) << ", yaw " << yaw;
+        }
+}
+
+TEST(WorldModels, SoldiersPickupsAndTheObjectiveCastABlobShadowUnderThem) {
+    combat::CombatView view = enemy_ahead(8);
+    view.enemies.push_back(view.enemies[0]);
+    view.enemies[1].feet = {3, 0, 5};
+    const std::vector<client::PickupSpot> pickups = {{client::PickupSpot::Kind::Health, {-2, 0, 4}}};
+    const client::WorldFrame frame = describe(yard_map(), view, 0, pickups);
+    // Each shadow is a fan around its centre, on the ground, darker in the middle.
+    for (const glm::vec3 under : {glm::vec3(0, 0, 8), glm::vec3(3, 0, 5), glm::vec3(-2, 0, 4), glm::vec3(0, 0, 9)}) {
+        int near = 0;
+        for (const client::WorldVertex& v : frame.shadows) {
+            EXPECT_NEAR(v.position.y, 0.03f, 0.01f);
+            if (glm::length(glm::vec2(v.position.x - under.x, v.position.z - under.z)) < 0.01f) {
+                ++near;
+                EXPECT_LT(v.colour.r, 0.6f);
+            }
+        }
+        EXPECT_GT(near, 0) << "no shadow under " << under.x << ", " << under.z;
+    }
+    for (const client::WorldVertex& v : frame.shadows) EXPECT_LE(v.colour.r, 1.0f);
+}
+
 TEST(WorldModels, EachWeaponSlotHasItsOwnShapeAndRecoilPushesItBack) {
     combat::CombatView view = enemy_ahead();
     view.enemies.clear();

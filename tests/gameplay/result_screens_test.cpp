@@ -53,6 +53,10 @@ TEST_P(GameplayRewardCards, CreditAndFlush) {
     if (!coins) {
         EXPECT_EQ(pref("coins"), 210);
     }
+    // The HUD's counters follow the card at once: the next frame shows it.
+    frames(1);
+    EXPECT_EQ(text_of(ui().gretxt), std::to_string(pref("grenades")));
+    EXPECT_EQ(text_of(ui().TotalGrenades), std::to_string(pref("grenades")));
 }
 
 INSTANTIATE_TEST_SUITE_P(, GameplayRewardCards,
