@@ -15,6 +15,9 @@ if(NOT EXISTS "${COMMANDO_SQLITE_DIR}/sqlite3.c")
 endif()
 
 enable_language(C)
+# -O2: measured against -O3 and -Os (the README's figures).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
 # The game reports bad input by exceptions (a broken map, a store in use).
 add_compile_options(-fexceptions)
