@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace engine::number_text {
 
@@ -49,7 +50,14 @@ std::string fixed(double value) {
 }
 
 std::optional<double> parse(std::string_view text) {
-    // from_chars's syntax: no space, no '+' in front, no hex, inf or nan.
+    // from_chars's syntax: no space, no '+' in front, no hex; inf,
+    // infinity and nan in any case, after an optional '-'.
+    const bool negative = !text.empty() && text.front() == '-';
+    std::string word(text.substr(negative ? 1 : 0));
+    for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (word == "inf" || word == "infinity")
+        return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+    if (word == "nan") return negative ? -std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::quiet_NaN();
     if (text.empty() || text.front() == '+' ||
         text.find_first_not_of("0123456789.eE+-") != std::string_view::npos)
         return std::nullopt;

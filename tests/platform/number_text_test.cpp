@@ -46,7 +46,7 @@ TEST(NumberText, ShortestAndFixedAsToCharsWritesThem) {
     }
 }
 
-TEST(NumberText, ParseTakesAWholeDecimalInRangeAndNothingElse) {
+TEST(NumberText, ParseReadsTheWholeTextAsFromCharsDoes) {
     struct Case {
         const char* text;
         std::optional<double> value;
@@ -68,12 +68,17 @@ TEST(NumberText, ParseTakesAWholeDecimalInRangeAndNothingElse) {
         {"1 ", std::nullopt},
         {"1x", std::nullopt},
         {"0x10", std::nullopt},
-        {"inf", std::nullopt},
-        {"nan", std::nullopt},
+        {"inf", std::numeric_limits<double>::infinity()},
+        {"-Infinity", -std::numeric_limits<double>::infinity()},
+        {"infx", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text::parse(c.text), c.value) << '"' << c.text << '"';
         EXPECT_EQ(text::portable::parse(c.text), c.value) << '"' << c.text << '"';
+    }
+    for (const char* nan : {"nan", "NaN", "-nan"}) {
+        EXPECT_TRUE(std::isnan(text::parse(nan).value_or(0))) << nan;
+        EXPECT_TRUE(std::isnan(text::portable::parse(nan).value_or(0))) << nan;
     }
     // Only the bytes of the view count, not what follows them.
     EXPECT_EQ(text::portable::parse(std::string_view("12", 1)), 1.0);
