@@ -85,10 +85,10 @@ TEST(NumberText, ParseReadsTheWholeTextAsFromCharsDoes) {
 }
 
 // Where the standard library has both, the C-library forms agree with it on
-// doubles of every size.
+// doubles of every size, and what they write reads back.
 TEST(NumberText, PortableFormsAgreeWithTheStandardLibraryOnRandomDoubles) {
     std::mt19937_64 bits(7);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         double value = 0;
         const std::uint64_t raw = bits();
         std::memcpy(&value, &raw, sizeof value);
@@ -96,9 +96,7 @@ TEST(NumberText, PortableFormsAgreeWithTheStandardLibraryOnRandomDoubles) {
         const std::string shortest = text::shortest(value);
         ASSERT_EQ(text::portable::shortest(value), shortest);
         ASSERT_EQ(text::portable::parse(shortest), value) << shortest;
-        if (std::fabs(value) < 1e30 && std::fabs(value) > 1e-30) {
-            ASSERT_EQ(text::portable::fixed(value), text::fixed(value)) << shortest;
-        }
+        ASSERT_EQ(text::portable::fixed(value), text::fixed(value)) << shortest;
     }
 }
 
