@@ -1,7 +1,9 @@
 #include "platform/combat/tile_data.h"
 
+#if COMMANDO_MAP_CODECS
 #include <zlib.h>
 #include <zstd.h>
+#endif
 
 #include <array>
 #include <memory>
@@ -48,6 +50,7 @@ std::vector<std::uint8_t> from_base64(const std::string& text) {
     return out;
 }
 
+#if COMMANDO_MAP_CODECS
 // zlib and gzip: inflate with header detection; at most `limit` bytes, and
 // one more to tell "too long" from "just right".
 std::vector<std::uint8_t> inflate_bytes(const std::vector<std::uint8_t>& in, std::size_t limit, const std::string& name) {
@@ -82,6 +85,15 @@ std::vector<std::uint8_t> unzstd_bytes(const std::vector<std::uint8_t>& in, std:
     out.resize(output.pos);
     return out;
 }
+
+#else
+// A build without the decompressors (the web's) reads plain base64 and CSV.
+[[noreturn]] std::vector<std::uint8_t> unread(const std::string& name) {
+    throw TileDataError(name + "-compressed tile data is not read by this build: save the map with CSV or uncompressed base64");
+}
+std::vector<std::uint8_t> inflate_bytes(const std::vector<std::uint8_t>&, std::size_t, const std::string& name) { unread(name); }
+std::vector<std::uint8_t> unzstd_bytes(const std::vector<std::uint8_t>&, std::size_t) { unread("zstd"); }
+#endif
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "platform/combat/tiled_files.h"
 
+#if COMMANDO_MAP_CODECS
 #include <pugixml.hpp>
+#endif
 
 #include <fstream>
 #include <optional>
@@ -41,6 +43,7 @@ Json parse_json(const std::string& bytes, const std::string& name) {
     }
 }
 
+#if COMMANDO_MAP_CODECS
 pugi::xml_document parse_xml(const std::string& bytes, const std::string& name) {
     pugi::xml_document doc;
     const pugi::xml_parse_result result = doc.load_buffer(bytes.data(), bytes.size());
@@ -121,6 +124,22 @@ Json object_from_xml(const pugi::xml_node& object, const std::string& name) {
     return out;
 }
 
+Json xml_tileset(const std::string& bytes, const std::string& name) {
+    return tileset_from_xml(parse_xml(bytes, name).child("tileset"), name);
+}
+
+Json xml_template_object(const std::string& bytes, const std::string& name) {
+    return object_from_xml(parse_xml(bytes, name).child("template").child("object"), name);
+}
+#else
+// A build without an XML reader (the web's) reads the JSON forms only.
+[[noreturn]] Json xml_unread(const std::string& name) {
+    throw TiledFileError(name + " is XML, which this build does not read: save it as JSON (.tsj or .tj)");
+}
+Json xml_tileset(const std::string&, const std::string& name) { xml_unread(name); }
+Json xml_template_object(const std::string&, const std::string& name) { xml_unread(name); }
+#endif
+
 }  // namespace
 
 TiledFiles::TiledFiles(std::filesystem::path map_directory, std::filesystem::path root)
@@ -142,7 +161,7 @@ Json TiledFiles::tileset(const std::string& source) const {
     const std::filesystem::path file = resolve(source);
     const std::string name = quoted(source);
     const std::string bytes = read_whole(file, name);
-    if (is_xml(file)) return tileset_from_xml(parse_xml(bytes, name).child("tileset"), name);
+    if (is_xml(file)) return xml_tileset(bytes, name);
     Json set = parse_json(bytes, name);
     if (!set.is_object()) throw TiledFileError(name + " is not a tileset");
     set.erase("firstgid");
@@ -156,7 +175,7 @@ const Json& TiledFiles::template_object(const std::string& source) {
     const std::string bytes = read_whole(file, name);
     Json object;
     if (is_xml(file)) {
-        object = object_from_xml(parse_xml(bytes, name).child("template").child("object"), name);
+        object = xml_template_object(bytes, name);
     } else {
         const Json doc = parse_json(bytes, name);
         if (!doc.is_object() || !doc.contains("object") || !doc.at("object").is_object())

@@ -9,6 +9,15 @@
 #include <thread>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// A page of its own, which learns nothing of ours.
+EM_JS(void, commando_open_page, (const char* url), {
+    if (typeof window !== "undefined") window.open(UTF8ToString(url), "_blank", "noopener");
+});
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -387,10 +396,20 @@ void World::enter_trigger(GameObject& mover, GameObject& volume) {
 
 // ---- platform ---------------------------------------------------------------------
 
+// One 32-bit draw scaled to the range by Lemire's nearly divisionless
+// method, exactly as GCC's std::uniform_int_distribution does it: the
+// distributions of the standard libraries differ, and a seed must give the
+// same game on the desktop and in the browser.
 int World::random_int(int min, int max_exclusive) {
     if (max_exclusive <= min) return min;
-    std::uniform_int_distribution<int> dist(min, max_exclusive - 1);
-    return dist(random_);
+    const auto range = static_cast<std::uint32_t>(static_cast<std::int64_t>(max_exclusive) - min);
+    auto draw = [&] { return std::uint64_t{static_cast<std::uint32_t>(random_())} * range; };
+    std::uint64_t product = draw();
+    if (static_cast<std::uint32_t>(product) < range) {
+        const std::uint32_t threshold = static_cast<std::uint32_t>(-range) % range;
+        while (static_cast<std::uint32_t>(product) < threshold) product = draw();
+    }
+    return static_cast<int>(min + static_cast<std::int64_t>(product >> 32));
 }
 
 namespace {
@@ -422,8 +441,11 @@ bool World::open_url(std::string_view url) {
     }
     opened_urls_.emplace_back(url);
     if (launch_urls_) {
-        // Straight to the opener with the address as one argument: no shell.
         std::string target(url);
+#if defined(__EMSCRIPTEN__)
+        commando_open_page(target.c_str());
+#else
+        // Straight to the opener with the address as one argument: no shell.
         char opener[] = "xdg-open";
         char* argv[] = {opener, target.data(), nullptr};
         pid_t pid = 0;
@@ -435,6 +457,7 @@ bool World::open_url(std::string_view url) {
         } else {
             log_.error("Could not start xdg-open for " + target);
         }
+#endif
     }
     return true;
 }

@@ -1,0 +1,103 @@
+# The web build (emscripten, configured by scripts/web.sh): the libraries the
+# desktop finds on the system, made here, and the two programs.
+#
+# - SQLite: its amalgamation (COMMANDO_SQLITE_DIR holds sqlite3.c and
+#   sqlite3.h; scripts/web.sh fetches them), single-threaded.
+# - nlohmann-json, glm, CLI11: header-only, from the host's /usr/include,
+#   each through a link of its own so the host's C library stays out.
+# - No threads: Threads::Threads is empty, and nothing is built with -pthread,
+#   so the site needs no special headers.
+# - web/include comes first: the standard headers this libc++ lacks.
+
+set(COMMANDO_SQLITE_DIR "" CACHE PATH "Folder with SQLite's amalgamation (sqlite3.c, sqlite3.h)")
+if(NOT EXISTS "${COMMANDO_SQLITE_DIR}/sqlite3.c")
+  message(FATAL_ERROR "COMMANDO_SQLITE_DIR must hold sqlite3.c and sqlite3.h (scripts/web.sh build fetches them)")
+endif()
+
+enable_language(C)
+# -O2: measured against -O3 and -Os (the README's figures).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
+# The game reports bad input by exceptions (a broken map, a store in use).
+add_compile_options(-fexceptions)
+# The coroutines of this clang are the TS's, which it warns will go.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+add_link_options(-fexceptions)
+
+set(host_include ${CMAKE_BINARY_DIR}/host-include)
+file(MAKE_DIRECTORY ${host_include})
+foreach(dir nlohmann glm CLI stb)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing (install the Debian package that ships it)")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${host_include}/${dir} SYMBOLIC)
+endforeach()
+add_library(commando_host_headers INTERFACE)
+target_include_directories(commando_host_headers SYSTEM INTERFACE ${host_include})
+foreach(name nlohmann_json::nlohmann_json glm::glm CLI11::CLI11)
+  add_library(${name} ALIAS commando_host_headers)
+endforeach()
+
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# One connection at a time, on the main thread; no extensions to load. The
+# WAL is checkpointed every 16 pages and cut back to 64 KiB after, so the
+# saves stay a small part of the browser's few megabytes of localStorage (at
+# SQLite's default of 1000 pages the WAL alone would outgrow it).
+add_library(commando_sqlite STATIC ${COMMANDO_SQLITE_DIR}/sqlite3.c)
+target_include_directories(commando_sqlite SYSTEM PUBLIC ${COMMANDO_SQLITE_DIR})
+target_compile_definitions(commando_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
+                                                   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED
+                                                   SQLITE_DEFAULT_WAL_AUTOCHECKPOINT=16
+                                                   SQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=65536)
+# SQLite's own code, not ours: its warnings are not our errors.
+target_compile_options(commando_sqlite PRIVATE -w -Wno-error)
+add_library(SQLite::SQLite3 ALIAS commando_sqlite)
+
+# The window and the sound are the back end's: commando_app links this, and
+# each program brings its own back end.
+add_library(commando_client INTERFACE)
+
+# Called at the end of the top-level list, once the libraries exist.
+function(commando_web_targets)
+  # The command line under node: the files of the machine it runs on
+  # (NODERAWFS), so script paths and --prefs mean what they mean on the
+  # desktop, and the store is real files there.
+  add_library(commando_headless STATIC ${CMAKE_SOURCE_DIR}/web/headless_window_modes.cpp)
+  target_link_libraries(commando_headless PUBLIC commando_app)
+  set(node_options -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+                   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js")
+  add_executable(commando_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
+  target_link_libraries(commando_node PRIVATE commando_headless)
+  target_compile_definitions(commando_node PRIVATE COMMANDO_VERSION="${PROJECT_VERSION}")
+  target_link_options(commando_node PRIVATE ${node_options})
+  set_target_properties(commando_node PROPERTIES OUTPUT_NAME commando SUFFIX .js
+                                                 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+  set(COMMANDO_NODE_OPTIONS ${node_options})
+
+  # The site: the same program for the browser (and node, for its tests),
+  # the level maps and the font packed beside it, the saves on the browser's
+  # storage (web/store_fs.js). The browser back end links in place of
+  # commando_headless.
+  set(COMMANDO_WEB_BACKEND commando_headless CACHE STRING "The library that gives the site its window, input and sound")
+  set(site ${CMAKE_BINARY_DIR}/site)
+  set(font ${CMAKE_SOURCE_DIR}/data/fonts)
+  add_executable(commando_site ${CMAKE_SOURCE_DIR}/app/main.cpp)
+  target_link_libraries(commando_site PRIVATE ${COMMANDO_WEB_BACKEND})
+  target_compile_definitions(commando_site PRIVATE COMMANDO_VERSION="${PROJECT_VERSION}")
+  target_link_options(commando_site PRIVATE -sENVIRONMENT=web,node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS
+    # SHELL: keeps each pair whole (CMake drops repeated options otherwise).
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store_fs.js" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/site_pre.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/levels@/data/levels"
+    "SHELL:--preload-file ${font}/DejaVuSans.ttf@/data/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${font}/DejaVuSans-Bold.ttf@/data/fonts/DejaVuSans-Bold.ttf")
+  set_target_properties(commando_site PROPERTIES OUTPUT_NAME commando SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site}
+                        LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store_fs.js;${CMAKE_SOURCE_DIR}/web/site_pre.js")
+  # The pages beside it: what web/site holds, copied as it is.
+  add_custom_command(TARGET commando_site POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web/site ${site})
+
+  include(${CMAKE_SOURCE_DIR}/web/tests.cmake)
+endfunction()
