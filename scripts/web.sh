@@ -22,8 +22,7 @@ sqlite_package=better-sqlite3@12.11.1
 export NODE_PATH=/usr/share/nodejs
 
 install_missing() {
-  local packages=(emscripten cmake ninja-build python3 googletest nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev
-    fonts-dejavu-core)
+  local packages=(emscripten cmake ninja-build python3 googletest nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
   local missing=() p

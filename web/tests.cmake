@@ -9,8 +9,14 @@ file(GLOB_RECURSE web_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*
 # Left out of the wasm binary, each for a reason the web build cannot meet:
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/client/")  # the window: SDL2, OpenGL, the sound device
 list(FILTER web_test_sources EXCLUDE REGEX "_threads_test\\.cpp$")  # threads, which the web build has none of
+# Maps as Tiled compresses them and writes them: zlib, zstd and the Tiled
+# editor, which the web build reads without and cannot run.
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/combat/(level_map_loader|tiled_round_trip)_test\\.cpp$")
+# The window's key bindings: SDL's key names.
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/menu/settings_panel_test\\.cpp$")
 # They start the desktop program as a process, with fork, exec and signals.
-foreach(spawning broken_map_binary commando_binary commando_kill commando_stop_signal relaunch_failure)
+foreach(spawning broken_map_binary commando_binary commando_kill commando_stop_signal relaunch_failure map_modes
+                 reset_settings window_screenshot_binary)
   list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/${spawning}_test\\.cpp$")
 endforeach()
 
