@@ -259,8 +259,9 @@ std::vector<engine::Vec3> Enemy::path_to_firing_position(const FirstPersonPlayer
         if (flat_distance(*best, here) < 0.5) return {};
         return field.nav().path(here, *best);
     }
-    // Nothing in reach sees the player: close in along the grid.
-    std::vector<engine::Vec3> way = field.nav().path(here, player.feet());
+    // Nothing in reach sees the player: close in along the grid, down the
+    // distance field the whole pack shares.
+    std::vector<engine::Vec3> way = field.nav().path_toward_shared_goal(here, player.feet());
     // Stop a fair way short; the fight state takes over when it sees them.
     while (way.size() > 1 && flat_distance(way.back(), player.feet()) < kNearest) way.pop_back();
     return way;

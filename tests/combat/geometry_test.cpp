@@ -86,6 +86,8 @@ TEST(Geometry, PathsGoAroundBoxesAndNotIntoClosedRooms) {
     }
     EXPECT_TRUE(went_round);
     EXPECT_TRUE(grid.path({0, 0, 0}, {15, 0, -15}).empty());
+    EXPECT_TRUE(grid.path_toward_shared_goal({0, 0, 0}, {15, 0, -15}).empty());
+    EXPECT_TRUE(grid.path_toward_shared_goal({15, 0, -15}, {0, 0, 0}).empty());
     EXPECT_FALSE(grid.open_at(0, 4.5));
 }
 
@@ -119,12 +121,24 @@ TEST(Geometry, PathsAreShortest) {
         {{-30, 0, -30}, {-25, 0, -5}, std::hypot(5, 25)},
         {{10, 0, 5}, {30, 0, 5}, 20},
     };
-    for (const Case& c : cases) {
-        const std::vector<Vec3> path = grid.path(c.from, c.to);
-        ASSERT_FALSE(path.empty());
-        EXPECT_LE(length_of(c.from, path), c.shortest * 1.06 + 0.5)
-            << "from " << c.from.x << ", " << c.from.z << " to " << c.to.x << ", " << c.to.z;
-    }
+    // Both ways of finding a path: its own search, and the shared goal's
+    // field (kept between calls, rebuilt as the goal moves, so the cases
+    // run twice to read a field built for another goal).
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            for (const bool shared : {false, true}) {
+                const std::vector<Vec3> path =
+                    shared ? grid.path_toward_shared_goal(c.from, c.to) : grid.path(c.from, c.to);
+                ASSERT_FALSE(path.empty());
+                EXPECT_LE(length_of(c.from, path), c.shortest * 1.06 + 0.5)
+                    << (shared ? "shared goal " : "") << "from " << c.from.x << ", " << c.from.z << " to " << c.to.x
+                    << ", " << c.to.z;
+                Vec3 at = c.from;
+                for (const Vec3& p : path) {
+                    EXPECT_TRUE(grid.straight_walk(at, p));
+                    at = p;
+                }
+            }
 }
 
 }  // namespace
