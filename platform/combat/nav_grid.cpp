@@ -167,20 +167,20 @@ std::vector<int> NavGrid::search(int start, int goal) const {
 }
 
 std::vector<engine::Vec3> NavGrid::path(const engine::Vec3& from, const engine::Vec3& to) const {
-    if (!has_cells()) return {engine::Vec3{to.x, 0, to.z}};
-    const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
-    if (start < 0 || goal < 0) return {};
-    const engine::Vec3 end = goal == cell_of(to.x, to.z) ? engine::Vec3{to.x, 0, to.z} : centre(goal);
-    if (start == goal) return {end};
-    return pulled_straight(search(start, goal), from, end);
+    return way(from, to, false);
 }
 
 std::vector<engine::Vec3> NavGrid::path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const {
+    return way(from, to, true);
+}
+
+std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const {
     if (!has_cells()) return {engine::Vec3{to.x, 0, to.z}};
     const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
     if (start < 0 || goal < 0) return {};
     const engine::Vec3 end = goal == cell_of(to.x, to.z) ? engine::Vec3{to.x, 0, to.z} : centre(goal);
     if (start == goal) return {end};
+    if (!shared_goal) return pulled_straight(search(start, goal), from, end);
     // A field spread from a cell near the goal serves while the goal is a
     // straight walk from it: the way runs down to that cell, then on to the
     // goal. A goal that walks about (the player) so costs a new field only

@@ -45,6 +45,7 @@ private:
     bool open(int cell) const { return cell >= 0 && open_[static_cast<std::size_t>(cell)] != 0; }
     int nearest_open_cell(const engine::Vec3& at, double reach) const;
     std::vector<int> search(int start, int goal) const;
+    std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const;
     void spread_from(int goal) const;
     std::vector<int> descend(int start) const;
     std::vector<engine::Vec3> pulled_straight(const std::vector<int>& cells, const engine::Vec3& from,
