@@ -152,7 +152,8 @@ std::vector<int> NavGrid::search(int start, int goal) const {
     };
     touch(start, 0, -1);
     while (!frontier.empty()) {
-        const auto [estimate, cell] = frontier.top();
+        const float estimate = frontier.top().first;
+        const int cell = frontier.top().second;
         frontier.pop();
         const float here = cost_[static_cast<std::size_t>(cell)];
         if (estimate > here + octile(cell % columns_, cell / columns_, gc, gr) + 1e-4f) continue;  // stale
@@ -203,7 +204,8 @@ void NavGrid::spread_from(int goal) const {
     field_[static_cast<std::size_t>(goal)] = 0;
     frontier.emplace(0.0f, goal);
     while (!frontier.empty()) {
-        const auto [cost, cell] = frontier.top();
+        const float cost = frontier.top().first;
+        const int cell = frontier.top().second;
         frontier.pop();
         if (cost > field_[static_cast<std::size_t>(cell)]) continue;  // stale
         for_each_step(cell, columns_, rows_, open_, [&](int next, float step) {
