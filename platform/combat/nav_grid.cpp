@@ -189,31 +189,37 @@ std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::V
     const bool near_field = field_goal_ >= 0 && cell_distance(field_goal_, goal) <= kFieldSlackCells &&
                             straight_walk(centre(field_goal_), end);
     if (!near_field) spread_from(goal);
+    spread_to(start);
     std::vector<int> cells = descend(start);
     if (!cells.empty() && cells.back() != goal) cells.push_back(goal);
     return pulled_straight(cells, from, end);
 }
 
 void NavGrid::spread_from(int goal) const {
-    // Dijkstra from the goal; steps are symmetric, so the distance from the
-    // goal to a cell is the distance from that cell to the goal.
     field_.assign(open_.size(), std::numeric_limits<float>::infinity());
     field_goal_ = goal;
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> frontier;
+    field_frontier_ = {};
     field_[static_cast<std::size_t>(goal)] = 0;
-    frontier.emplace(0.0f, goal);
-    while (!frontier.empty()) {
-        const float cost = frontier.top().first;
-        const int cell = frontier.top().second;
-        frontier.pop();
+    field_frontier_.emplace(0.0f, goal);
+}
+
+void NavGrid::spread_to(int start) const {
+    // Dijkstra from the goal, carried on only as far as the cell asked for:
+    // once the frontier's least cost reaches that cell's, its cost and every
+    // lower one are final, which is all a walk down from it reads. Steps are
+    // symmetric, so the distance from the goal is the distance to it.
+    const float& wanted = field_[static_cast<std::size_t>(start)];
+    while (!field_frontier_.empty() && field_frontier_.top().first < wanted) {
+        const float cost = field_frontier_.top().first;
+        const int cell = field_frontier_.top().second;
+        field_frontier_.pop();
         if (cost > field_[static_cast<std::size_t>(cell)]) continue;  // stale
         for_each_step(cell, columns_, rows_, open_, [&](int next, float step) {
             const float through = cost + step;
             float& known = field_[static_cast<std::size_t>(next)];
             if (through < known) {
                 known = through;
-                frontier.emplace(through, next);
+                field_frontier_.emplace(through, next);
             }
         });
     }

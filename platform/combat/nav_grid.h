@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "platform/combat/level_map.h"
@@ -47,6 +50,7 @@ private:
     std::vector<int> search(int start, int goal) const;
     std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const;
     void spread_from(int goal) const;
+    void spread_to(int start) const;
     std::vector<int> descend(int start) const;
     std::vector<engine::Vec3> pulled_straight(const std::vector<int>& cells, const engine::Vec3& from,
                                               const engine::Vec3& end) const;
@@ -62,6 +66,8 @@ private:
     // The shared goal's distance field (infinite where no way leads).
     mutable std::vector<float> field_;
     mutable int field_goal_ = -1;
+    using FieldEntry = std::pair<float, int>;  // (cost, cell)
+    mutable std::priority_queue<FieldEntry, std::vector<FieldEntry>, std::greater<>> field_frontier_;
 };
 
 }  // namespace combat

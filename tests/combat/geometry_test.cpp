@@ -119,11 +119,13 @@ TEST(Geometry, PathsAreShortest) {
     const Case cases[] = {
         {{0, 0, -20}, {0, 0, 25}, std::hypot(5.6, 19.6) + std::hypot(5.6, 23.6)},
         {{-30, 0, -30}, {-25, 0, -5}, std::hypot(5, 25)},
+        {{-38, 0, -38}, {-25, 0, -5}, std::hypot(13, 33)},  // farther from the same goal
         {{10, 0, 5}, {30, 0, 5}, 20},
     };
     // Both ways of finding a path: its own search, and the shared goal's
-    // field (kept between calls, rebuilt as the goal moves, so the cases
-    // run twice to read a field built for another goal).
+    // field (kept between calls, rebuilt as the goal moves, spread only as
+    // far as each start needs: so the cases run twice to read a field built
+    // for another goal, and one start lies beyond another's for one goal).
     for (int round = 0; round < 2; ++round)
         for (const Case& c : cases)
             for (const bool shared : {false, true}) {
