@@ -7,12 +7,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/client/audio_cues.h"
 #include "platform/client/canvas_hud.h"
+#include "platform/combat/battlefield.h"
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/level_geometry.h"
 #include "platform/combat/level_map.h"
+#include "platform/combat/nav_grid.h"
 #include "platform/engine/world.h"
 
 namespace {
@@ -162,5 +165,37 @@ void BM_CombatFrameSurvivalHunting(benchmark::State& state) {
         1e-9 * count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CombatFrameSurvivalHunting)->Arg(25)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+
+// The ways 400 hunters close in on the player in the survival arena, side by
+// side: each searching its own path (arg 0), or all reading the one distance
+// field spread from the player's cell (arg 1). The player steps to a new
+// cell every 25 paths, so the shared field is rebuilt as often as a moving
+// player makes it.
+void BM_HuntersWaysToThePlayer(benchmark::State& state) {
+    const auto map = load("survival.tmj", {0, "", 3});
+    const combat::NavGrid grid(*map, combat::kBodyRadius);
+    const bool shared = state.range(0) != 0;
+    constexpr int kHunters = 400, kPathsPerPlayerCell = 25;
+    std::vector<engine::Vec3> hunters;
+    for (int e = 0; e < kHunters; ++e) {
+        const engine::Vec3 at = map->enemy_spawns[static_cast<std::size_t>(e) % map->enemy_spawns.size()];
+        hunters.push_back({at.x + (e / 3 % 10) * 0.9, 0, at.z + (e / 30) * 0.9});
+    }
+    std::size_t waypoints = 0;
+    for (auto _ : state) {
+        for (int e = 0; e < kHunters; ++e) {
+            const double shift = (e / kPathsPerPlayerCell) % 4 * map->cell_size;
+            const engine::Vec3 player{map->player_spawn.x + shift, 0, map->player_spawn.z};
+            const auto way = shared ? grid.path_toward_shared_goal(hunters[static_cast<std::size_t>(e)], player)
+                                    : grid.path(hunters[static_cast<std::size_t>(e)], player);
+            waypoints += way.size();
+        }
+    }
+    state.counters["waypoints_per_path"] =
+        static_cast<double>(waypoints) / (static_cast<double>(state.iterations()) * kHunters);
+    state.counters["per_path_ns"] = benchmark::Counter(
+        1e-9 * kHunters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HuntersWaysToThePlayer)->ArgName("shared")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,7 +14,12 @@ inline double distance_squared(const engine::Vec3& a, const engine::Vec3& b) {
 }
 
 // The distance on the ground plane, height left out.
-inline double flat_distance(const engine::Vec3& a, const engine::Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+// A plain root: distances on a level never come near overflow, and
+// std::hypot's care for it costs several times as much on the AI's path.
+inline double flat_distance(const engine::Vec3& a, const engine::Vec3& b) {
+    const double dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
 
 // The point `height` above p.
 inline engine::Vec3 raised(const engine::Vec3& p, double height) { return {p.x, p.y + height, p.z}; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <queue>
 
 #include "platform/combat/collision.h"
@@ -12,10 +13,30 @@ namespace {
 
 constexpr float kDiagonal = 1.41421356f;
 constexpr std::size_t kPullAhead = 32;
+constexpr int kFieldSlackCells = 2;
 
 float octile(int ac, int ar, int bc, int br) {
     const int dx = std::abs(ac - bc), dz = std::abs(ar - br);
     return static_cast<float>(std::max(dx, dz)) + (kDiagonal - 1) * static_cast<float>(std::min(dx, dz));
+}
+
+// Each neighbour a body may step to from `cell`, with the step's length.
+template <class Visit>
+void for_each_step(int cell, int columns, int rows, const std::vector<std::uint8_t>& open, Visit visit) {
+    const auto is_open = [&](int at) { return open[static_cast<std::size_t>(at)] != 0; };
+    const int c = cell % columns, r = cell / columns;
+    for (int dr = -1; dr <= 1; ++dr)
+        for (int dc = -1; dc <= 1; ++dc) {
+            if (dr == 0 && dc == 0) continue;
+            const int nc = c + dc, nr = r + dr;
+            if (nc < 0 || nr < 0 || nc >= columns || nr >= rows) continue;
+            const int next = nr * columns + nc;
+            if (!is_open(next)) continue;
+            // A diagonal step needs both cells beside it open.
+            const bool diagonal = dr != 0 && dc != 0;
+            if (diagonal && (!is_open(r * columns + nc) || !is_open(nr * columns + c))) continue;
+            visit(next, diagonal ? kDiagonal : 1.0f);
+        }
 }
 
 }  // namespace
@@ -41,6 +62,10 @@ NavGrid::NavGrid(const LevelMap& map, double clearance)
     cost_.resize(cells);
     came_from_.resize(cells);
     visited_.assign(cells, 0);
+}
+
+int NavGrid::cell_distance(int a, int b) const {
+    return std::max(std::abs(a % columns_ - b % columns_), std::abs(a / columns_ - b / columns_));
 }
 
 int NavGrid::cell_of(double x, double z) const {
@@ -92,11 +117,19 @@ bool NavGrid::straight_walk(const engine::Vec3& a, const engine::Vec3& b) const 
     if (!has_cells()) return true;
     const double dx = b.x - a.x, dz = b.z - a.z;
     const double length = std::sqrt(dx * dx + dz * dz);
-    // Samples a quarter cell apart see every cell the line crosses.
+    // Samples a quarter cell apart see every cell the line crosses. They
+    // are walked in cell units, so that each costs no division.
     const int samples = std::max(1, static_cast<int>(std::ceil(length / (cell_size_ * 0.25))));
+    const double c0 = (a.x - origin_x_) / cell_size_, r0 = (a.z - origin_z_) / cell_size_;
+    const double dc = dx / cell_size_ / samples, dr = dz / cell_size_ / samples;
+    int last = -2;
     for (int k = 0; k <= samples; ++k) {
-        const double t = static_cast<double>(k) / samples;
-        if (!open(cell_of(a.x + dx * t, a.z + dz * t))) return false;
+        const double c = c0 + dc * k, r = r0 + dr * k;
+        if (c < 0 || r < 0 || c >= columns_ || r >= rows_) return false;
+        const int cell = static_cast<int>(r) * columns_ + static_cast<int>(c);
+        if (cell == last) continue;
+        if (!open(cell)) return false;
+        last = cell;
     }
     return true;
 }
@@ -119,23 +152,13 @@ std::vector<int> NavGrid::search(int start, int goal) const {
     };
     touch(start, 0, -1);
     while (!frontier.empty()) {
-        const auto [estimate, cell] = frontier.top();
+        const float estimate = frontier.top().first;
+        const int cell = frontier.top().second;
         frontier.pop();
         const float here = cost_[static_cast<std::size_t>(cell)];
         if (estimate > here + octile(cell % columns_, cell / columns_, gc, gr) + 1e-4f) continue;  // stale
         if (cell == goal) break;
-        const int c = cell % columns_, r = cell / columns_;
-        for (int dr = -1; dr <= 1; ++dr)
-            for (int dc = -1; dc <= 1; ++dc) {
-                if (dr == 0 && dc == 0) continue;
-                const int nc = c + dc, nr = r + dr;
-                if (nc < 0 || nr < 0 || nc >= columns_ || nr >= rows_) continue;
-                const int next = nr * columns_ + nc;
-                if (!open(next)) continue;
-                // A diagonal step needs both cells beside it open.
-                if (dr != 0 && dc != 0 && (!open(r * columns_ + nc) || !open(nr * columns_ + c))) continue;
-                touch(next, here + (dr != 0 && dc != 0 ? kDiagonal : 1.0f), cell);
-            }
+        for_each_step(cell, columns_, rows_, open_, [&](int next, float step) { touch(next, here + step, cell); });
     }
     if (visited_[static_cast<std::size_t>(goal)] != generation_) return {};
     std::vector<int> cells;
@@ -145,15 +168,86 @@ std::vector<int> NavGrid::search(int start, int goal) const {
 }
 
 std::vector<engine::Vec3> NavGrid::path(const engine::Vec3& from, const engine::Vec3& to) const {
+    return way(from, to, false);
+}
+
+std::vector<engine::Vec3> NavGrid::path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const {
+    return way(from, to, true);
+}
+
+std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const {
     if (!has_cells()) return {engine::Vec3{to.x, 0, to.z}};
     const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
     if (start < 0 || goal < 0) return {};
     const engine::Vec3 end = goal == cell_of(to.x, to.z) ? engine::Vec3{to.x, 0, to.z} : centre(goal);
     if (start == goal) return {end};
-    const std::vector<int> cells = search(start, goal);
+    if (!shared_goal) return pulled_straight(search(start, goal), from, end);
+    // A field spread from a cell near the goal serves while the goal is a
+    // straight walk from it: the way runs down to that cell, then on to the
+    // goal. A goal that walks about (the player) so costs a new field only
+    // every few cells.
+    const bool near_field = field_goal_ >= 0 && cell_distance(field_goal_, goal) <= kFieldSlackCells &&
+                            straight_walk(centre(field_goal_), end);
+    if (!near_field) spread_from(goal);
+    spread_to(start);
+    std::vector<int> cells = descend(start);
+    if (!cells.empty() && cells.back() != goal) cells.push_back(goal);
+    return pulled_straight(cells, from, end);
+}
+
+void NavGrid::spread_from(int goal) const {
+    field_.assign(open_.size(), std::numeric_limits<float>::infinity());
+    field_goal_ = goal;
+    field_frontier_ = {};
+    field_[static_cast<std::size_t>(goal)] = 0;
+    field_frontier_.emplace(0.0f, goal);
+}
+
+void NavGrid::spread_to(int start) const {
+    // Dijkstra from the goal, carried on only as far as the cell asked for:
+    // once the frontier's least cost reaches that cell's, its cost and every
+    // lower one are final, which is all a walk down from it reads. Steps are
+    // symmetric, so the distance from the goal is the distance to it.
+    const float& wanted = field_[static_cast<std::size_t>(start)];
+    while (!field_frontier_.empty() && field_frontier_.top().first < wanted) {
+        const float cost = field_frontier_.top().first;
+        const int cell = field_frontier_.top().second;
+        field_frontier_.pop();
+        if (cost > field_[static_cast<std::size_t>(cell)]) continue;  // stale
+        for_each_step(cell, columns_, rows_, open_, [&](int next, float step) {
+            const float through = cost + step;
+            float& known = field_[static_cast<std::size_t>(next)];
+            if (through < known) {
+                known = through;
+                field_frontier_.emplace(through, next);
+            }
+        });
+    }
+}
+
+std::vector<int> NavGrid::descend(int start) const {
+    if (!std::isfinite(field_[static_cast<std::size_t>(start)])) return {};
+    std::vector<int> cells{start};
+    for (int at = start; at != field_goal_;) {
+        int best = -1;
+        float best_cost = field_[static_cast<std::size_t>(at)];
+        for_each_step(at, columns_, rows_, open_, [&](int next, float) {
+            const float cost = field_[static_cast<std::size_t>(next)];
+            if (cost < best_cost) best_cost = cost, best = next;
+        });
+        if (best < 0) return {};  // cannot happen on a finite field; stay safe
+        cells.push_back(at = best);
+    }
+    return cells;
+}
+
+// Pulls a walk over cells straight: from each kept point, jump to the
+// farthest cell that is still a straight walk away.
+std::vector<engine::Vec3> NavGrid::pulled_straight(const std::vector<int>& cells, const engine::Vec3& from,
+                                                   const engine::Vec3& end) const {
     if (cells.empty()) return {};
-    // Pull the path straight: from each kept point, jump to the farthest
-    // cell that is still a straight walk away.
+    // Open ground between: one leg, without trying the cells one by one.
+    if (straight_walk(from, end)) return {end};
     std::vector<engine::Vec3> points;
     engine::Vec3 at{from.x, 0, from.z};
     std::size_t i = 0;

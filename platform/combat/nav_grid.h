@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <queue>
+#include <utility>
 #include <vector>
 
 #include "platform/combat/level_map.h"
@@ -26,6 +29,12 @@ public:
     // nearest it); empty when no way leads there.
     std::vector<engine::Vec3> path(const engine::Vec3& from, const engine::Vec3& to) const;
 
+    // A way like `path`'s, read from a distance field spread out from the
+    // goal's cell. The field is kept and rebuilt only when the goal moves a
+    // few cells, so that many bodies heading for one goal (a pack hunting
+    // the player) share one search instead of each making its own.
+    std::vector<engine::Vec3> path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const;
+
     // The centre of the open cell nearest the point, within `reach` metres.
     std::optional<engine::Vec3> nearest_open(const engine::Vec3& at, double reach = 4) const;
 
@@ -34,10 +43,17 @@ public:
 
 private:
     int cell_of(double x, double z) const;  // -1 outside
+    int cell_distance(int a, int b) const;  // in steps, diagonals counting one
     engine::Vec3 centre(int cell) const;
     bool open(int cell) const { return cell >= 0 && open_[static_cast<std::size_t>(cell)] != 0; }
     int nearest_open_cell(const engine::Vec3& at, double reach) const;
     std::vector<int> search(int start, int goal) const;
+    std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const;
+    void spread_from(int goal) const;
+    void spread_to(int start) const;
+    std::vector<int> descend(int start) const;
+    std::vector<engine::Vec3> pulled_straight(const std::vector<int>& cells, const engine::Vec3& from,
+                                              const engine::Vec3& end) const;
 
     double cell_size_ = 1, origin_x_ = 0, origin_z_ = 0;
     int columns_ = 0, rows_ = 0;
@@ -47,6 +63,11 @@ private:
     mutable std::vector<int> came_from_;
     mutable std::vector<std::uint32_t> visited_;
     mutable std::uint32_t generation_ = 0;
+    // The shared goal's distance field (infinite where no way leads).
+    mutable std::vector<float> field_;
+    mutable int field_goal_ = -1;
+    using FieldEntry = std::pair<float, int>;  // (cost, cell)
+    mutable std::priority_queue<FieldEntry, std::vector<FieldEntry>, std::greater<>> field_frontier_;
 };
 
 }  // namespace combat

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -184,13 +186,25 @@ public:
     T& add_service(std::shared_ptr<T> service) {
         T& ref = *service;
         services_.push_back(std::move(service));
+        for (auto& found : service_lookups_) found.store(nullptr, std::memory_order_relaxed);
         return ref;
     }
+    // The first service that is a T. The game asks for its services many
+    // times a frame, so each kind's answer is kept in a slot of its own
+    // (O(1) after the first ask, and safe to ask from any thread).
     template <class T>
     T* service() const {
+        static const std::size_t slot = next_service_slot();
+        if (slot < service_lookups_.size())
+            if (void* known = service_lookups_[slot].load(std::memory_order_acquire))
+                return known == &service_lookups_ ? nullptr : static_cast<T*>(known);
+        T* found = nullptr;
         for (const auto& s : services_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(s.get()))) break;
+        if (slot < service_lookups_.size())
+            service_lookups_[slot].store(found ? static_cast<void*>(found) : static_cast<void*>(&service_lookups_),
+                                         std::memory_order_release);
+        return found;
     }
 
     // ---- lifecycle plumbing (called by GameObject and Behaviour) ---------------
@@ -235,6 +249,10 @@ private:
     };
     std::vector<TriggerEntry> trigger_queue_;
     std::vector<std::shared_ptr<Service>> services_;
+    // Each service kind's lookup: empty while unknown, the slots' own address
+    // for "no such service", else the service.
+    static std::size_t next_service_slot();
+    mutable std::array<std::atomic<void*>, 64> service_lookups_{};
 
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
     std::string active_scene_;

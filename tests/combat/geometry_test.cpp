@@ -86,6 +86,8 @@ TEST(Geometry, PathsGoAroundBoxesAndNotIntoClosedRooms) {
     }
     EXPECT_TRUE(went_round);
     EXPECT_TRUE(grid.path({0, 0, 0}, {15, 0, -15}).empty());
+    EXPECT_TRUE(grid.path_toward_shared_goal({0, 0, 0}, {15, 0, -15}).empty());
+    EXPECT_TRUE(grid.path_toward_shared_goal({15, 0, -15}, {0, 0, 0}).empty());
     EXPECT_FALSE(grid.open_at(0, 4.5));
 }
 
@@ -117,14 +119,28 @@ TEST(Geometry, PathsAreShortest) {
     const Case cases[] = {
         {{0, 0, -20}, {0, 0, 25}, std::hypot(5.6, 19.6) + std::hypot(5.6, 23.6)},
         {{-30, 0, -30}, {-25, 0, -5}, std::hypot(5, 25)},
+        {{-38, 0, -38}, {-25, 0, -5}, std::hypot(13, 33)},  // farther from the same goal
         {{10, 0, 5}, {30, 0, 5}, 20},
     };
-    for (const Case& c : cases) {
-        const std::vector<Vec3> path = grid.path(c.from, c.to);
-        ASSERT_FALSE(path.empty());
-        EXPECT_LE(length_of(c.from, path), c.shortest * 1.06 + 0.5)
-            << "from " << c.from.x << ", " << c.from.z << " to " << c.to.x << ", " << c.to.z;
-    }
+    // Both ways of finding a path: its own search, and the shared goal's
+    // field (kept between calls, rebuilt as the goal moves, spread only as
+    // far as each start needs: so the cases run twice to read a field built
+    // for another goal, and one start lies beyond another's for one goal).
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases)
+            for (const bool shared : {false, true}) {
+                const std::vector<Vec3> path =
+                    shared ? grid.path_toward_shared_goal(c.from, c.to) : grid.path(c.from, c.to);
+                ASSERT_FALSE(path.empty());
+                EXPECT_LE(length_of(c.from, path), c.shortest * 1.06 + 0.5)
+                    << (shared ? "shared goal " : "") << "from " << c.from.x << ", " << c.from.z << " to " << c.to.x
+                    << ", " << c.to.z;
+                Vec3 at = c.from;
+                for (const Vec3& p : path) {
+                    EXPECT_TRUE(grid.straight_walk(at, p));
+                    at = p;
+                }
+            }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The state the game keeps under static names lives in the World: two
 // Worlds never share it, and the current World is the one they resolve to.
+#include <memory>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,32 @@ TEST(WorldState, ANewWorldStartsAfreshAndTheOlderIsCurrentAgainOnceItIsGone) {
 TEST(WorldState, AStaticNameWithNoLiveWorldIsAnError) {
     EXPECT_THROW(engine::World::current(), std::logic_error);
     EXPECT_THROW(static_cast<void>(Counter::instance.get()), std::logic_error);
+}
+
+struct Ledger : engine::Service {};
+struct AuditedLedger : Ledger {};
+struct Clock : engine::Service {};
+
+// Services are found by kind, a base kind finding the first service of a
+// kind derived from it; each World answers with its own, and a service
+// added after a kind was asked for and missing is found from then on.
+TEST(WorldState, EachWorldFindsItsOwnServicesAndOnesAddedAfterAMiss) {
+    engine::World a;
+    engine::World b;
+    EXPECT_EQ(a.service<Ledger>(), nullptr);
+    EXPECT_EQ(a.service<Clock>(), nullptr);
+    AuditedLedger& ledger_a = a.add_service(std::make_shared<AuditedLedger>());
+    Ledger& ledger_b = b.add_service(std::make_shared<Ledger>());
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(a.service<Ledger>(), &ledger_a);
+        EXPECT_EQ(a.service<AuditedLedger>(), &ledger_a);
+        EXPECT_EQ(b.service<Ledger>(), &ledger_b);
+        EXPECT_EQ(b.service<AuditedLedger>(), nullptr);
+        EXPECT_EQ(a.service<Clock>(), nullptr);
+    }
+    Clock& clock = a.add_service(std::make_shared<Clock>());
+    EXPECT_EQ(a.service<Clock>(), &clock);
+    EXPECT_EQ(b.service<Clock>(), nullptr);
 }
 
 }  // namespace
