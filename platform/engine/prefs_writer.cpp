@@ -126,7 +126,13 @@ std::unique_ptr<PrefsWriter> make_inline_writer(std::unique_ptr<PrefsBackend> ba
 }
 
 std::unique_ptr<PrefsWriter> make_thread_writer(std::unique_ptr<PrefsBackend> backend) {
+#if defined(__EMSCRIPTEN__)
+    // The web build has no threads; its commits are synchronous writes of
+    // the browser's storage, short enough to run in the frame.
+    return make_inline_writer(std::move(backend));
+#else
     return std::make_unique<ThreadWriter>(std::move(backend));
+#endif
 }
 
 }  // namespace engine
