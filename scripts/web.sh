@@ -110,6 +110,14 @@ excluded_tests=(
   SqlitePrefs.SecondOpenerIsRefusedUntilTheFirstCloses
   SqlitePrefs.NoFileBesideTheStoreCanBeRemovedToLetASecondCopyIn
   LaunchedStore.SecondLaunchOnTheSameFileIsRefusedWithAnError
+  SqlitePrefs.ASecondCopyLeavesALiveCopysWalAlone
+  SqlitePrefs.LeftoversOfAKilledCreationGoAtTheNextOpen
+  # Device nodes, FIFOs and sockets, and a file's device and inode, are the
+  # host's: node's file system under emscripten makes none and reports
+  # none. (The browser's storage has no such files.)
+  SqlitePrefs.WhatIsNotARegularFileIsRefusedAndLeftAsItIs
+  SqlitePrefs.ADeviceNodeAtThePathIsNeverReplaced
+  SqlitePrefs.AStoreTakenAwayWhileInUseIsMadeAgainAtItsPath
 )
 
 run_tests() {
