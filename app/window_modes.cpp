@@ -1,6 +1,6 @@
 #include "app/window_modes.h"
 
-#include <chrono>
+#include <algorithm>
 #include <memory>
 
 #include "app/driver_modes.h"
@@ -22,7 +22,7 @@ void save(engine::World& world, client::GameWindow& window) {
 
 WindowLoop::WindowLoop(Session& session, client::GameWindow& window)
     : session_(session), window_(window), step_(1.0 / session.fps()),
-      flushes_seen_(session.world().store().flush_count()), last_(Clock::now()) {}
+      flushes_seen_(session.world().store().flush_count()), last_(window.backend().now_seconds()) {}
 
 bool WindowLoop::turn(bool stop_signal) {
     engine::World& world = session_.world();
@@ -36,8 +36,8 @@ bool WindowLoop::turn(bool stop_signal) {
     // The game frames that the real time since the last turn calls for. A
     // slow draw makes the game catch up rather than slow down, up to a
     // quarter second at once (beyond that the game waits, as after a stall).
-    const auto now = Clock::now();
-    owed_ += std::min(0.25, std::chrono::duration<double>(now - last_).count());
+    const double now = window_.backend().now_seconds();
+    owed_ += std::clamp(now - last_, 0.0, 0.25);
     last_ = now;
     while (owed_ >= step_) {
         owed_ -= step_;

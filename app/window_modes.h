@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -11,7 +10,8 @@
 
 namespace commando::driver {
 
-// One turn of the window at a time: the events (focus loss pauses through
+// One turn of the window at a time, the step function every platform calls
+// (the desktop in its own loop, a browser once an animation frame): the events (focus loss pauses through
 // the scene's pause button and saves), the game frames that real time calls
 // for at the fixed step (a slow draw never slows the game), the notice of a
 // refused save, and the picture. turn() is false once the game should end
@@ -22,13 +22,12 @@ public:
     bool turn(bool stop_signal = false);
 
 private:
-    using Clock = std::chrono::steady_clock;
     Session& session_;
     client::GameWindow& window_;
     double step_;
     double owed_ = 0;
     std::uint64_t flushes_seen_;
-    Clock::time_point last_;
+    double last_;  // the back end's clock at the last turn
 };
 
 // `commando`: the game in its window, game time at the fixed frame step of

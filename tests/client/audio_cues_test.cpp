@@ -7,6 +7,7 @@
 
 #include "platform/client/audio_cues.h"
 #include "platform/client/audio_player.h"
+#include "platform/client/platform_backend.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 #include "platform/services/sound.h"
@@ -114,9 +115,10 @@ TEST_F(AudioCuesTest, TheFightsCountersAndFootsteps) {
 TEST(AudioPlayer, OpensTheDummyDeviceAndPlaysAFrame) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     [[maybe_unused]] const client_test::LibraryLeaksIgnored leaks_ignored;
+    const std::unique_ptr<client::PlatformBackend> backend = client::make_platform_backend();
     client::AudioPlayer player;
     std::string error;
-    ASSERT_TRUE(player.open(&error)) << error;
+    ASSERT_TRUE(player.open(*backend, &error)) << error;
     engine::World world;
     world.add_service(std::make_shared<services::SoundService>()).play_music("Battle");
     player.update(world);

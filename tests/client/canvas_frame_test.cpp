@@ -3,7 +3,6 @@
 // lands, and what the stand-ins' own screens show and answer.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_events.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,19 +59,12 @@ protected:
         return std::any_of(f.items.begin(), f.items.end(),
                            [&](const DrawItem& i) { return i.kind == DrawItem::Kind::Text && i.text == text; });
     }
-    // A left press and release at canvas points, as SDL reports them.
+    // A left press and release at canvas points, as a back end reports them.
     void click_at(double x, double y, double release_x, double release_y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = static_cast<int>(x);
-        e.button.y = static_cast<int>(y);
+        using Type = client::InputEvent::Type;
         const CanvasFrame shown = frame();
-        hands.handle(e, *world, shown, canvas, false, false);
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.x = static_cast<int>(release_x);
-        e.button.y = static_cast<int>(release_y);
-        hands.handle(e, *world, shown, canvas, false, false);
+        hands.handle(client::InputEvent::at(Type::MouseDown, x, y), *world, shown, canvas, false, false);
+        hands.handle(client::InputEvent::at(Type::MouseUp, release_x, release_y), *world, shown, canvas, false, false);
     }
     void click_centre(engine::Rect r) { click_at(r.x + r.w / 2, r.y + r.h / 2, r.x + r.w / 2, r.y + r.h / 2); }
 };
@@ -129,18 +121,12 @@ TEST_F(CanvasFixture, TheSliderFollowsTheDrag) {
     seconds(0.1);
     engine::GameObject& volume = object("s1");
     const engine::Rect r = rect_of(volume);
-    SDL_Event e{};
+    using Type = client::InputEvent::Type;
     const CanvasFrame shown = frame();
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(r.x + r.w / 2);
-    e.button.y = static_cast<int>(r.y + r.h / 2);
-    hands.handle(e, *world, shown, canvas, false, false);
-    e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = static_cast<int>(r.x + r.w * 0.25);
-    e.motion.y = static_cast<int>(r.y + r.h / 2);
-    hands.handle(e, *world, shown, canvas, false, false);
+    hands.handle(client::InputEvent::at(Type::MouseDown, r.x + r.w / 2, r.y + r.h / 2), *world, shown, canvas, false,
+                 false);
+    hands.handle(client::InputEvent::at(Type::MouseMove, r.x + r.w * 0.25, r.y + r.h / 2), *world, shown, canvas,
+                 false, false);
     EXPECT_NEAR(volume.get_component<engine::Slider>()->value(), 0.25, 0.01);
     EXPECT_EQ(world->input().drag_target(), &volume);
 }
