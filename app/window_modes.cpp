@@ -22,17 +22,25 @@ void save(engine::World& world, client::GameWindow& window) {
 
 WindowLoop::WindowLoop(Session& session, client::GameWindow& window)
     : session_(session), window_(window), step_(1.0 / session.fps()),
-      flushes_seen_(session.world().store().flush_count()), last_(window.backend().now_seconds()) {}
+      flushes_seen_(session.world().store().flush_count()), last_(window.backend().now_seconds()) {
+    window_.backend().set_background_handler([this] { background(); });
+}
+
+WindowLoop::~WindowLoop() { window_.backend().set_background_handler({}); }
+
+void WindowLoop::background() {
+    engine::World& world = session_.world();
+    window_.let_go(world);
+    // As a phone app sent to the background: paused, and saved.
+    if (client::GameWindow::playing(world)) client::InputRouter::press_pause(world);
+    save(world, window_);
+}
 
 bool WindowLoop::turn(bool stop_signal) {
     engine::World& world = session_.world();
     const client::GameWindow::Events events = window_.poll(world);
     if (events.quit || stop_signal) return false;
-    if (events.focus_lost) {
-        // As a phone app sent to the background: paused, and saved.
-        if (client::GameWindow::playing(world)) client::InputRouter::press_pause(world);
-        save(world, window_);
-    }
+    if (events.focus_lost) background();
     // The game frames that the real time since the last turn calls for. A
     // slow draw makes the game catch up rather than slow down, up to a
     // quarter second at once (beyond that the game waits, as after a stall).

@@ -19,7 +19,13 @@ namespace commando::driver {
 class WindowLoop {
 public:
     WindowLoop(Session& session, client::GameWindow& window);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
     bool turn(bool stop_signal = false);
+    // The window was left (focus lost, a hidden tab): the player's hands let
+    // go, a level in play pauses through its pause button, and the game saves.
+    void background();
 
 private:
     Session& session_;

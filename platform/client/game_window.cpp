@@ -86,8 +86,7 @@ GameWindow::Events GameWindow::poll(engine::World& world) {
         if (e.type == InputEvent::Type::Quit) events.quit = true;
         if (e.type == InputEvent::Type::FocusLost) {
             events.focus_lost = true;
-            i.input.release_all(world);
-            i.set_captured(false);
+            let_go(world);
             continue;
         }
         const InputRouter::Wants wants =
@@ -132,6 +131,11 @@ bool GameWindow::screenshot(engine::World& world, const std::string& path, std::
     i.render(world);
     const PixelSize s = i.backend->framebuffer_size();
     return write_png(path, i.renderer->read_pixels(s.w, s.h), s.w, s.h, error);
+}
+
+void GameWindow::let_go(engine::World& world) {
+    impl_->input.release_all(world);
+    impl_->set_captured(false);
 }
 
 void GameWindow::set_save_error(std::string error) { impl_->save_error = std::move(error); }

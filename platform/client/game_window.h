@@ -45,6 +45,9 @@ public:
     // Draws the current frame and writes it as a PNG; false with a reason.
     bool screenshot(engine::World& world, const std::string& path, std::string* error);
 
+    // Lets go of everything the player holds and frees the pointer (the
+    // window was left).
+    void let_go(engine::World& world);
     // What the window shows as a notice until it is cleared (a failed save).
     void set_save_error(std::string error);
     const std::string& save_error() const;

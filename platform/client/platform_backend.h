@@ -56,6 +56,16 @@ public:
     virtual void stop_sound() = 0;
     // Seconds on a steady clock.
     virtual double now_seconds() const = 0;
+
+    // Called the moment the platform is about to stop running the game (a
+    // browser's hidden tab or unloaded page, where no further frame comes
+    // before the player is back, if ever), so that it pauses and saves from
+    // inside that moment. A back end that keeps running the loop after the
+    // window is left reports InputEvent::Type::FocusLost instead.
+    void set_background_handler(std::function<void()> handler) { background_ = std::move(handler); }
+
+protected:
+    std::function<void()> background_;
 };
 
 // The platform this program is built for: SDL2 on the desktop, the
