@@ -1,6 +1,6 @@
 #include "ads/rewarded_ad_cycle.h"
 
-#include <charconv>
+#include "platform/engine/number_text.h"
 
 namespace commando::rewarded_ad_lines {
 
@@ -13,10 +13,9 @@ std::string failed_to_show(std::string_view message) {
 }
 
 std::string earned(const services::Reward& reward) {
-    // Fixed notation, never an exponent; wide enough for any finite double.
-    char digits[512];
-    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, reward.amount, std::chars_format::fixed);
-    const std::string amount = error == std::errc{} ? std::string(digits, end) : std::string("0");
+    // Fixed notation, never an exponent.
+    std::string amount = engine::number_text::fixed(reward.amount);
+    if (amount.empty()) amount = "0";
     return "HandleRewardedAdRewarded event received for " + amount + " " + reward.type;
 }
 

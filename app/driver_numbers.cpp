@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/engine/number_text.h"
+
 namespace commando::driver {
 
 namespace {
@@ -62,19 +64,14 @@ std::optional<double> parse_number(std::string_view text) {
         i = exp_end;
     }
     if (i != b.size()) return std::nullopt;
-    double value = 0;
-    const char* first = s.for_from_chars.data();
-    const char* last = first + s.for_from_chars.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+    const std::optional<double> value = engine::number_text::parse(s.for_from_chars);
+    if (!value || !std::isfinite(*value)) return std::nullopt;
     return value;
 }
 
 std::string format_number(double value) {
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (ec != std::errc()) return "?";
-    return std::string(buffer, end);
+    std::string text = engine::number_text::shortest(value);
+    return text.empty() ? "?" : text;
 }
 
 }  // namespace commando::driver

@@ -51,9 +51,11 @@ std::string utc_stamp() {
 
 // rename(2) that never replaces an existing file.
 bool rename_no_replace(const fs::path& from, const fs::path& to, int& err) {
+#if defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     err = errno;
     if (err != EINVAL && err != ENOSYS) return false;
+#endif
     // The file system cannot promise it: a check followed by a plain rename.
     if (path_exists(to)) {
         err = EEXIST;

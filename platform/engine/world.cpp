@@ -7,6 +7,15 @@
 #include <cmath>
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// A page of its own, which learns nothing of ours.
+EM_JS(void, commando_open_page, (const char* url), {
+    if (typeof window !== "undefined") window.open(UTF8ToString(url), "_blank", "noopener");
+});
+#endif
+
 extern char** environ;
 
 namespace engine {
@@ -392,8 +401,11 @@ bool World::open_url(std::string_view url) {
     }
     opened_urls_.emplace_back(url);
     if (launch_urls_) {
-        // Straight to the opener with the address as one argument: no shell.
         std::string target(url);
+#if defined(__EMSCRIPTEN__)
+        commando_open_page(target.c_str());
+#else
+        // Straight to the opener with the address as one argument: no shell.
         char opener[] = "xdg-open";
         char* argv[] = {opener, target.data(), nullptr};
         pid_t pid = 0;
@@ -405,6 +417,7 @@ bool World::open_url(std::string_view url) {
         } else {
             log_.error("Could not start xdg-open for " + target);
         }
+#endif
     }
     return true;
 }

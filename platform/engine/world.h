@@ -219,7 +219,6 @@ private:
     double game_delta_ = 0;
     double game_time_ = 0;
     double real_time_ = 0;
-    double physics_time_ = 0;
     std::uint64_t physics_steps_ = 0;
 
     double master_volume_ = 1.0;

@@ -4,6 +4,18 @@
 
 namespace services {
 
+#if defined(__EMSCRIPTEN__)
+
+AdEventThread::AdEventThread() = default;
+
+AdEventThread::~AdEventThread() = default;
+
+void AdEventThread::run_and_wait(const std::function<void()>& task) { task(); }
+
+void AdEventThread::stop() {}
+
+#else
+
 AdEventThread::AdEventThread() {
     thread_ = std::thread([this] { loop(); });
     id_ = thread_.get_id();
@@ -61,5 +73,7 @@ void AdEventThread::loop() {
         task();
     }
 }
+
+#endif
 
 }  // namespace services

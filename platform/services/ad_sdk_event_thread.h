@@ -11,6 +11,10 @@ namespace services {
 // The ads SDK's own platform thread. Every ad event is raised here, as the
 // real SDK raises them outside the frame loop, and every handler list is
 // kept here too, so that attaching, detaching and raising never overlap.
+//
+// The web build has no threads: there each task runs in the call, on the
+// main thread. Handlers post their work to the dispatcher either way, so the
+// game sees the same events in the same order, in the next frame.
 class AdEventThread {
 public:
     AdEventThread();
@@ -24,6 +28,10 @@ public:
     // Runs what is queued, then ends the thread. Idempotent.
     void stop();
 
+#if defined(__EMSCRIPTEN__)
+    bool on_this_thread() const { return true; }
+};
+#else
     bool on_this_thread() const { return std::this_thread::get_id() == id_; }
 
 private:
@@ -38,5 +46,6 @@ private:
     std::thread thread_;
     std::thread::id id_;
 };
+#endif
 
 }  // namespace services

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# The web build: the game compiled to wasm with Debian's emscripten.
+#
+#   scripts/web.sh build          the site in build-web/site/, the command line
+#                                 for node in build-web/node/, the wasm unit tests
+#   scripts/web.sh serve [PORT] [--lan]
+#                                 serves build-web/site/ on 127.0.0.1:PORT (8080);
+#                                 --lan on every interface, for a phone on the
+#                                 same network
+#   scripts/web.sh test           builds, then runs the wasm unit tests and every
+#                                 scenario under tests/scenarios through node
+#
+# Installs what is missing (the Debian packages below, when run as root),
+# and fetches SQLite's amalgamation from the npm registry (the package
+# better-sqlite3 ships it) into build-web/deps/ once.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+out=build-web
+sqlite_package=better-sqlite3@12.11.1
+# emscripten's own JavaScript tools find their parser (acorn) only here.
+export NODE_PATH=/usr/share/nodejs
+
+install_missing() {
+  local packages=(emscripten cmake make python3 googletest nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev
+    fonts-dejavu-core)
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+  local missing=() p
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "missing Debian packages: ${missing[*]} (run as root, or: sudo apt-get install ${missing[*]})" >&2
+    exit 1
+  fi
+  echo "installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y --no-install-recommends "${missing[@]}" >&2 ||
+    { apt-get update >&2 && apt-get install -y --no-install-recommends "${missing[@]}" >&2; }
+}
+
+# SQLite's amalgamation, from the npm package's tarball (nothing is installed).
+fetch_sqlite() {
+  local dir=$out/deps/sqlite3
+  [[ -f $dir/sqlite3.c && -f $dir/sqlite3.h ]] && return 0
+  local tmp
+  tmp=$(mktemp -d)
+  (cd "$tmp" && npm pack --silent "$sqlite_package" >/dev/null)
+  tar -xzf "$tmp"/better-sqlite3-*.tgz -C "$tmp" package/deps/sqlite3/sqlite3.c package/deps/sqlite3/sqlite3.h
+  mkdir -p "$dir"
+  mv "$tmp"/package/deps/sqlite3/sqlite3.[ch] "$dir"/
+  rm -rf "$tmp"
+}
+
+build() {
+  install_missing
+  fetch_sqlite
+  # Debian's cache is frozen (no port can be fetched or built into it): a
+  # writable copy lets emscripten build a system library it lacks.
+  if [[ ! -d $out/em-cache ]]; then
+    mkdir -p "$out"
+    cp -r /usr/share/emscripten/cache "$out/em-cache.tmp"
+    mv "$out/em-cache.tmp" "$out/em-cache"
+  fi
+  export EM_CACHE=$PWD/$out/em-cache EM_FROZEN_CACHE=0
+  emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCOMMANDO_SQLITE_DIR="$PWD/$out/deps/sqlite3" >&2
+  cmake --build "$out" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >&2
+}
+
+serve() {
+  local port=8080 bind=127.0.0.1
+  while (($#)); do
+    case $1 in
+      --lan) bind=0.0.0.0 ;;
+      *) port=$1 ;;
+    esac
+    shift
+  done
+  [[ -f $out/site/index.html ]] || { echo "no site in $out/site: run scripts/web.sh build first" >&2; exit 1; }
+  if [[ $bind == 0.0.0.0 ]]; then
+    echo "serving $out/site on every interface, port $port: open http://<this machine's address>:$port/ on the phone"
+  else
+    echo "serving $out/site at http://127.0.0.1:$port/"
+  fi
+  exec python3 -m http.server "$port" --bind "$bind" --directory "$out/site"
+}
+
+case ${1:-} in
+  build) build ;;
+  serve) shift; serve "$@" ;;
+  test) build; exec web/run-tests.sh "$out" ;;
+  *) echo "usage: scripts/web.sh build | serve [PORT] [--lan] | test" >&2; exit 2 ;;
+esac

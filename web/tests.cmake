@@ -1,0 +1,22 @@
+# The unit tests compiled to wasm, run under node (scripts/web.sh test), with
+# GoogleTest built from Debian's sources. Included by commando_web_targets().
+
+set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+file(GLOB_RECURSE web_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+# Left out of the wasm binary, each for a reason the web build cannot meet:
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/client/")  # the window: SDL2, OpenGL, the sound device
+list(FILTER web_test_sources EXCLUDE REGEX "_threads_test\\.cpp$")  # threads, which the web build has none of
+# They start the desktop program as a process, with fork, exec and signals.
+foreach(spawning broken_map_binary commando_binary commando_kill commando_stop_signal relaunch_failure)
+  list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/${spawning}_test\\.cpp$")
+endforeach()
+
+add_executable(commando_web_tests ${web_test_sources})
+target_link_libraries(commando_web_tests PRIVATE commando_headless gtest gtest_main gmock)
+target_compile_definitions(commando_web_tests PRIVATE COMMANDO_BINARY="${CMAKE_BINARY_DIR}/node/commando.js"
+                                                      COMMANDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+target_link_options(commando_web_tests PRIVATE ${COMMANDO_NODE_OPTIONS})
+set_target_properties(commando_web_tests PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)

@@ -1,0 +1,71 @@
+# The web build (emscripten, configured by scripts/web.sh): the libraries the
+# desktop finds on the system, made here, and the two programs.
+#
+# - SQLite: its amalgamation (COMMANDO_SQLITE_DIR holds sqlite3.c and
+#   sqlite3.h; scripts/web.sh fetches them), single-threaded.
+# - nlohmann-json, glm, CLI11: header-only, from the host's /usr/include,
+#   each through a link of its own so the host's C library stays out.
+# - No threads: Threads::Threads is empty, and nothing is built with -pthread,
+#   so the site needs no special headers.
+# - web/include comes first: the standard headers this libc++ lacks.
+
+set(COMMANDO_SQLITE_DIR "" CACHE PATH "Folder with SQLite's amalgamation (sqlite3.c, sqlite3.h)")
+if(NOT EXISTS "${COMMANDO_SQLITE_DIR}/sqlite3.c")
+  message(FATAL_ERROR "COMMANDO_SQLITE_DIR must hold sqlite3.c and sqlite3.h (scripts/web.sh build fetches them)")
+endif()
+
+enable_language(C)
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
+# The game reports bad input by exceptions (a broken map, a store in use).
+add_compile_options(-fexceptions)
+# The coroutines of this clang are the TS's, which it warns will go.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
+add_link_options(-fexceptions)
+
+set(host_include ${CMAKE_BINARY_DIR}/host-include)
+file(MAKE_DIRECTORY ${host_include})
+foreach(dir nlohmann glm CLI stb)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "/usr/include/${dir} is missing (install the Debian package that ships it)")
+  endif()
+  file(CREATE_LINK /usr/include/${dir} ${host_include}/${dir} SYMBOLIC)
+endforeach()
+add_library(commando_host_headers INTERFACE)
+target_include_directories(commando_host_headers SYSTEM INTERFACE ${host_include})
+foreach(name nlohmann_json::nlohmann_json glm::glm CLI11::CLI11)
+  add_library(${name} ALIAS commando_host_headers)
+endforeach()
+
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# One connection at a time, on the main thread; no extensions to load.
+add_library(commando_sqlite STATIC ${COMMANDO_SQLITE_DIR}/sqlite3.c)
+target_include_directories(commando_sqlite SYSTEM PUBLIC ${COMMANDO_SQLITE_DIR})
+target_compile_definitions(commando_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
+                                                   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED)
+# SQLite's own code, not ours: its warnings are not our errors.
+target_compile_options(commando_sqlite PRIVATE -w -Wno-error)
+add_library(SQLite::SQLite3 ALIAS commando_sqlite)
+
+# The window and the sound are the back end's: commando_app links this, and
+# each program brings its own back end.
+add_library(commando_client INTERFACE)
+
+# Called at the end of the top-level list, once the libraries exist.
+function(commando_web_targets)
+  # The command line under node: the files of the machine it runs on
+  # (NODERAWFS), so script paths and --prefs mean what they mean on the
+  # desktop, and the store is real files there.
+  add_library(commando_headless STATIC ${CMAKE_SOURCE_DIR}/web/headless_window_modes.cpp)
+  target_link_libraries(commando_headless PUBLIC commando_app)
+  set(node_options -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+                   --pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js)
+  add_executable(commando_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
+  target_link_libraries(commando_node PRIVATE commando_headless)
+  target_link_options(commando_node PRIVATE ${node_options})
+  set_target_properties(commando_node PROPERTIES OUTPUT_NAME commando SUFFIX .js
+                                                 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+  set(COMMANDO_NODE_OPTIONS ${node_options} PARENT_SCOPE)
+  include(${CMAKE_SOURCE_DIR}/web/tests.cmake)
+  include(${CMAKE_SOURCE_DIR}/web/site.cmake)
+endfunction()
