@@ -138,11 +138,7 @@ void BM_WorldFrame(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         world.combat = busy_fight(*world.map, frame);
         world.seconds = frame / 60.0;
-        if (into_window)
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        else
-            gl.bind_target();
-        renderer.draw(world, kWidth, kHeight);
+        renderer.draw(world, client::ViewTarget{into_window ? 0u : gl.target(), 0, 0, kWidth, kHeight, into_window});
         glFinish();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         ++frame;

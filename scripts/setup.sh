@@ -11,10 +11,10 @@ cd "$(dirname "$0")/.."
 
 # The build, the window (SDL2, OpenGL through libepoxy, software GL for
 # headless runs), the level maps (nlohmann-json), the command line (CLI11),
-# the font, Xvfb for the window tests, and clang with libFuzzer for fuzzing.
+# the glyphs (stb_truetype), Xvfb for the window tests, and clang with libFuzzer for fuzzing.
 packages=(cmake make g++ pkg-config libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev libglm-dev libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libepoxy-dev
-  libgl1-mesa-dri fonts-dejavu-core xvfb xauth clang-14 libfuzzer-14-dev libclang-rt-14-dev)
+  nlohmann-json3-dev libcli11-dev libglm-dev libsdl2-dev libsdl2-image-dev libepoxy-dev libstb-dev
+  libgl1-mesa-dri xvfb xauth clang-14 libfuzzer-14-dev libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

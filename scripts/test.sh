@@ -10,12 +10,13 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 # The window tests: a virtual display, Mesa's software OpenGL, no sound device.
-export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# A display is expected: a window test that finds none fails instead of skipping.
+export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 COMMANDO_EXPECT_DISPLAY=1
 
 # Starts Xvfb on a free display number unless there is a display already.
 start_display() {
   [[ -n "${DISPLAY:-}" ]] && return
-  command -v Xvfb >/dev/null || { echo "no Xvfb: the window tests will skip" >&2; return; }
+  command -v Xvfb >/dev/null || { echo "no Xvfb: the window tests will fail" >&2; return; }
   local n
   for n in $(seq 90 140); do
     [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue

@@ -1,23 +1,22 @@
 #include "platform/client/canvas_renderer.h"
 
-#include <SDL2/SDL_ttf.h>
-#include <epoxy/gl.h>
-
+#include <algorithm>
 #include <cmath>
-#include <map>
-#include <tuple>
+#include <cstddef>
 #include <vector>
+
+#include "platform/client/gl_api.h"
+#include "platform/client/glyph_atlas.h"
 
 namespace client {
 
 namespace {
 
-constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-// Texts not drawn for this many frames give their textures back.
-constexpr std::uint64_t kTextKeepFrames = 120;
+// A text is set no wider than this share of its box.
+constexpr double kTextFitShare = 0.96;
+constexpr int kSmallestTextPixels = 6;
 
-constexpr const char* kVertexShader = R"(#version 330 core
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -34,12 +33,31 @@ void main() {
 }
 )";
 
-// Shapes by signed distance in pixels, so that every edge is smooth at any scale.
-constexpr const char* kFragmentShader = R"(#version 330 core
+// Plain rectangles: most of the canvas's pixels, so they cost one move.
+constexpr const char* kFlatFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_shape;
-uniform sampler2D u_text;
+out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+// Glyphs: the atlas's coverage scales the colour's alpha.
+constexpr const char* kTextFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_shape;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r); }
+)";
+
+// Rounded rectangles, ellipses, stars and rings by signed distance in
+// pixels, so that every edge is smooth at any scale.
+constexpr const char* kShapeFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_shape;
 out vec4 o_color;
 float star5(vec2 p, float r, float rf) {
     const vec2 k1 = vec2(0.809016994375, -0.587785252292);
@@ -49,16 +67,12 @@ float star5(vec2 p, float r, float rf) {
     p -= 2.0 * max(dot(k2, p), 0.0) * k2;
     p.x = abs(p.x);
     p.y -= r;
-    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0, 1);
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
     float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 void main() {
     int shape = int(v_shape.x + 0.5);
-    if (shape == 5) {
-        o_color = vec4(v_color.rgb, v_color.a * texture(u_text, v_uv).a);
-        return;
-    }
     vec2 size = v_shape.yz;
     vec2 p = (v_uv - 0.5) * size;
     float half_min = 0.5 * min(size.x, size.y);
@@ -77,8 +91,7 @@ void main() {
         vec2 q = (v_uv - 0.5) * 2.0;
         d = (abs(length(q) - 0.86) - 0.14) * half_min;
     }
-    float coverage = shape == 0 ? 1.0 : clamp(0.5 - d, 0.0, 1.0);
-    o_color = vec4(v_color.rgb, v_color.a * coverage);
+    o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
 
@@ -88,74 +101,45 @@ struct Vertex {
     float shape, w, h;
 };
 
-GLuint compile(GLenum kind, const char* source, std::string* error) {
-    const GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        if (error) *error = std::string("canvas shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-struct TextTexture {
-    GLuint texture = 0;
-    int w = 0, h = 0;
-    std::uint64_t last_used = 0;
-};
+enum Pass : int { kFlat, kText, kShape, kPasses };
 
 }  // namespace
 
 struct CanvasRenderer::Impl {
-    GLuint program = 0;
-    GLuint vao = 0;
-    GLuint vbo = 0;
-    GLint u_canvas = -1, u_text = -1;
+    GLuint programs[kPasses] = {};
+    GLuint vao = 0, vbo = 0, atlas_texture = 0;
+    GlyphAtlas atlas;
     // The whole frame's vertices, uploaded once: a buffer rewritten between
     // draws would make a software rasteriser finish every earlier draw first.
     std::vector<Vertex> batch;
     struct Range {
         GLint first;
         GLsizei count;
-        GLuint texture;  // 0: shapes only
+        Pass pass;
     };
     std::vector<Range> ranges;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;
-    std::map<std::tuple<std::string, int, bool>, TextTexture> texts;
-    std::uint64_t frame = 0;
 
     ~Impl() {
-        for (auto& [key, t] : texts) glDeleteTextures(1, &t.texture);
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
+        if (atlas_texture) glDeleteTextures(1, &atlas_texture);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
-        if (program) glDeleteProgram(program);
+        for (const GLuint p : programs)
+            if (p) glDeleteProgram(p);
     }
 
     bool init(std::string* error) {
-        const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-        const GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-        if (!vs || !fs) return false;
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glLinkProgram(program);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            if (error) *error = "canvas shader: the program does not link";
-            return false;
+        if (!atlas.load(font_directory(), error)) return false;
+        const char* fragments[kPasses] = {kFlatFragment, kTextFragment, kShapeFragment};
+        for (int pass = 0; pass < kPasses; ++pass) {
+            programs[pass] = gl::link_program("canvas", kVertexShader, fragments[pass], error);
+            if (!programs[pass]) return false;
+            glUseProgram(programs[pass]);
+            glUniform2f(gl::uniform(programs[pass], "u_canvas"), static_cast<float>(engine::kCanvasWidth),
+                        static_cast<float>(engine::kCanvasHeight));
         }
-        u_canvas = glGetUniformLocation(program, "u_canvas");
-        u_text = glGetUniformLocation(program, "u_text");
+        glUseProgram(programs[kText]);
+        glUniform1i(gl::uniform(programs[kText], "u_atlas"), 0);
+        glUseProgram(0);
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
         glBindVertexArray(vao);
@@ -169,129 +153,171 @@ struct CanvasRenderer::Impl {
         attribute(2, 4, offsetof(Vertex, r));
         attribute(3, 3, offsetof(Vertex, shape));
         glBindVertexArray(0);
-        if (!font(24, false) || !font(24, true)) {
-            if (error) *error = std::string("the DejaVu fonts (fonts-dejavu-core) cannot be opened: ") + TTF_GetError();
-            return false;
-        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glGenTextures(1, &atlas_texture);
+        glBindTexture(GL_TEXTURE_2D, atlas_texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.pixels());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        int first = 0, end = 0;
+        atlas.take_changed_rows(first, end);
+        // Glyphs are drawn at the pixel size they were set at: nearest
+        // sampling keeps them sharp.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
         return true;
     }
 
-    TTF_Font* font(int px, bool bold) {
-        auto [it, fresh] = fonts.try_emplace({px, bold}, nullptr);
-        if (fresh) it->second = TTF_OpenFont(bold ? kBoldFont : kRegularFont, px);
-        return it->second;
+    // Pixels of the given canvas-unit rectangle, `shape` telling the
+    // shader which pass's shape it is.
+    void push(float x0, float y0, float x1, float y1, const engine::Color& c, float shape, float w, float h,
+              float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+        const auto r = static_cast<float>(c.r), g = static_cast<float>(c.g), b = static_cast<float>(c.b),
+                   a = static_cast<float>(c.a);
+        batch.push_back({x0, y0, u0, v0, r, g, b, a, shape, w, h});
+        batch.push_back({x1, y0, u1, v0, r, g, b, a, shape, w, h});
+        batch.push_back({x1, y1, u1, v1, r, g, b, a, shape, w, h});
+        batch.push_back({x0, y0, u0, v0, r, g, b, a, shape, w, h});
+        batch.push_back({x1, y1, u1, v1, r, g, b, a, shape, w, h});
+        batch.push_back({x0, y1, u0, v1, r, g, b, a, shape, w, h});
     }
 
-    void push(const engine::Rect& r, const engine::Color& c, float shape, double scale, float u0 = 0, float v0 = 0,
-              float u1 = 1, float v1 = 1) {
-        const float w = static_cast<float>(r.w * scale), h = static_cast<float>(r.h * scale);
-        const auto vertex = [&](double x, double y, float u, float v) {
-            batch.push_back({static_cast<float>(x), static_cast<float>(y), u, v, static_cast<float>(c.r),
-                             static_cast<float>(c.g), static_cast<float>(c.b), static_cast<float>(c.a), shape, w, h});
-        };
-        vertex(r.x, r.y, u0, v0);
-        vertex(r.x + r.w, r.y, u1, v0);
-        vertex(r.x + r.w, r.y + r.h, u1, v1);
-        vertex(r.x, r.y, u0, v0);
-        vertex(r.x + r.w, r.y + r.h, u1, v1);
-        vertex(r.x, r.y + r.h, u0, v1);
-    }
-
-    // Extends the last range when it uses the same texture.
-    void add_range(GLint first, GLuint texture) {
+    // Extends the last range when it is of the same pass.
+    void add_range(GLint first, Pass pass) {
         const auto count = static_cast<GLsizei>(batch.size()) - first;
         if (count <= 0) return;
-        if (!ranges.empty() && ranges.back().texture == texture && ranges.back().first + ranges.back().count == first)
+        if (!ranges.empty() && ranges.back().pass == pass && ranges.back().first + ranges.back().count == first)
             ranges.back().count += count;
         else
-            ranges.push_back({first, count, texture});
+            ranges.push_back({first, count, pass});
     }
 
-    const TextTexture* text_texture(const DrawItem& item, int px) {
-        auto [it, fresh] = texts.try_emplace({item.text, px, item.bold});
-        TextTexture& t = it->second;
-        t.last_used = frame;
-        if (!fresh) return t.texture ? &t : nullptr;
-        TTF_Font* f = font(px, item.bold);
-        if (!f) return nullptr;
-        SDL_Surface* set = TTF_RenderUTF8_Blended(f, item.text.c_str(), SDL_Color{255, 255, 255, 255});
-        if (!set) return nullptr;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(set, SDL_PIXELFORMAT_ABGR8888, 0);
-        SDL_FreeSurface(set);
-        if (!rgba) return nullptr;
-        glGenTextures(1, &t.texture);
-        glBindTexture(GL_TEXTURE_2D, t.texture);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        t.w = rgba->w;
-        t.h = rgba->h;
-        SDL_FreeSurface(rgba);
-        return &t;
+    // The pixel size a text is set at: its own, or smaller so that it fits
+    // its box's width.
+    int text_pixels(const DrawItem& item, double scale, float& width) {
+        int px = std::max(kSmallestTextPixels, static_cast<int>(std::lround(item.text_size * scale)));
+        width = atlas.width(item.text, px, item.bold);
+        const double room = item.rect.w * scale * kTextFitShare;
+        while (item.rect.w > 0 && width > room && px > kSmallestTextPixels) {
+            px = std::max(kSmallestTextPixels, std::min(px - 1, static_cast<int>(px * room / width)));
+            width = atlas.width(item.text, px, item.bold);
+        }
+        return px;
+    }
+
+    // Where the text's line starts, in pixels: centred in its box, on whole pixels.
+    void text_origin(const DrawItem& item, double scale, int px, float width, float& left, float& top) {
+        const GlyphAtlas::LineMetrics m = atlas.metrics(px, item.bold);
+        left = static_cast<float>(std::round(item.rect.x * scale + (item.rect.w * scale - width) / 2));
+        top = static_cast<float>(std::round(item.rect.y * scale + (item.rect.h * scale - (m.ascent + m.descent)) / 2));
     }
 
     void text(const DrawItem& item, double scale) {
-        const int px = std::max(6, static_cast<int>(std::lround(item.text_size * scale)));
-        const TextTexture* t = text_texture(item, px);
-        if (!t) return;
-        const double w = t->w / scale, h = t->h / scale;
-        const engine::Rect at{std::round((item.rect.x + (item.rect.w - w) / 2) * scale) / scale,
-                              std::round((item.rect.y + (item.rect.h - h) / 2) * scale) / scale, w, h};
+        float width = 0, left = 0, top = 0;
+        const int px = text_pixels(item, scale, width);
+        text_origin(item, scale, px, width, left, top);
+        const float baseline = top + atlas.metrics(px, item.bold).ascent;
+        const auto to_canvas = static_cast<float>(1 / scale);
         const auto first = static_cast<GLint>(batch.size());
-        push(at, item.color, 5, scale);
-        add_range(first, t->texture);
+        atlas.lay_out(item.text, px, item.bold, [&](const GlyphAtlas::Glyph& g, float pen) {
+            if (g.x1 <= g.x0) return;
+            const float x = left + std::round(pen);
+            push((x + g.x0) * to_canvas, (baseline + g.y0) * to_canvas, (x + g.x1) * to_canvas,
+                 (baseline + g.y1) * to_canvas, item.color, 5, 0, 0, g.u0, g.v0, g.u1, g.v1);
+        });
+        add_range(first, kText);
     }
 
-    void forget_unused_texts() {
-        for (auto it = texts.begin(); it != texts.end();) {
-            if (frame - it->second.last_used > kTextKeepFrames) {
-                glDeleteTextures(1, &it->second.texture);
-                it = texts.erase(it);
-            } else {
-                ++it;
+    void describe(const CanvasFrame& frame, double scale) {
+        batch.clear();
+        ranges.clear();
+        for (const DrawItem& item : frame.items) {
+            if (item.kind == DrawItem::Kind::Text) {
+                text(item, scale);
+                continue;
             }
+            if (item.shape == Shape::RoundedRect) {
+                rounded_rect(item, scale);
+                continue;
+            }
+            const auto first = static_cast<GLint>(batch.size());
+            const auto x0 = static_cast<float>(item.rect.x), y0 = static_cast<float>(item.rect.y);
+            const auto x1 = static_cast<float>(item.rect.x + item.rect.w), y1 = static_cast<float>(item.rect.y + item.rect.h);
+            push(x0, y0, x1, y1, item.color, static_cast<float>(item.shape), static_cast<float>(item.rect.w * scale),
+                 static_cast<float>(item.rect.h * scale));
+            add_range(first, item.shape == Shape::Rect ? kFlat : kShape);
         }
     }
 
-    void draw(const CanvasFrame& frame_in, const Viewport& vp, int framebuffer_height) {
-        ++frame;
+    // A rounded rectangle (the HUD's pills and panels) is mostly flat: its
+    // corners go through the distance shader, each a corner-sized piece of
+    // the whole shape, and the rest is three flat rectangles. The corner's
+    // radius is the shader's own: min(12, a quarter of the shorter side),
+    // in pixels.
+    void rounded_rect(const DrawItem& item, double scale) {
+        const engine::Rect& r = item.rect;
+        const auto w = static_cast<float>(r.w * scale), h = static_cast<float>(r.h * scale);
+        const float radius_px = std::min(12.0f, 0.25f * std::min(w, h));
+        // A pixel's margin past the radius keeps the antialiased edge in the corner pieces.
+        const float corner = std::min((radius_px + 1) / static_cast<float>(scale), static_cast<float>(std::min(r.w, r.h) / 2));
+        const auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
+        const auto x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
+        const float cu = corner / static_cast<float>(r.w), cv = corner / static_cast<float>(r.h);
+        auto first = static_cast<GLint>(batch.size());
+        push(x0, y0, x0 + corner, y0 + corner, item.color, 1, w, h, 0, 0, cu, cv);
+        push(x1 - corner, y0, x1, y0 + corner, item.color, 1, w, h, 1 - cu, 0, 1, cv);
+        push(x0, y1 - corner, x0 + corner, y1, item.color, 1, w, h, 0, 1 - cv, cu, 1);
+        push(x1 - corner, y1 - corner, x1, y1, item.color, 1, w, h, 1 - cu, 1 - cv, 1, 1);
+        add_range(first, kShape);
+        first = static_cast<GLint>(batch.size());
+        push(x0 + corner, y0, x1 - corner, y1, item.color, 0, w, h);
+        push(x0, y0 + corner, x0 + corner, y1 - corner, item.color, 0, w, h);
+        push(x1 - corner, y0 + corner, x1, y1 - corner, item.color, 0, w, h);
+        add_range(first, kFlat);
+    }
+
+    void upload_atlas() {
+        int first = 0, end = 0;
+        atlas.take_changed_rows(first, end);
+        if (end <= first) return;
+        glBindTexture(GL_TEXTURE_2D, atlas_texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, GlyphAtlas::kSize, end - first, GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.pixels() + static_cast<std::size_t>(first) * GlyphAtlas::kSize);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    }
+
+    void draw(const CanvasFrame& frame, const Viewport& vp, int framebuffer_height) {
         const double scale = vp.scale();
+        const std::uint64_t generation = atlas.generation();
+        describe(frame, scale);
+        // A full atlas started again mid-frame: the glyphs set before it are stale.
+        if (atlas.generation() != generation) describe(frame, scale);
         glViewport(vp.x, framebuffer_height - vp.y - vp.h, vp.w, vp.h);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(program);
-        glUniform2f(u_canvas, static_cast<float>(engine::kCanvasWidth), static_cast<float>(engine::kCanvasHeight));
-        glUniform1i(u_text, 0);
         glActiveTexture(GL_TEXTURE0);
+        upload_atlas();
+        glBindTexture(GL_TEXTURE_2D, atlas_texture);
         glBindVertexArray(vao);
         glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        batch.clear();
-        ranges.clear();
-        for (const DrawItem& item : frame_in.items) {
-            if (item.kind == DrawItem::Kind::Text) {
-                text(item, scale);
-                continue;
-            }
-            const auto first = static_cast<GLint>(batch.size());
-            push(item.rect, item.color, static_cast<float>(item.shape), scale);
-            add_range(first, 0);
-        }
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(),
                      GL_STREAM_DRAW);
-        // Shapes never sample: they may keep whatever texture is bound.
+        int in_use = -1;
         for (const Range& r : ranges) {
-            if (r.texture) glBindTexture(GL_TEXTURE_2D, r.texture);
+            if (r.pass != in_use) glUseProgram(programs[in_use = r.pass]);
             glDrawArrays(GL_TRIANGLES, r.first, r.count);
         }
         glBindVertexArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glUseProgram(0);
-        forget_unused_texts();
     }
 };
 

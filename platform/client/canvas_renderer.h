@@ -8,10 +8,12 @@
 
 namespace client {
 
-// Turns a canvas frame into GL calls: shapes through one shader (their
-// edges antialiased by distance), texts set by SDL_ttf in DejaVu Sans at the
-// pixel size they are shown at, cached from frame to frame. Needs a current
-// OpenGL 3.3 core context; SDL_ttf must be initialised.
+// Turns a canvas frame into GL calls, the whole frame in one vertex upload:
+// plain rectangles through a flat-colour shader, the other shapes through
+// one that smooths their edges by distance, and texts as glyphs of one
+// atlas (DejaVu Sans at the pixel size they are shown at). A text wider
+// than its box is set smaller until it fits. Needs a current OpenGL 3.3
+// core or OpenGL ES 3.0 context.
 class CanvasRenderer {
 public:
     CanvasRenderer();
@@ -22,6 +24,7 @@ public:
     bool init(std::string* error);
     // Draws over what the framebuffer holds, in the viewport (framebuffer
     // height given to turn its top-left origin into GL's bottom-left one).
+    // Allocates nothing once the frame's texts have been seen.
     void draw(const CanvasFrame& frame, const Viewport& viewport, int framebuffer_height);
 
 private:

@@ -1,8 +1,9 @@
 #include "platform/client/frame_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
+#include <string>
+
+#include "platform/client/gl_api.h"
 
 #include "platform/client/canvas_renderer.h"
 #include "platform/client/world_renderer.h"
@@ -13,21 +14,46 @@ struct FrameRenderer::Impl {
     CanvasRenderer canvas;
     WorldRenderer world;
     GLuint fbo = 0, color = 0, depth = 0;
+    // Whether the framebuffer drawn in has a depth buffer of 24 bits or
+    // more, asked once (the window's when it is bound at init).
+    bool deep_depth = false;
 
-    ~Impl() {
+    ~Impl() { drop_offscreen(); }
+
+    void drop_offscreen() {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (color) glDeleteRenderbuffers(1, &color);
         if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+    }
+
+    // The depth bits of the window's own framebuffer (bound as 0), none
+    // when it has no depth buffer.
+    static GLint window_depth_bits() {
+        GLint type = GL_NONE, bits = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                              &type);
+        if (type == GL_NONE) return 0;
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &bits);
+        return bits;
     }
 };
 
 FrameRenderer::FrameRenderer() : impl_(std::make_unique<Impl>()) {}
 FrameRenderer::~FrameRenderer() = default;
 
-bool FrameRenderer::init(std::string* error) { return impl_->world.init(error) && impl_->canvas.init(error); }
+bool FrameRenderer::init(std::string* error) {
+    // A window's depth this fine lets the 3D view draw in it directly.
+    constexpr GLint kDeepDepthBits = 24;
+    impl_->deep_depth = Impl::window_depth_bits() >= kDeepDepthBits;
+    return impl_->world.init(error) && impl_->canvas.init(error);
+}
 
 bool FrameRenderer::use_offscreen(int width, int height, std::string* error) {
     Impl& i = *impl_;
+    i.drop_offscreen();
     glGenFramebuffers(1, &i.fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, i.fbo);
     glGenRenderbuffers(1, &i.color);
@@ -39,9 +65,13 @@ bool FrameRenderer::use_offscreen(int width, int height, std::string* error) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, i.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        if (error) *error = "the offscreen framebuffer is incomplete";
+        if (error) *error = "the offscreen framebuffer of " + std::to_string(width) + "x" + std::to_string(height) +
+                            " is incomplete";
+        i.drop_offscreen();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return false;
     }
+    i.deep_depth = true;  // its depth has 24 bits
     return true;
 }
 
@@ -63,7 +93,8 @@ void FrameRenderer::render(engine::World& world, const CanvasFrame& canvas, int 
                  static_cast<float>(canvas.clear.b), 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport(vp.x, gl_y, vp.w, vp.h);
-    if (impl_->world.has_world(world)) impl_->world.draw(world, vp.w, vp.h);
+    if (impl_->world.has_world(world))
+        impl_->world.draw(world, ViewTarget{impl_->fbo, vp.x, gl_y, vp.w, vp.h, impl_->deep_depth});
     impl_->canvas.draw(canvas, vp, framebuffer_height);
     glDisable(GL_SCISSOR_TEST);
 }

@@ -18,7 +18,7 @@ class WorldRenderer;
 
 // One picture of the game into the bound framebuffer, or into an offscreen
 // one: the letterbox bars, the 3D view (when a level is active), then the
-// canvas on top. Needs a current OpenGL 3.3 core context.
+// canvas on top. Needs a current OpenGL 3.3 core or OpenGL ES 3.0 context.
 class FrameRenderer {
 public:
     FrameRenderer();
@@ -28,7 +28,8 @@ public:
 
     bool init(std::string* error);
     // Draws into a framebuffer of its own of that size from now on (for
-    // pictures made without a window on screen).
+    // pictures made without a window on screen); called again, it replaces
+    // the one it made before.
     bool use_offscreen(int width, int height, std::string* error);
 
     // Whether the 3D view draws the active scene, so the canvas keeps it visible.

@@ -16,6 +16,14 @@ struct WindowOptions {
     bool fullscreen = false;
     int width = 1280;
     int height = 720;
+    // A debug context whose GL errors are collected (gl::error_count):
+    // debug builds and the tests. Where the platform has no debug context
+    // (a browser), it is ignored.
+#ifdef NDEBUG
+    bool gl_debug = false;
+#else
+    bool gl_debug = true;
+#endif
 };
 
 struct PixelSize {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/client/gl_api.h"
 #include "platform/client/world_frame.h"
 #include "platform/client/world_map_mesh.h"
 #include "platform/client/world_shaders.h"
@@ -18,60 +18,21 @@ namespace {
 
 // The share of the depth range kept for the weapon in view.
 constexpr double kWeaponDepth = 0.05;
-// A window's own depth buffer is drawn in directly from this many bits on
-// (as fine as the offscreen target's); a coarser one would let far walls
-// fight.
-constexpr GLint kDirectDepthBits = 24;
 
-GLuint compile(GLenum kind, const char* source, std::string* error) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    if (error) *error = std::string("world shader does not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
+// Clip space to clip space squeezing depth into [near, far] of the depth
+// range, as glDepthRange would (which OpenGL ES lacks in double).
+glm::mat4 depth_share(float near, float far) {
+    glm::mat4 m(1);
+    m[2][2] = far - near;
+    m[3][2] = far + near - 1;
+    return m;
 }
 
-GLuint link(const char* vertex_source, const char* fragment_source, std::string* error) {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertex_source, error);
-    if (!vertex) return 0;
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragment_source, error);
-    if (!fragment) {
-        glDeleteShader(vertex);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    if (error) *error = std::string("world shaders do not link: ") + log;
-    glDeleteProgram(program);
-    return 0;
-}
-
-// The sky's vertex shader with its grid size filled in (after #version).
+// The sky's vertex shader with its grid size filled in.
 std::string sky_vertex_source() {
-    std::string source = world_shaders::kSkyVertex;
-    const std::size_t line_end = source.find('\n') + 1;
-    source.insert(line_end, "#define SKY_COLUMNS " + std::to_string(world_shaders::kSkyColumns) + "\n#define SKY_ROWS " +
-                                std::to_string(world_shaders::kSkyRows) + "\n");
-    return source;
+    return "#define SKY_COLUMNS " + std::to_string(world_shaders::kSkyColumns) + "\n#define SKY_ROWS " +
+           std::to_string(world_shaders::kSkyRows) + "\n" + world_shaders::kSkyVertex;
 }
-
-void set(GLuint program, const char* name, glm::vec3 v) { glUniform3fv(glGetUniformLocation(program, name), 1, glm::value_ptr(v)); }
-void set(GLuint program, const char* name, float v) { glUniform1f(glGetUniformLocation(program, name), v); }
 
 // A vertex buffer with its vertex array, laid out as WorldVertex.
 struct MeshBuffer {
@@ -105,8 +66,9 @@ struct Target {
     GLuint framebuffer = 0, colour = 0, depth = 0;
     int width = 0, height = 0;
 
-    void resize(int w, int h) {
-        if (framebuffer && w == width && h == height) return;
+    // False when the driver cannot make it complete (then nothing is drawn).
+    bool resize(int w, int h) {
+        if (framebuffer && w == width && h == height) return true;
         destroy();
         width = w;
         height = h;
@@ -124,6 +86,9 @@ struct Target {
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+        destroy();
+        return false;
     }
     void destroy() {
         if (!framebuffer) return;
@@ -134,11 +99,44 @@ struct Target {
     }
 };
 
+// The uniforms' locations, looked up once when the programs are linked.
+struct WorldUniforms {
+    GLint view_projection = -1, to_sun = -1, sun = -1, ambient = -1, fog_colour = -1, fog_density = -1;
+    void find(GLuint p) {
+        view_projection = gl::uniform(p, "u_view_projection");
+        to_sun = gl::uniform(p, "u_to_sun");
+        sun = gl::uniform(p, "u_sun");
+        ambient = gl::uniform(p, "u_ambient");
+        fog_colour = gl::uniform(p, "u_fog_colour");
+        fog_density = gl::uniform(p, "u_fog_density");
+    }
+};
+struct SkyUniforms {
+    GLint right = -1, up = -1, ahead = -1, half_extent = -1, sky_top = -1, sky_horizon = -1, fog_colour = -1,
+          to_sun = -1, sun = -1;
+    void find(GLuint p) {
+        right = gl::uniform(p, "u_right");
+        up = gl::uniform(p, "u_up");
+        ahead = gl::uniform(p, "u_ahead");
+        half_extent = gl::uniform(p, "u_half_extent");
+        sky_top = gl::uniform(p, "u_sky_top");
+        sky_horizon = gl::uniform(p, "u_sky_horizon");
+        fog_colour = gl::uniform(p, "u_fog_colour");
+        to_sun = gl::uniform(p, "u_to_sun");
+        sun = gl::uniform(p, "u_sun");
+    }
+};
+
+void set(GLint at, glm::vec3 v) { glUniform3fv(at, 1, glm::value_ptr(v)); }
+
 }  // namespace
 
 struct WorldRenderer::Impl {
     bool ready = false;
     GLuint world_program = 0, sky_program = 0, hurt_program = 0;
+    WorldUniforms world_uniforms;
+    SkyUniforms sky_uniforms;
+    GLint hurt_uniform = -1;
     GLuint empty_array = 0;  // full-screen triangles take no vertex data
     MeshBuffer map_buffer, frame_buffer;
     Target target;
@@ -155,6 +153,27 @@ struct WorldRenderer::Impl {
         map_buffer.destroy();
         frame_buffer.destroy();
         target.destroy();
+    }
+
+    bool init(std::string* error) {
+        world_program = gl::link_program("world", world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
+        sky_program = world_program ? gl::link_program("sky", sky_vertex_source(), world_shaders::kSkyFragment, error) : 0;
+        hurt_program =
+            sky_program ? gl::link_program("hurt edge", world_shaders::kHurtVertex, world_shaders::kHurtFragment, error) : 0;
+        if (!hurt_program) {
+            for (const GLuint program : {world_program, sky_program})
+                if (program) glDeleteProgram(program);
+            world_program = sky_program = 0;
+            return false;
+        }
+        world_uniforms.find(world_program);
+        sky_uniforms.find(sky_program);
+        hurt_uniform = gl::uniform(hurt_program, "u_hurt");
+        glGenVertexArrays(1, &empty_array);
+        map_buffer.create();
+        frame_buffer.create();
+        ready = true;
+        return true;
     }
 
     void upload_map(const std::shared_ptr<const combat::LevelMap>& next) {
@@ -174,8 +193,9 @@ struct WorldRenderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(WorldVertex)), nullptr, GL_STREAM_DRAW);
         std::size_t offset = 0;
         for (const WorldMesh* mesh : {&frame.dynamic, &frame.glow, &frame.sun, &frame.weapon}) {
-            glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(WorldVertex)),
-                            static_cast<GLsizeiptr>(mesh->size() * sizeof(WorldVertex)), mesh->data());
+            if (!mesh->empty())
+                glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset * sizeof(WorldVertex)),
+                                static_cast<GLsizeiptr>(mesh->size() * sizeof(WorldVertex)), mesh->data());
             offset += mesh->size();
         }
     }
@@ -183,33 +203,37 @@ struct WorldRenderer::Impl {
     void draw_sky() {
         const WorldLook& look = frame.look;
         const Camera& camera = frame.camera;
+        const SkyUniforms& u = sky_uniforms;
         glUseProgram(sky_program);
-        set(sky_program, "u_right", glm::vec3(camera.eye_frame[0]));
-        set(sky_program, "u_up", glm::vec3(camera.eye_frame[1]));
-        set(sky_program, "u_ahead", glm::vec3(camera.eye_frame[2]));
+        set(u.right, glm::vec3(camera.eye_frame[0]));
+        set(u.up, glm::vec3(camera.eye_frame[1]));
+        set(u.ahead, glm::vec3(camera.eye_frame[2]));
         const float half_height = std::tan(glm::radians(kFieldOfViewDegrees) * 0.5f);
         const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
-        glUniform2f(glGetUniformLocation(sky_program, "u_half_extent"), half_height * aspect, half_height);
-        set(sky_program, "u_sky_top", look.sky_top);
-        set(sky_program, "u_sky_horizon", look.sky_horizon);
-        set(sky_program, "u_fog_colour", look.fog_colour);
-        set(sky_program, "u_to_sun", look.to_sun);
-        set(sky_program, "u_sun", look.sun_colour);
+        glUniform2f(u.half_extent, half_height * aspect, half_height);
+        set(u.sky_top, look.sky_top);
+        set(u.sky_horizon, look.sky_horizon);
+        set(u.fog_colour, look.fog_colour);
+        set(u.to_sun, look.to_sun);
+        set(u.sun, look.sun_colour);
         glBindVertexArray(empty_array);
         glDrawArrays(GL_TRIANGLES, 0, 6 * world_shaders::kSkyColumns * world_shaders::kSkyRows);
     }
 
+    void set_view_projection(const glm::mat4& depth) {
+        const glm::mat4 m = depth * frame.camera.projection * frame.camera.view;
+        glUniformMatrix4fv(world_uniforms.view_projection, 1, GL_FALSE, glm::value_ptr(m));
+    }
+
     void use_world_program() {
         const WorldLook& look = frame.look;
+        const WorldUniforms& u = world_uniforms;
         glUseProgram(world_program);
-        const glm::mat4 view_projection = frame.camera.projection * frame.camera.view;
-        glUniformMatrix4fv(glGetUniformLocation(world_program, "u_view_projection"), 1, GL_FALSE,
-                           glm::value_ptr(view_projection));
-        set(world_program, "u_to_sun", look.to_sun);
-        set(world_program, "u_sun", look.sun_colour);
-        set(world_program, "u_ambient", look.ambient);
-        set(world_program, "u_fog_colour", look.fog_colour);
-        set(world_program, "u_fog_density", look.fog_density);
+        set(u.to_sun, look.to_sun);
+        set(u.sun, look.sun_colour);
+        set(u.ambient, look.ambient);
+        set(u.fog_colour, look.fog_colour);
+        glUniform1f(u.fog_density, look.fog_density);
     }
 
     // Nearest first where it is cheap, so that hidden pixels fail the depth
@@ -231,13 +255,14 @@ struct WorldRenderer::Impl {
         const auto dynamic = static_cast<GLsizei>(frame.dynamic.size());
         const auto glow = static_cast<GLsizei>(frame.glow.size() + frame.sun.size());
         const auto weapon = static_cast<GLsizei>(frame.weapon.size());
+        const glm::mat4 world_depth = depth_share(static_cast<float>(kWeaponDepth), 1);
         glBindVertexArray(frame_buffer.array);
         if (weapon) {
             // The weapon never sinks into a wall the eye stands against.
-            glDepthRange(0, kWeaponDepth);
+            set_view_projection(depth_share(0, static_cast<float>(kWeaponDepth)));
             glDrawArrays(GL_TRIANGLES, dynamic + glow, weapon);
         }
-        glDepthRange(kWeaponDepth, 1);
+        set_view_projection(world_depth);
         glBindVertexArray(map_buffer.array);
         glDrawArrays(GL_TRIANGLES, 0, map_buffer.count);
         glBindVertexArray(frame_buffer.array);
@@ -254,7 +279,6 @@ struct WorldRenderer::Impl {
             glDrawArrays(GL_TRIANGLES, dynamic, glow);
             glDisable(GL_BLEND);
         }
-        glDepthRange(0, 1);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
     }
@@ -264,33 +288,27 @@ struct WorldRenderer::Impl {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glUseProgram(hurt_program);
-        set(hurt_program, "u_hurt", frame.hurt);
+        glUniform1f(hurt_uniform, frame.hurt);
         glBindVertexArray(empty_array);
         glDrawArrays(GL_TRIANGLES, 0, world_shaders::kHurtVertices);
     }
 
-    // Draws straight into the caller's window when its framebuffer has a
-    // depth buffer fine enough for the weapon's share of the range; else in
-    // the target at its own size, then copies the picture into the caller's
-    // viewport of the framebuffer they had bound.
-    void draw(const std::shared_ptr<const combat::LevelMap>& next_map) {
-        GLint bound_draw = 0, bound_read = 0, viewport[4] = {}, scissor_box[4] = {};
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound_draw);
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound_read);
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_SCISSOR_BOX, scissor_box);
-        const bool scissor = glIsEnabled(GL_SCISSOR_TEST);
+    // Draws straight into the target when its depth buffer is fine enough
+    // for the weapon's share of the range; else in the renderer's own
+    // target at the box's size, then copies the picture into the box.
+    void draw(const std::shared_ptr<const combat::LevelMap>& next_map, const ViewTarget& out) {
         const int w = frame.camera.width, h = frame.camera.height;
         upload_map(next_map);
         upload_frame();
-        const bool direct = bound_draw == 0 && window_depth_bits() >= kDirectDepthBits;
+        const bool direct = out.deep_depth;
         if (direct) {
-            // Only the viewport's own depth is cleared and drawn.
-            glViewport(viewport[0], viewport[1], w, h);
+            // Only the box's own depth is cleared and drawn.
+            glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
+            glViewport(out.x, out.y, w, h);
             glEnable(GL_SCISSOR_TEST);
-            glScissor(viewport[0], viewport[1], w, h);
+            glScissor(out.x, out.y, w, h);
         } else {
-            target.resize(w, h);
+            if (!target.resize(w, h)) return leave_state(out);
             glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
             glViewport(0, 0, w, h);
             glDisable(GL_SCISSOR_TEST);
@@ -305,34 +323,19 @@ struct WorldRenderer::Impl {
 
         if (!direct) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(bound_draw));
-            glBlitFramebuffer(0, 0, w, h, viewport[0], viewport[1], viewport[0] + w, viewport[1] + h,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound_read));
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out.framebuffer);
+            glBlitFramebuffer(0, 0, w, h, out.x, out.y, out.x + w, out.y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glScissor(scissor_box[0], scissor_box[1], scissor_box[2], scissor_box[3]);
-        if (scissor)
-            glEnable(GL_SCISSOR_TEST);
-        else
-            glDisable(GL_SCISSOR_TEST);
-        leave_state();
+        leave_state(out);
     }
 
-    // The depth bits of the window's own framebuffer (bound as 0), none
-    // when it has no depth buffer.
-    static GLint window_depth_bits() {
-        GLint type = GL_NONE, bits = 0;
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
-                                              &type);
-        if (type == GL_NONE) return 0;
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
-                                              &bits);
-        return bits;
-    }
-
-    static void leave_state() {
+    static void leave_state(const ViewTarget& out) {
+        glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
+        glViewport(out.x, out.y, out.width, out.height);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(out.x, out.y, out.width, out.height);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -346,36 +349,18 @@ struct WorldRenderer::Impl {
 WorldRenderer::WorldRenderer() : impl_(std::make_unique<Impl>()) {}
 WorldRenderer::~WorldRenderer() = default;
 
-bool WorldRenderer::init(std::string* error) {
-    Impl& r = *impl_;
-    if (r.ready) return true;
-    r.world_program = link(world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
-    const std::string sky_vertex = sky_vertex_source();
-    r.sky_program = link(sky_vertex.c_str(), world_shaders::kSkyFragment, error);
-    r.hurt_program = link(world_shaders::kHurtVertex, world_shaders::kHurtFragment, error);
-    if (!r.world_program || !r.sky_program || !r.hurt_program) {
-        for (const GLuint program : {r.world_program, r.sky_program, r.hurt_program})
-            if (program) glDeleteProgram(program);
-        r.world_program = r.sky_program = r.hurt_program = 0;
-        return false;
-    }
-    glGenVertexArrays(1, &r.empty_array);
-    r.map_buffer.create();
-    r.frame_buffer.create();
-    r.ready = true;
-    return true;
-}
+bool WorldRenderer::init(std::string* error) { return impl_->ready || impl_->init(error); }
 
 bool WorldRenderer::has_world(engine::World& world) const { return active_map(world) != nullptr; }
 
-void WorldRenderer::draw(engine::World& world, int viewport_width, int viewport_height) {
-    if (impl_->ready) draw(read_world(world), viewport_width, viewport_height);
+void WorldRenderer::draw(engine::World& world, const ViewTarget& target) {
+    if (impl_->ready) draw(read_world(world), target);
 }
 
-void WorldRenderer::draw(const WorldState& state, int viewport_width, int viewport_height) {
-    if (!impl_->ready || !state.map || viewport_width <= 0 || viewport_height <= 0) return;
-    describe_world(*state.map, state.combat, state.pickups, state.seconds, viewport_width, viewport_height, impl_->frame);
-    impl_->draw(state.map);
+void WorldRenderer::draw(const WorldState& state, const ViewTarget& target) {
+    if (!impl_->ready || !state.map || target.width <= 0 || target.height <= 0) return;
+    describe_world(*state.map, state.combat, state.pickups, state.seconds, target.width, target.height, impl_->frame);
+    impl_->draw(state.map, target);
 }
 
 }  // namespace client

@@ -5,7 +5,7 @@ namespace client::world_shaders {
 // Everything that is constant across a face is worked out per vertex
 // (light, the surface's pattern parameters): a software rasteriser then
 // shades each pixel with a few branch-free operations.
-const char* const kWorldVertex = R"(#version 330 core
+const char* const kWorldVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec3 a_colour;
@@ -20,6 +20,7 @@ out float v_depth;
 flat out vec2 v_tile;
 flat out vec4 v_rect;
 flat out vec4 v_style;
+flat out float v_mean_shade;
 flat out float v_fog_scale;
 
 // Per surface (plain, ground, rock, brick, planks, concrete, sandbags, glow):
@@ -47,6 +48,10 @@ void main() {
         v_rect = vec4(0, 0, 2, 2);
         v_style = vec4(0, 1, v_style.z, 0);
     }
+    // The pattern's average, for pixels too far off to show its detail.
+    vec2 span = clamp(min(v_rect.zw, vec2(1.0)) - v_rect.xy, 0.0, 1.0);
+    float marked = abs(v_style.x - span.x * span.y);
+    v_mean_shade = mix(1.0, v_style.y, marked) * (1.0 - 0.5 * v_style.z);
     bool glows = s == 7;
     v_lit = a_colour * (glows ? vec3(1.0) : u_ambient + u_sun * max(dot(a_normal, u_to_sun), 0.0));
     v_fog_scale = glows ? 0.5 : 1.0;
@@ -55,17 +60,24 @@ void main() {
 }
 )";
 
-const char* const kWorldFragment = R"(#version 330 core
+const char* const kWorldFragment = R"(
 in vec3 v_lit;
 in vec2 v_uv;
 in float v_depth;
 flat in vec2 v_tile;
 flat in vec4 v_rect;
 flat in vec4 v_style;
+flat in float v_mean_shade;
 flat in float v_fog_scale;
 uniform vec3 u_fog_colour;
 uniform float u_fog_density;
 out vec4 o_colour;
+
+// From this far on (metres) the pattern fades into its average, which
+// alone is drawn beyond the second distance or where the fog hides it.
+const float kDetailFades = 30.0;
+const float kDetailGone = 55.0;
+const float kFogHidesDetail = 0.7;
 
 // A cheap hash without trigonometry (software rasterisers pay for sin).
 float hash(vec2 p) {
@@ -75,12 +87,18 @@ float hash(vec2 p) {
 }
 
 void main() {
-    vec2 cell = v_uv / v_tile;
-    cell.x += floor(cell.y) * v_style.w;
-    vec2 f = fract(cell);
-    float inside = step(v_rect.x, f.x) * step(f.x, v_rect.z) * step(v_rect.y, f.y) * step(f.y, v_rect.w);
-    float shade = mix(1.0, v_style.y, abs(v_style.x - inside)) * (1.0 - v_style.z * hash(floor(cell)));
     float fog = (1.0 - exp2(-1.442695 * u_fog_density * v_depth)) * v_fog_scale;
+    float shade = v_mean_shade;
+    // Far and fogged pixels (a large share of a wide view) skip the
+    // pattern: a software rasteriser skips a branch no pixel of a block takes.
+    if (v_depth < kDetailGone && fog < kFogHidesDetail) {
+        vec2 cell = v_uv / v_tile;
+        cell.x += floor(cell.y) * v_style.w;
+        vec2 f = fract(cell);
+        float inside = step(v_rect.x, f.x) * step(f.x, v_rect.z) * step(v_rect.y, f.y) * step(f.y, v_rect.w);
+        float detail = mix(1.0, v_style.y, abs(v_style.x - inside)) * (1.0 - v_style.z * hash(floor(cell)));
+        shade = mix(detail, v_mean_shade, smoothstep(kDetailFades, kDetailGone, v_depth));
+    }
     o_colour = vec4(mix(v_lit * shade, u_fog_colour, fog), 1.0);
 }
 )";
@@ -89,7 +107,7 @@ void main() {
 // the direction the vertex looks in (the gradient and the sun's glow are
 // smooth enough); pixels only take the interpolated colour. The sun's disc
 // is a glowing ball of the world mesh.
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = R"(
 uniform vec3 u_right;
 uniform vec3 u_up;
 uniform vec3 u_ahead;
@@ -117,7 +135,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = R"(
 in vec3 v_colour;
 out vec4 o_colour;
 void main() { o_colour = vec4(v_colour, 1.0); }
@@ -126,7 +144,7 @@ void main() { o_colour = vec4(v_colour, 1.0); }
 // The red edge as a ring of quads from the viewport's border (strongest)
 // to an inner rectangle (clear), drawn from gl_VertexID alone: the centre
 // of the view costs nothing.
-const char* const kHurtVertex = R"(#version 330 core
+const char* const kHurtVertex = R"(
 uniform float u_hurt;
 out float v_alpha;
 const vec2 kOuter[4] = vec2[4](vec2(-1, -1), vec2(1, -1), vec2(1, 1), vec2(-1, 1));
@@ -143,7 +161,7 @@ void main() {
 }
 )";
 
-const char* const kHurtFragment = R"(#version 330 core
+const char* const kHurtFragment = R"(
 in float v_alpha;
 out vec4 o_colour;
 void main() { o_colour = vec4(0.85, 0.0, 0.0, v_alpha); }

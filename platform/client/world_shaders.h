@@ -1,6 +1,7 @@
 #pragma once
 
-// The GLSL 3.30 sources of the world renderer. Kept cheap for software
+// The GLSL sources of the world renderer, written in what GLSL 3.30 and
+// GLSL ES 3.00 share (the version prelude goes before them). Kept cheap for software
 // rasterisers: one texture-free lit pass with surface patterns, a sky and a
 // red edge coloured per vertex.
 namespace client::world_shaders {

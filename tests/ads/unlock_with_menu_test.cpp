@@ -18,8 +18,8 @@ TEST(AdmobRewardedVideo_UnlockNL, RefreshesTheMenusLevelButtons) {
     auto world = commando::launch(device, {});
     engine::MemoryLogSink log(world->log());
     world->step(1.0 / 60);
-    if (!commando::Main_Menu::instance || !commando::AdmobRewardedVideo_UnlockNL::instance)
-        GTEST_SKIP() << "needs the menu scene with its controller and ads";
+    ASSERT_TRUE(commando::Main_Menu::instance && commando::AdmobRewardedVideo_UnlockNL::instance)
+        << "the menu scene is up without its controller or its ads";
     auto& menu = *commando::Main_Menu::instance.get();
     ASSERT_GE(menu.levels.size(), 2u);
     EXPECT_FALSE(menu.levels[1]->get_component<engine::Button>()->clickable);

@@ -8,16 +8,20 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include "platform/client/gl_debug.h"
 #include "tests/client/library_leaks_ignored.h"
 
 namespace client_test {
 
-// A hidden SDL window with an OpenGL 3.3 core context and an offscreen
-// colour target of the asked size bound for drawing. `error` says why there
-// is none (no display, no GL 3.3), so that callers can skip.
+// A hidden SDL window with an OpenGL 3.3 core context (or OpenGL ES 3.0,
+// as a browser's WebGL2 is) and an offscreen colour target of the asked size
+// bound for drawing. The context is a debug one: its GL errors are counted
+// (client::gl::error_count). `error` says why there is none (no display, no
+// such GL).
 class GlWindow {
 public:
-    GlWindow(int width, int height) : width_(width), height_(height) {
+    enum class Api { Core33, Es30 };
+    GlWindow(int width, int height, Api api = Api::Core33) : width_(width), height_(height) {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) {
             error_ = "no display (DISPLAY is unset); run under Xvfb";
@@ -28,14 +32,22 @@ public:
             return;
         }
         video_ = true;
+        SDL_GL_ResetAttributes();  // a context asked for before leaves its attributes behind
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, api == Api::Es30 ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            api == Api::Es30 ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
         window_ = SDL_CreateWindow("world test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window_) context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
-            error_ = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+            error_ = std::string(api == Api::Es30 ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") +
+                     SDL_GetError();
+            return;
+        }
+        if (!client::gl::watch_errors()) {
+            error_ = "the context reports no GL errors (no KHR_debug)";
             return;
         }
         SDL_GL_SetSwapInterval(0);
@@ -72,6 +84,7 @@ public:
         return pixels;
     }
     void bind_target() const { glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_); }
+    GLuint target() const { return framebuffer_; }
 
 private:
     [[maybe_unused]] LibraryLeaksIgnored leaks_ignored_;  // first: outlives everything GL below

@@ -1,6 +1,6 @@
 // The window's loop: focus loss pauses a level through its pause button and
 // saves, as a phone app sent to the background; a stop ends the loop.
-// Needs a display (skips without one).
+// Needs a display (skips without one, or fails where one is expected).
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -13,7 +13,9 @@
 #include "app/driver_statement.h"
 #include "app/window_modes.h"
 #include "platform/client/canvas_frame.h"
+#include "platform/client/gl_debug.h"
 #include "platform/engine/widgets.h"
+#include "tests/client/display_expected.h"
 
 namespace {
 
@@ -26,16 +28,23 @@ protected:
     client::GameWindow window;
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY is unset): the window tests need X or Xvfb";
+        if (!std::getenv("DISPLAY")) {
+            SKIP_OR_FAIL_WITHOUT_DISPLAY("no display (DISPLAY is unset): the window tests need X or Xvfb");
+        }
         client::WindowOptions hidden;
         hidden.visible = false;
+        hidden.gl_debug = true;
         std::string why;
-        if (!window.open(hidden, &why)) GTEST_SKIP() << "no window: " << why;
+        if (!window.open(hidden, &why)) { SKIP_OR_FAIL_WITHOUT_DISPLAY("no window: " << why); }
         register_game_extensions(extensions);
         SessionConfig config;
         config.extensions = &extensions;
         session = std::make_unique<Session>(config);
     }
+    void TearDown() override {
+        EXPECT_EQ(client::gl::error_count(), gl_errors_before) << "GL reported: " << client::gl::last_error();
+    }
+    std::uint64_t gl_errors_before = client::gl::error_count();
     void run(const std::string& line) {
         const Outcome outcome = execute(*session, read_command(line, session->config().compile_context())->statement);
         ASSERT_TRUE(outcome.is_ok()) << line << ": " << outcome.message << outcome.got;

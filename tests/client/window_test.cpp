@@ -1,6 +1,7 @@
 // The game in a real window (under Xvfb in the test command): the menu
 // clicked through to level 1 by mouse events in SDL's queue, and the
-// rendered pixels checked. Skips when there is no display.
+// rendered pixels checked, with no GL error reported. Skips when there is no
+// display, or fails where one is expected.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -14,9 +15,11 @@
 
 #include "platform/client/canvas_style.h"
 #include "platform/client/game_window.h"
+#include "platform/client/gl_debug.h"
 #include "platform/client/world_renderer.h"
 #include "platform/engine/widgets.h"
 #include "scenes/launch.h"
+#include "tests/client/display_expected.h"
 
 namespace {
 
@@ -29,13 +32,21 @@ protected:
         std::filesystem::temp_directory_path() / ("commando_window_" + std::to_string(::getpid()) + ".png");
 
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY is unset): the window tests need X or Xvfb";
+        if (!std::getenv("DISPLAY")) {
+            SKIP_OR_FAIL_WITHOUT_DISPLAY("no display (DISPLAY is unset): the window tests need X or Xvfb");
+        }
         window = std::make_unique<client::GameWindow>();
         std::string why;
-        if (!window->open({}, &why)) GTEST_SKIP() << "no window: " << why;
+        client::WindowOptions options;
+        options.gl_debug = true;
+        if (!window->open(options, &why)) { SKIP_OR_FAIL_WITHOUT_DISPLAY("no window: " << why); }
         world = commando::launch(device, {});
     }
-    void TearDown() override { std::filesystem::remove(picture); }
+    void TearDown() override {
+        std::filesystem::remove(picture);
+        EXPECT_EQ(client::gl::error_count(), gl_errors_before) << "GL reported: " << client::gl::last_error();
+    }
+    std::uint64_t gl_errors_before = client::gl::error_count();
 
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
@@ -156,7 +167,7 @@ TEST_F(WindowFixture, TheThreeDViewIsNeitherEmptyNorUniform) {
     frames(17 * 60);
     play_level_one();
     client::WorldRenderer probe;
-    if (!probe.has_world(*world)) GTEST_SKIP() << "the world renderer draws no 3D view yet: its pixels are not checked";
+    ASSERT_TRUE(probe.has_world(*world)) << "level 1 is in play, yet no 3D view is drawn";
     const auto p = shot();
     ASSERT_TRUE(p->surface);
     // The 3D view, between the HUD and the gameplay buttons: neither empty nor uniform.

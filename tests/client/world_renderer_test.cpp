@@ -5,6 +5,8 @@
 
 #include "platform/client/world_frame.h"
 #include "platform/client/world_renderer.h"
+#include "platform/client/gl_debug.h"
+#include "tests/client/display_expected.h"
 #include "tests/client/gl_window.h"
 #include "tests/client/world_fixtures.h"
 
@@ -17,20 +19,23 @@ protected:
     client_test::GlWindow gl{kWidth, kHeight};
     client::WorldRenderer renderer;
 
+    std::uint64_t gl_errors_before = client::gl::error_count();
+
     void SetUp() override {
-        if (!gl.ready()) GTEST_SKIP() << "no OpenGL here: " << gl.error();
+        if (!gl.ready()) { SKIP_OR_FAIL_WITHOUT_DISPLAY("no OpenGL here: " << gl.error()); }
         std::string error;
         ASSERT_TRUE(renderer.init(&error)) << error;
     }
+    void TearDown() override {
+        EXPECT_EQ(client::gl::error_count(), gl_errors_before) << "GL reported: " << client::gl::last_error();
+    }
+    client::ViewTarget whole() const { return {gl.target(), 0, 0, kWidth, kHeight, false}; }
 
     std::vector<std::uint32_t> draw(const combat::CombatView& view, int environment = 1) {
         client::WorldState state;
         state.map = std::make_shared<combat::LevelMap>(client_test::yard_map(environment));
         state.combat = view;
-        gl.bind_target();
-        glViewport(0, 0, kWidth, kHeight);
-        renderer.draw(state, kWidth, kHeight);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        renderer.draw(state, whole());
         return gl.read_pixels();
     }
     static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y_from_top) {
@@ -73,22 +78,24 @@ TEST_F(WorldRendererGl, TheTwoEnvironmentsLookApartAndTheHurtEdgeIsRed) {
     EXPECT_EQ(at(red, kWidth / 2, kHeight / 2), at(snow, kWidth / 2, kHeight / 2));  // the centre stays clear
 }
 
-TEST_F(WorldRendererGl, DrawsIntoTheCallersViewportAndLeavesItsStateAsFound) {
+TEST_F(WorldRendererGl, DrawsIntoTheTargetsBoxOnlyAndLeavesTheStateItPromises) {
     gl.bind_target();
     glDisable(GL_SCISSOR_TEST);
     glClearColor(1, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(40, 20, 160, 90);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(40, 20, 160, 90);
     client::WorldState state;
     state.map = std::make_shared<combat::LevelMap>(client_test::yard_map());
     state.combat = client_test::enemy_ahead(4);
-    renderer.draw(state, 160, 90);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);  // the target is named, not found bound
+    renderer.draw(state, {gl.target(), 40, 20, 160, 90, false});
 
-    GLint viewport[4] = {};
+    GLint viewport[4] = {}, scissor[4] = {}, bound = -1;
     glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(std::vector<GLint>(viewport, viewport + 4), (std::vector<GLint>{40, 20, 160, 90}));
+    EXPECT_EQ(std::vector<GLint>(scissor, scissor + 4), (std::vector<GLint>{40, 20, 160, 90}));
+    EXPECT_EQ(static_cast<GLuint>(bound), gl.target());
     EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
@@ -98,7 +105,7 @@ TEST_F(WorldRendererGl, DrawsIntoTheCallersViewportAndLeavesItsStateAsFound) {
     const auto gl_at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * kWidth + x)]; };
     EXPECT_EQ(gl_at(10, 10), magenta);             // outside: untouched
     EXPECT_EQ(gl_at(250, 150), magenta);
-    EXPECT_NE(gl_at(41, 21), magenta);             // the viewport's corners: the world
+    EXPECT_NE(gl_at(41, 21), magenta);             // the box's corners: the world
     EXPECT_NE(gl_at(198, 108), magenta);
     EXPECT_EQ(gl_at(201, 111), magenta);
 }

@@ -2,11 +2,11 @@
 // (hidden and drawn offscreen for pictures), SDL's event queue and game
 // controllers, its audio device, and its performance counter.
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <cstdlib>
 
 #include "platform/client/desktop/sdl_events.h"
+#include "platform/client/gl_debug.h"
 #include "platform/client/platform_backend.h"
 #include "platform/client/sound_bank.h"
 
@@ -26,7 +26,6 @@ public:
         for (SDL_GameController* c : controllers_) SDL_GameControllerClose(c);
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
-        if (ttf_) TTF_Quit();
         if (sdl_) SDL_Quit();
     }
 
@@ -47,16 +46,12 @@ public:
             return false;
         }
         sdl_ = true;
-        if (TTF_Init() != 0) {
-            if (error) *error = std::string("SDL_ttf: ") + TTF_GetError();
-            return false;
-        }
-        ttf_ = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        if (options.gl_debug) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_DEBUG_FLAG);
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
         flags |= options.visible ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_HIDDEN;
         if (options.visible && options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -71,6 +66,7 @@ public:
             if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
             return false;
         }
+        if (options.gl_debug) gl::watch_errors();
         SDL_GL_SetSwapInterval(1);
         return true;
     }
@@ -179,7 +175,7 @@ private:
     WindowOptions options_;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
-    bool sdl_ = false, ttf_ = false, started_audio_ = false;
+    bool sdl_ = false, started_audio_ = false;
     std::vector<SDL_GameController*> controllers_;
     SDL_AudioDeviceID audio_device_ = 0;
     SoundSource source_;
