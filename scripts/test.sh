@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: under ASan+UBSan, the threaded tests
 # (suites named *Threads) under TSan, each fuzz target for a short while
-# (Clang, ASan+UBSan), then the plain build. The last line is
+# (Clang, ASan+UBSan), the web build under node (scripts/web.sh test), then
+# the plain build. The last line is
 # CTest's own summary of the plain run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,6 +49,9 @@ command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null && no
 
 echo "== libFuzzer: each target for 25 s ==" >&2
 scripts/fuzz.sh 25 >&2
+
+echo "== web: the wasm build, its unit tests and every scenario under node ==" >&2
+scripts/web.sh test >&2
 
 echo "== plain build: every test ==" >&2
 # The plain build is the Release build: the optimiser's false warnings

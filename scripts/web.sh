@@ -87,9 +87,43 @@ serve() {
   exec python3 -m http.server "$port" --bind "$bind" --directory "$out/site"
 }
 
+# Tests of files that otherwise run in wasm, left out one by one, each for
+# what emscripten's runtime does not have.
+excluded_tests=(
+  # They fork a child process or start one.
+  SqlitePrefs.KilledProcessKeepsExactlyItsLastFlush
+  SqlitePrefs.SecondProcessIsRefused
+  SqlitePrefsPermissions.*
+  Platform.LaunchedUrlReachesTheOpenerAsOneArgument
+  # GoogleTest captures stderr by dup2 onto descriptor 2, which emscripten's
+  # console streams never see.
+  Log.StderrSinkWritesOneLinePerEntryWithItsLevel
+  LaunchedStore.UnreadableFileIsMovedAsideLoggedAndTheGameGoesOn
+  LaunchedStore.AFailedSaveIsReportedOnceAndItsChangesAreSavedLater
+  # flock is a no-op in emscripten: a second opener in the same process is
+  # still refused, by SQLite's own lock, but with another message. (In the
+  # browser a Web Lock keeps a second tab off the saves.)
+  SqlitePrefs.SecondOpenerIsRefusedUntilTheFirstCloses
+  SqlitePrefs.NoFileBesideTheStoreCanBeRemovedToLetASecondCopyIn
+  LaunchedStore.SecondLaunchOnTheSameFileIsRefusedWithAnError
+)
+
+run_tests() {
+  local filter
+  filter=-$(IFS=:; echo "${excluded_tests[*]}")
+  echo "== web: the unit tests in wasm under node ==" >&2
+  node "$out/node/commando_web_tests.js" --gtest_brief=1 --gtest_filter="$filter" >&2
+  echo "== web: every scenario through the node build ==" >&2
+  local scenarios
+  mapfile -t scenarios < <(find tests/scenarios -name '*.scn' | sort)
+  node "$out/node/commando.js" run "${scenarios[@]}" | grep -v '^pass ' >&2
+  echo "== web: the site's saves under node ==" >&2
+  node --test web/tests/
+}
+
 case ${1:-} in
   build) build ;;
   serve) shift; serve "$@" ;;
-  test) build; exec web/run-tests.sh "$out" ;;
+  test) build; run_tests ;;
   *) echo "usage: scripts/web.sh build | serve [PORT] [--lan] | test" >&2; exit 2 ;;
 esac

@@ -18,5 +18,8 @@ add_executable(commando_web_tests ${web_test_sources})
 target_link_libraries(commando_web_tests PRIVATE commando_headless gtest gtest_main gmock)
 target_compile_definitions(commando_web_tests PRIVATE COMMANDO_BINARY="${CMAKE_BINARY_DIR}/node/commando.js"
                                                       COMMANDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# As on the desktop: the test files take GoogleTest and the engine from here.
+target_precompile_headers(commando_web_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
+                          <functional> "${CMAKE_SOURCE_DIR}/platform/engine/world.h")
 target_link_options(commando_web_tests PRIVATE ${COMMANDO_NODE_OPTIONS})
 set_target_properties(commando_web_tests PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)

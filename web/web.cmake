@@ -59,13 +59,36 @@ function(commando_web_targets)
   add_library(commando_headless STATIC ${CMAKE_SOURCE_DIR}/web/headless_window_modes.cpp)
   target_link_libraries(commando_headless PUBLIC commando_app)
   set(node_options -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-                   --pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js)
+                   "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js")
   add_executable(commando_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(commando_node PRIVATE commando_headless)
   target_link_options(commando_node PRIVATE ${node_options})
   set_target_properties(commando_node PROPERTIES OUTPUT_NAME commando SUFFIX .js
                                                  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
-  set(COMMANDO_NODE_OPTIONS ${node_options} PARENT_SCOPE)
+  set(COMMANDO_NODE_OPTIONS ${node_options})
+
+  # The site: the same program for the browser (and node, for its tests),
+  # the level maps and the font packed beside it, the saves on the browser's
+  # storage (web/store_fs.js). The browser back end (web/site.cmake) gives
+  # it the page's window; commando_headless in its place gives none.
+  set(COMMANDO_WEB_BACKEND commando_browser CACHE STRING "The library that gives the site its window, input and sound")
+  set(site ${CMAKE_BINARY_DIR}/site)
+  set(font /usr/share/fonts/truetype/dejavu)
+  add_executable(commando_site ${CMAKE_SOURCE_DIR}/app/main.cpp)
+  target_link_libraries(commando_site PRIVATE ${COMMANDO_WEB_BACKEND})
+  target_link_options(commando_site PRIVATE -sENVIRONMENT=web,node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS,ccall,allocateUTF8
+    # SHELL: keeps each pair whole (CMake drops repeated options otherwise).
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store_fs.js" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/site_pre.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/levels@/data/levels"
+    "SHELL:--preload-file ${font}/DejaVuSans.ttf@/data/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file ${font}/DejaVuSans-Bold.ttf@/data/fonts/DejaVuSans-Bold.ttf")
+  set_target_properties(commando_site PROPERTIES OUTPUT_NAME commando SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site}
+                        LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store_fs.js;${CMAKE_SOURCE_DIR}/web/site_pre.js")
+  # The pages beside it: what web/site holds, copied as it is.
+  add_custom_command(TARGET commando_site POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web/site ${site})
+
   include(${CMAKE_SOURCE_DIR}/web/tests.cmake)
   include(${CMAKE_SOURCE_DIR}/web/site.cmake)
 endfunction()

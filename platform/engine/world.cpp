@@ -366,10 +366,20 @@ void World::enter_trigger(GameObject& mover, GameObject& volume) {
 
 // ---- platform ---------------------------------------------------------------------
 
+// One 32-bit draw scaled to the range by Lemire's nearly divisionless
+// method, exactly as GCC's std::uniform_int_distribution does it: the
+// distributions of the standard libraries differ, and a seed must give the
+// same game on the desktop and in the browser.
 int World::random_int(int min, int max_exclusive) {
     if (max_exclusive <= min) return min;
-    std::uniform_int_distribution<int> dist(min, max_exclusive - 1);
-    return dist(random_);
+    const auto range = static_cast<std::uint32_t>(static_cast<std::int64_t>(max_exclusive) - min);
+    auto draw = [&] { return std::uint64_t{static_cast<std::uint32_t>(random_())} * range; };
+    std::uint64_t product = draw();
+    if (static_cast<std::uint32_t>(product) < range) {
+        const std::uint32_t threshold = static_cast<std::uint32_t>(-range) % range;
+        while (static_cast<std::uint32_t>(product) < threshold) product = draw();
+    }
+    return static_cast<int>(min + static_cast<std::int64_t>(product >> 32));
 }
 
 namespace {

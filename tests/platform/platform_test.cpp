@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -197,6 +198,32 @@ TEST(Platform, RandomIntIsSeedableAndStaysInItsRange) {
     World w;
     EXPECT_EQ(w.random_int(5, 5), 5);
     EXPECT_EQ(w.random_int(5, 2), 5);
+}
+
+// A seed plays the same game with every standard library (the web build's
+// libc++ and the desktop's libstdc++ scale draws differently): the numbers
+// GCC's std::uniform_int_distribution gives on the same Mersenne Twister.
+TEST(Platform, RandomIntGivesTheSameNumbersOnEveryStandardLibrary) {
+    struct Case {
+        std::uint32_t seed;
+        int min, max_exclusive;
+        std::vector<int> first;
+    };
+    const Case cases[] = {
+        {1, 0, 4, {1, 3, 2, 3, 0, 0}},
+        {42, 1, 9, {3, 7, 8, 2, 6, 7}},
+        {7, -100, 100, {-85, -55, 55, -37, -13, 95}},
+        {3, 0, 1000000007, {550797908, 70724880, 708147827, 839949048, 290904745, 121328580}},
+        {9, INT_MIN, INT_MAX, {-2102926979, -582135461, 8051325, -3735052, -18153547, -2115086281}},
+    };
+    for (const Case& c : cases) {
+        engine::WorldConfig config;
+        config.seed = c.seed;
+        World w(std::move(config));
+        std::vector<int> got;
+        for (std::size_t i = 0; i < c.first.size(); ++i) got.push_back(w.random_int(c.min, c.max_exclusive));
+        EXPECT_EQ(got, c.first) << "seed " << c.seed << ", [" << c.min << ", " << c.max_exclusive << ")";
+    }
 }
 
 TEST(Platform, QuitIsARequestAndThePlatformNameIsConfigured) {

@@ -1,0 +1,91 @@
+// The site's saves, run under node on the site's own program: its store on
+// web/store_fs.js over a folder that stands in for localStorage (one file a
+// key). Usage: node --test web/tests/ (with build-web/site built).
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {spawn, spawnSync} = require('node:child_process');
+
+const site = path.resolve(__dirname, '../../build-web/site/commando.js');
+// The packed data is found beside the page, here the working directory.
+const cwd = path.dirname(site);
+const prefs = '/home/web_user/.local/share/commando/prefs.sqlite3';
+
+function scratch() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'commando-site-'));
+  return {dir, storage: path.join(dir, 'storage'), scenario: (name, text) => {
+    const file = path.join(dir, name);
+    fs.writeFileSync(file, text);
+    return file;
+  }};
+}
+
+function run(s, scenario, extra = {}) {
+  const r = spawnSync('node', [site, 'run', '--prefs', prefs, scenario], {
+    cwd, env: {...process.env, COMMANDO_WEB_STORAGE: s.storage, ...extra}, encoding: 'utf8'});
+  return {status: r.status, out: r.stdout, err: r.stderr};
+}
+
+test('a flushed value survives a relaunch, an unflushed one does not', () => {
+  const s = scratch();
+  const first = run(s, s.scenario('a.scn', 'set pref kept 7\nrestart-app\nset pref lost 9\nexpect durable kept 7\n'));
+  assert.strictEqual(first.status, 0, first.out + first.err);
+  const second = run(s, s.scenario('b.scn', 'expect pref kept 7\nexpect pref lost absent\n'));
+  assert.strictEqual(second.status, 0, second.out + second.err);
+  assert.strictEqual(second.err, '');
+});
+
+test('a process killed at any moment leaves a store that opens with one whole flush', async () => {
+  const s = scratch();
+  let body = '';
+  for (let gen = 1; gen <= 400; ++gen) body += `set pref gen ${gen}\nset pref copy ${gen}\nrestart-app\n`;
+  const loop = s.scenario('loop.scn', body);
+  const seen = [];
+  const directory = path.join(s.storage, encodeURIComponent('commando-store/dir'));
+  for (const delay of [0, 100, 250, 500, 900]) {
+    fs.rmSync(s.storage, {recursive: true, force: true});
+    const child = spawn('node', [site, 'run', '--prefs', prefs, loop],
+                        {cwd, env: {...process.env, COMMANDO_WEB_STORAGE: s.storage}, stdio: 'ignore'});
+    // From the store's first durable write on, then `delay` ms more.
+    while (!fs.existsSync(directory)) await new Promise((resolve) => setTimeout(resolve, 5));
+    await new Promise((resolve) => setTimeout(resolve, delay));
+    child.kill('SIGKILL');
+    await new Promise((resolve) => child.on('exit', resolve));
+    const probe = run(s, s.scenario('probe.scn', 'expect pref gen -1\n'));
+    assert.strictEqual(probe.err, '', 'the store opened cleanly after a kill at ' + delay + ' ms');
+    const gen = (probe.out.match(/got (\d+|absent)/) || [])[1];
+    assert.ok(gen, probe.out);
+    const same = run(s, s.scenario('same.scn', `expect pref copy ${gen}\nexpect pref gen ${gen}\n`));
+    assert.strictEqual(same.status, 0, 'both keys come from one flush: ' + same.out + same.err);
+    seen.push(gen);
+  }
+  // The kills landed among the flushes, not all before the first.
+  assert.ok(seen.some((gen) => gen !== 'absent'), seen.join(' '));
+});
+
+test('a full storage fails the save with one line, sets nothing aside and keeps the last save', () => {
+  const s = scratch();
+  const first = run(s, s.scenario('a.scn', 'set pref kept 7\nrestart-app\n'));
+  assert.strictEqual(first.status, 0, first.out + first.err);
+  const used = fs.readdirSync(s.storage).reduce((n, f) => n + fs.statSync(path.join(s.storage, f)).size, 0);
+  const big = 'x'.repeat(200000);
+  const full = run(s, s.scenario('b.scn', `set pref big "${big}"\nset pref kept 8\nrestart-app\nexpect durable kept 7\n`),
+                   {COMMANDO_WEB_STORAGE_LIMIT: String(used + 50000)});
+  assert.match(full.err, /refused to keep the saves/);
+  assert.doesNotMatch(full.out + full.err, /moved it|unreadable/);
+  const after = run(s, s.scenario('c.scn', 'expect pref kept 7\nexpect pref big absent\n'));
+  assert.strictEqual(after.status, 0, after.out + after.err);
+  assert.strictEqual(after.err, '');
+});
+
+test('no storage at all: the store cannot be opened, and the program says why', () => {
+  const s = scratch();
+  const r = spawnSync('node', [site, 'run', '--prefs', prefs, s.scenario('a.scn', 'set pref kept 7\n')], {
+    cwd, env: {...process.env, COMMANDO_WEB_STORAGE: ''}, encoding: 'utf8'});
+  assert.notStrictEqual(r.status, 0);
+  assert.match(r.stderr, /no storage folder/);
+  assert.match(r.stderr, /preferences store/);
+});
