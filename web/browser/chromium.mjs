@@ -42,7 +42,7 @@ export async function phone_page(browser, viewport = PHONE) {
   await page.setViewport(viewport);
   page.console = [];
   page.on('console', (m) => page.console.push(m.text()));
-  page.on('pageerror', (e) => page.console.push('pageerror: ' + e.message));
+  page.on('pageerror', (e) => page.console.push('pageerror: ' + (e.stack || e.message)));
   return page;
 }
 
