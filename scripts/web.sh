@@ -22,7 +22,7 @@ sqlite_package=better-sqlite3@12.11.1
 export NODE_PATH=/usr/share/nodejs
 
 install_missing() {
-  local packages=(emscripten cmake make python3 googletest nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev
+  local packages=(emscripten cmake ninja-build python3 googletest nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev
     fonts-dejavu-core)
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)
@@ -65,7 +65,12 @@ build() {
     mv "$out/em-cache.tmp" "$out/em-cache"
   fi
   export EM_CACHE=$PWD/$out/em-cache EM_FROZEN_CACHE=0
-  emcmake cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=Release -DCOMMANDO_SQLITE_DIR="$PWD/$out/deps/sqlite3" >&2
+  # Ninja: a library's sources start compiling before the libraries it links
+  # are built (with make, SQLite's one big file would hold up the rest).
+  if [[ -f $out/CMakeCache.txt ]] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$out/CMakeCache.txt"; then
+    rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
+  fi
+  emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOMMANDO_SQLITE_DIR="$PWD/$out/deps/sqlite3" >&2
   cmake --build "$out" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >&2
 }
 

@@ -97,7 +97,8 @@ if (!COMMANDO_IS_NODE) {
   // changes nothing we promise (a save is durable in localStorage either way).
   if (navigator.storage && navigator.storage.persist) {
     navigator.storage.persist().then(function(granted) {
-      if (!granted) out('commando: the browser keeps the saves as best effort (persistent storage not granted)');
+      // Not on the program's output: a ?run= page shows only the run's lines.
+      if (!granted) console.info('commando: the browser keeps the saves as best effort (persistent storage not granted)');
     }, function() {});
   }
   // One copy of the game on the saves at a time, as the desktop's lock on the

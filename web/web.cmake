@@ -15,6 +15,9 @@ if(NOT EXISTS "${COMMANDO_SQLITE_DIR}/sqlite3.c")
 endif()
 
 enable_language(C)
+# -O2: measured against -O3 and -Os (the README's figures).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
 # The game reports bad input by exceptions (a broken map, a store in use).
 add_compile_options(-fexceptions)
@@ -38,11 +41,16 @@ endforeach()
 
 add_library(Threads::Threads INTERFACE IMPORTED)
 
-# One connection at a time, on the main thread; no extensions to load.
+# One connection at a time, on the main thread; no extensions to load. The
+# WAL is checkpointed every 16 pages and cut back to 64 KiB after, so the
+# saves stay a small part of the browser's few megabytes of localStorage (at
+# SQLite's default of 1000 pages the WAL alone would outgrow it).
 add_library(commando_sqlite STATIC ${COMMANDO_SQLITE_DIR}/sqlite3.c)
 target_include_directories(commando_sqlite SYSTEM PUBLIC ${COMMANDO_SQLITE_DIR})
 target_compile_definitions(commando_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0
-                                                   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED)
+                                                   SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED
+                                                   SQLITE_DEFAULT_WAL_AUTOCHECKPOINT=16
+                                                   SQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=65536)
 # SQLite's own code, not ours: its warnings are not our errors.
 target_compile_options(commando_sqlite PRIVATE -w -Wno-error)
 add_library(SQLite::SQLite3 ALIAS commando_sqlite)

@@ -91,8 +91,9 @@ TEST(NumberText, PortableFormsAgreeWithTheStandardLibraryOnRandomDoubles) {
         const std::string shortest = text::shortest(value);
         ASSERT_EQ(text::portable::shortest(value), shortest);
         ASSERT_EQ(text::portable::parse(shortest), value) << shortest;
-        if (std::fabs(value) < 1e30 && std::fabs(value) > 1e-30)
+        if (std::fabs(value) < 1e30 && std::fabs(value) > 1e-30) {
             ASSERT_EQ(text::portable::fixed(value), text::fixed(value)) << shortest;
+        }
     }
 }
 

@@ -66,6 +66,17 @@ test('a process killed at any moment leaves a store that opens with one whole fl
   assert.ok(seen.some((gen) => gen !== 'absent'), seen.join(' '));
 });
 
+test('a purchase charged before the program ended is delivered at the next launch', () => {
+  const s = scratch();
+  // The file ends as a killed program does: nothing flushed for it.
+  const charged = run(s, s.scenario('a.scn', 'frames 1\nsdk store initialized\nwait 17\nclick @removeAdsButton\n' +
+                                              'sdk store purchased\nexpect store pending 1\n'));
+  assert.strictEqual(charged.status, 0, charged.out + charged.err);
+  const next = run(s, s.scenario('b.scn', 'frames 1\nexpect store pending 1\nsdk store initialized\nframes 1\n' +
+                                           'expect durable remove_ads 1\nexpect store pending 0\n'));
+  assert.strictEqual(next.status, 0, next.out + next.err);
+});
+
 test('a full storage fails the save with one line, sets nothing aside and keeps the last save', () => {
   const s = scratch();
   const first = run(s, s.scenario('a.scn', 'set pref kept 7\nrestart-app\n'));
