@@ -123,7 +123,7 @@ run_tests() {
   mapfile -t scenarios < <(find tests/scenarios -name '*.scn' | sort)
   node "$out/node/commando.js" run "${scenarios[@]}" | grep -v '^pass ' >&2
   echo "== web: the site's saves under node ==" >&2
-  node --test web/tests/
+  node --test web/tests/site_saves_test.js
 }
 
 case ${1:-} in

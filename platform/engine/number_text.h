@@ -16,9 +16,9 @@ std::string shortest(double value);
 // The shortest fixed-notation text that reads back as the same double,
 // never an exponent ("0.0000001", "100").
 std::string fixed(double value);
-// The whole text as a decimal double in the C locale: nullopt when any of it
-// is left over or the value is out of range (a nonzero value that would read
-// as zero or as infinity).
+// The whole text as a decimal double, as std::from_chars reads it (inf and
+// nan included): nullopt when any of it is left over or the value is out of
+// range (a nonzero value that would read as zero or as infinity).
 std::optional<double> parse(std::string_view text);
 
 // The C-library forms themselves, for the builds that have both to compare.

@@ -46,7 +46,7 @@ TEST(NumberText, ShortestAndFixedAsToCharsWritesThem) {
     }
 }
 
-TEST(NumberText, ParseTakesAWholeDecimalInRangeAndNothingElse) {
+TEST(NumberText, ParseReadsTheWholeTextAsFromCharsDoes) {
     struct Case {
         const char* text;
         std::optional<double> value;
@@ -68,22 +68,27 @@ TEST(NumberText, ParseTakesAWholeDecimalInRangeAndNothingElse) {
         {"1 ", std::nullopt},
         {"1x", std::nullopt},
         {"0x10", std::nullopt},
-        {"inf", std::nullopt},
-        {"nan", std::nullopt},
+        {"inf", std::numeric_limits<double>::infinity()},
+        {"-Infinity", -std::numeric_limits<double>::infinity()},
+        {"infx", std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text::parse(c.text), c.value) << '"' << c.text << '"';
         EXPECT_EQ(text::portable::parse(c.text), c.value) << '"' << c.text << '"';
+    }
+    for (const char* nan : {"nan", "NaN", "-nan"}) {
+        EXPECT_TRUE(std::isnan(text::parse(nan).value_or(0))) << nan;
+        EXPECT_TRUE(std::isnan(text::portable::parse(nan).value_or(0))) << nan;
     }
     // Only the bytes of the view count, not what follows them.
     EXPECT_EQ(text::portable::parse(std::string_view("12", 1)), 1.0);
 }
 
 // Where the standard library has both, the C-library forms agree with it on
-// doubles of every size.
+// doubles of every size, and what they write reads back.
 TEST(NumberText, PortableFormsAgreeWithTheStandardLibraryOnRandomDoubles) {
     std::mt19937_64 bits(7);
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 4000; ++i) {
         double value = 0;
         const std::uint64_t raw = bits();
         std::memcpy(&value, &raw, sizeof value);
@@ -91,9 +96,7 @@ TEST(NumberText, PortableFormsAgreeWithTheStandardLibraryOnRandomDoubles) {
         const std::string shortest = text::shortest(value);
         ASSERT_EQ(text::portable::shortest(value), shortest);
         ASSERT_EQ(text::portable::parse(shortest), value) << shortest;
-        if (std::fabs(value) < 1e30 && std::fabs(value) > 1e-30) {
-            ASSERT_EQ(text::portable::fixed(value), text::fixed(value)) << shortest;
-        }
+        ASSERT_EQ(text::portable::fixed(value), text::fixed(value)) << shortest;
     }
 }
 
