@@ -7,6 +7,9 @@
 
 set(browser_client_sources ${CLIENT_SOURCES})
 list(FILTER browser_client_sources EXCLUDE REGEX ".*/platform/client/desktop/.*")
+# The settings file checks key names against SDL's; the site plays with the
+# default settings (web/settings_modes_web.cpp).
+list(FILTER browser_client_sources EXCLUDE REGEX ".*/platform/client/settings_file\\.cpp$")
 add_library(commando_browser STATIC ${browser_client_sources} ${CMAKE_SOURCE_DIR}/app/window_loop.cpp
                                     ${CMAKE_SOURCE_DIR}/web/browser_window_modes.cpp)
 target_link_libraries(commando_browser PUBLIC commando_app commando_host_headers)

@@ -378,7 +378,7 @@ TEST_F(SqlitePrefs, WhatIsNotARegularFileIsRefusedAndLeftAsItIs) {
 // Run as root, a device node at the path is refused like any other
 // non-regular file: never renamed aside with a database put in its place.
 TEST_F(SqlitePrefs, ADeviceNodeAtThePathIsNeverReplaced) {
-    if (::mknod(file.c_str(), S_IFCHR | 0600, ::makedev(1, 3)) != 0) GTEST_SKIP() << "mknod: " << std::strerror(errno);
+    if (::mknod(file.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) GTEST_SKIP() << "mknod: " << std::strerror(errno);
     const auto opening = SqlitePrefsBackend::open(file);
     EXPECT_FALSE(opening.backend);
     EXPECT_THAT(opening.error, HasSubstr(": a character device, not a regular file"));
