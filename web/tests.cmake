@@ -14,7 +14,7 @@ list(FILTER web_test_sources EXCLUDE REGEX "/tests/combat/(level_map_loader|tile
 # The settings file: the desktop's, its key names checked against SDL's.
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/reset_settings_test\\.cpp$")
 # They start the desktop program as a process, with fork, exec and signals.
-foreach(spawning broken_map_binary commando_binary commando_kill commando_stop_signal relaunch_failure)
+foreach(spawning broken_map_binary map_modes commando_binary commando_kill commando_stop_signal relaunch_failure)
   list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/${spawning}_test\\.cpp$")
 endforeach()
 
