@@ -1,75 +1,12 @@
 #include "app/window_modes.h"
 
-#include <chrono>
-#include <iostream>
 #include <memory>
-#include <thread>
 
-#include "app/map_modes.h"
 #include "app/stop_signals.h"
 #include "driver/run/modes.h"
-#include "platform/client/input_router.h"
-#include "platform/services/player_settings.h"
 #include "scenes/launch.h"
 
 namespace commando::driver {
-
-namespace {
-
-// Hands the changes to the writer without waiting; the loop shows a
-// refused save in the window once the writer answers, until one succeeds.
-void save(engine::World& world) { world.store().save(); }
-
-}  // namespace
-
-WindowLoop::WindowLoop(Session& session, client::GameWindow& window)
-    : session_(session), window_(window), step_(1.0 / session.fps()),
-      flushes_seen_(session.world().store().flush_count()), last_(Clock::now()) {}
-
-bool WindowLoop::turn(bool stop_signal) {
-    engine::World& world = session_.world();
-    const client::GameWindow::Events events = window_.poll(world);
-    if (events.quit || stop_signal) return false;
-    if (events.reload_map) reload_maps(world, std::cerr);
-    if (events.focus_lost) {
-        // As a phone app sent to the background: paused, and saved.
-        if (client::GameWindow::playing(world)) client::InputRouter::press_pause(world);
-        save(world);
-    }
-    // The game frames that the real time since the last turn calls for. A
-    // slow draw makes the game catch up rather than slow down, up to a
-    // quarter second at once (beyond that the game waits, as after a stall).
-    const auto now = Clock::now();
-    owed_ += std::min(0.25, std::chrono::duration<double>(now - last_).count());
-    last_ = now;
-    while (owed_ >= step_) {
-        owed_ -= step_;
-        window_.before_step(world, step_);
-        world.step(step_);
-        window_.after_step(world);
-        if (world.quit_requested()) return false;
-    }
-    // The game's own saves, as the writer answers them: a refused one is shown.
-    world.store().poll();
-    if (world.store().flush_count() != flushes_seen_ || window_.save_error() != world.store().flush_error()) {
-        flushes_seen_ = world.store().flush_count();
-        window_.set_save_error(world.store().flush_error());
-    }
-    cap_frame_rate(world);
-    window_.draw(world, owed_ / step_);
-    // Without vsync the swap returns at once: wait for the display's next
-    // frame instead of spinning.
-    if (const double interval = window_.frame_interval(); interval > 0)
-        std::this_thread::sleep_until(now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval)));
-    return true;
-}
-
-void WindowLoop::cap_frame_rate(const engine::World& world) {
-    const auto* settings = world.service<services::PlayerSettingsService>();
-    const int cap = settings ? settings->settings.frame_rate_cap : 0;
-    if (cap > 0) std::this_thread::sleep_until(last_draw_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / cap)));
-    last_draw_ = Clock::now();
-}
 
 int play_in_window(const SessionConfig& config, const client::WindowOptions& options, std::ostream& err) {
     client::GameWindow window;

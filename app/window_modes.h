@@ -1,38 +1,16 @@
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
 
+#include "app/window_loop.h"
 #include "driver/run/session.h"
 #include "platform/client/game_window.h"
 
 namespace commando::driver {
 
-// One turn of the window at a time: the events (focus loss pauses through
-// the scene's pause button and saves), the game frames that real time calls
-// for at the fixed step (a slow draw never slows the game), the notice of a
-// refused save, and the picture. turn() is false once the game should end
-// (the window closed, a quit asked for, a stop signal).
-class WindowLoop {
-public:
-    WindowLoop(Session& session, client::GameWindow& window);
-    bool turn(bool stop_signal = false);
-
-private:
-    using Clock = std::chrono::steady_clock;
-    Session& session_;
-    client::GameWindow& window_;
-    double step_;
-    double owed_ = 0;
-    std::uint64_t flushes_seen_;
-    Clock::time_point last_;
-    Clock::time_point last_draw_;
-    // The player's frame-rate cap: waits out the rest of the frame's share.
-    void cap_frame_rate(const engine::World& world);
-};
 
 // `commando`: the game in its window, game time at the fixed frame step of
 // the session's fps whatever the display's rate. Focus loss pauses through

@@ -102,17 +102,21 @@ if (!COMMANDO_IS_NODE) {
     }, function() {});
   }
   // One copy of the game on the saves at a time, as the desktop's lock on the
-  // store: a second tab waits for the first to close.
+  // store: a second tab waits for the first to close. Asked for before the
+  // program runs (a run dependency taken here, at load, would be undone by
+  // the loader's own count, which starts after this file).
   if (navigator.locks && navigator.locks.request) {
-    addRunDependency('commando-store-lock');
-    navigator.locks.request('commando-store', {ifAvailable: true}, function(lock) {
-      if (!lock) {
-        err('commando: the game is already open in another tab of this browser; close it to play here');
-        if (Module['onStoreBusy']) Module['onStoreBusy']();
-        return;
-      }
-      removeRunDependency('commando-store-lock');
-      return new Promise(function() {});  // held until the page goes
+    Module['preRun'].push(function() {
+      addRunDependency('commando-store-lock');
+      navigator.locks.request('commando-store', {ifAvailable: true}, function(lock) {
+        if (!lock) {
+          err('commando: the game is already open in another tab of this browser; close it to play here');
+          if (Module['onStoreBusy']) Module['onStoreBusy']();
+          return;
+        }
+        removeRunDependency('commando-store-lock');
+        return new Promise(function() {});  // held until the page goes
+      });
     });
   }
 }

@@ -9,18 +9,19 @@ file(GLOB_RECURSE web_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*
 # Left out of the wasm binary, each for a reason the web build cannot meet:
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/client/")  # the window: SDL2, OpenGL, the sound device
 list(FILTER web_test_sources EXCLUDE REGEX "_threads_test\\.cpp$")  # threads, which the web build has none of
-# Maps as Tiled compresses them and writes them: zlib, zstd and the Tiled
-# editor, which the web build reads without and cannot run.
+# They write compressed tile data and XML tilesets, codecs the web build leaves out.
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/combat/(level_map_loader|tiled_round_trip)_test\\.cpp$")
-# The window's key bindings: SDL's key names.
-list(FILTER web_test_sources EXCLUDE REGEX "/tests/menu/settings_panel_test\\.cpp$")
+# The settings file: the desktop's, its key names checked against SDL's.
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/reset_settings_test\\.cpp$")
 # They start the desktop program as a process, with fork, exec and signals.
-foreach(spawning broken_map_binary commando_binary commando_kill commando_stop_signal relaunch_failure map_modes
-                 reset_settings window_screenshot_binary)
+foreach(spawning broken_map_binary map_modes commando_binary commando_kill commando_stop_signal relaunch_failure
+                 window_screenshot_binary)
   list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/${spawning}_test\\.cpp$")
 endforeach()
 
-add_executable(commando_web_tests ${web_test_sources})
+# The key bindings, which the Settings panel's tests use, are the client's
+# one part the command line under node has no window for.
+add_executable(commando_web_tests ${web_test_sources} ${CMAKE_SOURCE_DIR}/platform/client/key_bindings.cpp)
 target_link_libraries(commando_web_tests PRIVATE commando_headless gtest gtest_main gmock)
 target_compile_definitions(commando_web_tests PRIVATE COMMANDO_BINARY="${CMAKE_BINARY_DIR}/node/commando.js"
                                                       COMMANDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -78,16 +78,16 @@ function(commando_web_targets)
 
   # The site: the same program for the browser (and node, for its tests),
   # the level maps and the font packed beside it, the saves on the browser's
-  # storage (web/store_fs.js). The browser back end links in place of
-  # commando_headless.
-  set(COMMANDO_WEB_BACKEND commando_headless CACHE STRING "The library that gives the site its window, input and sound")
+  # storage (web/store_fs.js). The browser back end (web/site.cmake) gives
+  # it the page's window; commando_headless in its place gives none.
+  set(COMMANDO_WEB_BACKEND commando_browser CACHE STRING "The library that gives the site its window, input and sound")
   set(site ${CMAKE_BINARY_DIR}/site)
   set(font ${CMAKE_SOURCE_DIR}/data/fonts)
   add_executable(commando_site ${CMAKE_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(commando_site PRIVATE ${COMMANDO_WEB_BACKEND})
   target_compile_definitions(commando_site PRIVATE COMMANDO_VERSION="${PROJECT_VERSION}")
   target_link_options(commando_site PRIVATE -sENVIRONMENT=web,node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-    -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS
+    -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS,ccall,allocateUTF8
     # SHELL: keeps each pair whole (CMake drops repeated options otherwise).
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store_fs.js" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/site_pre.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/levels@/data/levels"
@@ -100,4 +100,5 @@ function(commando_web_targets)
                      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web/site ${site})
 
   include(${CMAKE_SOURCE_DIR}/web/tests.cmake)
+  include(${CMAKE_SOURCE_DIR}/web/site.cmake)
 endfunction()

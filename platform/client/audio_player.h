@@ -9,12 +9,14 @@ class World;
 
 namespace client {
 
-// The game's sound through SDL's audio: effects and music synthesized at
-// start-up, played as the engine's audio sources, the sound service's music
-// and UI sounds, and the fight (shots, explosions, pick-ups, footsteps) ask,
-// at the world's master volume. open() initialises SDL's audio subsystem
-// when nobody has (and the player shuts what it started); the dummy driver
-// (SDL_AUDIODRIVER=dummy) serves where there is no sound device.
+class PlatformBackend;
+
+// The game's sound: effects and music synthesized at start-up, played as
+// the engine's audio sources, the sound service's music and UI sounds, and
+// the fight (shots, explosions, pick-ups, footsteps) ask, at the world's
+// master volume, mixed on the platform's own audio callback. The player
+// outlives no back end it opened on: close() (or the back end's
+// stop_sound()) comes first.
 class AudioPlayer {
 public:
     AudioPlayer();
@@ -22,8 +24,9 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    // Opens the audio device; false with a reason when there is none.
-    bool open(std::string* error);
+    // Starts the back end's sound; false with a reason when there is none.
+    bool open(PlatformBackend& backend, std::string* error);
+    void close();
     // Once per game frame, after the frame ran: starts what the frame asked for.
     void update(engine::World& world);
 

@@ -64,12 +64,23 @@ struct CanvasFrame {
     const HitRegion* hit_at(double x, double y) const;
 };
 
+// The thumb stick as the canvas draws it, in canvas units.
+struct TouchStick {
+    bool shown = false;
+    double base_x = 0, base_y = 0;  // where the thumb landed
+    double knob_x = 0, knob_y = 0;  // where it is, held within the rim
+    double radius = 0;
+    bool running = false;
+};
+
 struct FrameOptions {
     PointerState pointer;
     // The 3D view is drawn under the canvas: the canvas keeps it visible.
     bool world_underneath = false;
     // Shown in the window when the store reported a failed save.
     std::string save_error;
+    // The thumb stick under a finger, drawn over the scene.
+    TouchStick stick;
 };
 
 // Builds the canvas of the active scene: in a level the fight's HUD

@@ -117,10 +117,22 @@ void save_notice(CanvasFrame& f, const std::string& error) {
     f.label(r, words, style::fit(words, 22, r.w * 0.95), style::kText, true);
 }
 
+// The thumb stick where the left thumb landed: its rim, and the knob under
+// the thumb, amber while it runs.
+void thumb_stick(CanvasFrame& f, const TouchStick& s) {
+    if (!s.shown) return;
+    const double r = s.radius, k = r * 0.45;
+    f.quad({s.base_x - r, s.base_y - r, 2 * r, 2 * r}, {0, 0, 0, 0.25}, Shape::Ellipse);
+    f.quad({s.base_x - r, s.base_y - r, 2 * r, 2 * r}, {1, 1, 1, 0.5}, Shape::Ring);
+    f.quad({s.knob_x - k, s.knob_y - k, 2 * k, 2 * k}, s.running ? style::kAccent : engine::Color{1, 1, 1, 0.7},
+           Shape::Ellipse);
+}
+
 }  // namespace
 
 void describe_overlays(engine::World& world, CanvasFrame& frame, const FrameOptions& options) {
     banner(world, frame);
+    thumb_stick(frame, options.stick);
     if (!full_screen_ad(world, frame)) purchase_dialog(world, frame);
     save_notice(frame, options.save_error);
 }

@@ -3,39 +3,29 @@
 #include <memory>
 #include <string>
 
+#include "platform/client/canvas_layout.h"
+#include "platform/client/platform_backend.h"
+#include "platform/engine/math.h"
+
 namespace engine {
 class World;
 }
 
 namespace client {
 
-struct WindowOptions {
-    // Hidden: nothing on screen; frames are drawn offscreen at the canvas's
-    // size, for screenshots.
-    bool visible = true;
-    bool fullscreen = false;
-    int width = 1280;
-    int height = 720;
-    // A debug context whose GL errors are collected (gl::error_count):
-    // debug builds and the tests.
-#ifdef NDEBUG
-    bool gl_debug = false;
-#else
-    bool gl_debug = true;
-#endif
-};
-
-// The game's window: SDL2 with an OpenGL 3.3 core context, the player's
-// hands (InputRouter), the frame description drawn by the FrameRenderer,
-// the sound (AudioPlayer), and screenshots of what it shows.
+// The game's window on any platform: the back end's window and GL context,
+// the player's hands (InputRouter), the frame description drawn by the
+// FrameRenderer, the sound (AudioPlayer), and screenshots of what it shows.
 class GameWindow {
 public:
+    // The platform this program is built for, unless a back end is given.
     GameWindow();
+    explicit GameWindow(std::unique_ptr<PlatformBackend> backend);
     ~GameWindow();
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // False with a reason when there is no display or no OpenGL 3.3.
+    // False with a reason when there is no display or no GL context.
     bool open(const WindowOptions& options, std::string* error);
 
     struct Events {
@@ -61,9 +51,15 @@ public:
     // Draws the current frame and writes it as a PNG; false with a reason.
     bool screenshot(engine::World& world, const std::string& path, std::string* error);
 
+    // Lets go of everything the player holds and frees the pointer (the
+    // window was left).
+    void let_go(engine::World& world);
     // What the window shows as a notice until it is cleared (a failed save).
     void set_save_error(std::string error);
     const std::string& save_error() const;
+    // A canvas rectangle in the window's points (CSS pixels in a browser).
+    engine::Rect to_window(const engine::Rect& canvas) const;
+    PlatformBackend& backend();
     // Whether a level is being played (the pointer may be taken for
     // looking), as the game answers it (engine::PlayState).
     static bool playing(engine::World& world);

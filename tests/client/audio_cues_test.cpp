@@ -8,6 +8,7 @@
 #include "platform/client/audio_cues.h"
 #include "platform/client/audio_player.h"
 #include "platform/combat/combat_kit.h"
+#include "platform/client/platform_backend.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 #include "platform/services/sound.h"
@@ -208,9 +209,10 @@ TEST_F(AudioCuesTest, HitsEmptyClicksTheStepsOfEnemiesRunningNearAndGunfireFarOf
 TEST(AudioPlayer, OpensTheDummyDeviceAndPlaysAFrame) {
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     [[maybe_unused]] const client_test::LibraryLeaksIgnored leaks_ignored;
+    const std::unique_ptr<client::PlatformBackend> backend = client::make_platform_backend();
     client::AudioPlayer player;
     std::string error;
-    ASSERT_TRUE(player.open(&error)) << error;
+    ASSERT_TRUE(player.open(*backend, &error)) << error;
     engine::World world;
     world.add_service(std::make_shared<services::SoundService>()).play_music("Battle");
     player.update(world);

@@ -3,7 +3,6 @@
 // lands, and what the stand-ins' own screens show and answer.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_events.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,19 +59,12 @@ protected:
         return std::any_of(f.items.begin(), f.items.end(),
                            [&](const DrawItem& i) { return i.kind == DrawItem::Kind::Text && i.text == text; });
     }
-    // A left press and release at canvas points, as SDL reports them.
+    // A left press and release at canvas points, as a back end reports them.
     void click_at(double x, double y, double release_x, double release_y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = static_cast<int>(x);
-        e.button.y = static_cast<int>(y);
+        using Type = client::InputEvent::Type;
         const CanvasFrame shown = frame();
-        hands.handle(e, *world, shown, canvas, false, false);
-        e.type = SDL_MOUSEBUTTONUP;
-        e.button.x = static_cast<int>(release_x);
-        e.button.y = static_cast<int>(release_y);
-        hands.handle(e, *world, shown, canvas, false, false);
+        hands.handle(client::InputEvent::at(Type::MouseDown, x, y), *world, shown, canvas, false, false);
+        hands.handle(client::InputEvent::at(Type::MouseUp, release_x, release_y), *world, shown, canvas, false, false);
     }
     void click_centre(engine::Rect r) { click_at(r.x + r.w / 2, r.y + r.h / 2, r.x + r.w / 2, r.y + r.h / 2); }
 };
@@ -146,18 +138,12 @@ TEST_F(CanvasFixture, TheSliderFollowsTheDrag) {
     seconds(0.1);
     engine::GameObject& volume = object("s1");
     const engine::Rect r = rect_of(volume);
-    SDL_Event e{};
+    using Type = client::InputEvent::Type;
     const CanvasFrame shown = frame();
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = static_cast<int>(r.x + r.w / 2);
-    e.button.y = static_cast<int>(r.y + r.h / 2);
-    hands.handle(e, *world, shown, canvas, false, false);
-    e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = static_cast<int>(r.x + r.w * 0.25);
-    e.motion.y = static_cast<int>(r.y + r.h / 2);
-    hands.handle(e, *world, shown, canvas, false, false);
+    hands.handle(client::InputEvent::at(Type::MouseDown, r.x + r.w / 2, r.y + r.h / 2), *world, shown, canvas, false,
+                 false);
+    hands.handle(client::InputEvent::at(Type::MouseMove, r.x + r.w * 0.25, r.y + r.h / 2), *world, shown, canvas,
+                 false, false);
     EXPECT_NEAR(volume.get_component<engine::Slider>()->value(), 0.25, 0.01);
     EXPECT_EQ(world->input().drag_target(), &volume);
 }
@@ -252,29 +238,27 @@ TEST(CanvasLayout, TheCanvasIsLetterboxedIntoAnyWindow) {
 
 namespace {
 
-client::InputRouter::Wants press(client::InputRouter& hands, engine::World& world, SDL_Scancode key, bool down = true,
-                                 bool repeat = false) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = key;
-    e.key.repeat = repeat ? 1 : 0;
+// A key as the desktop back end reports it: the game's key, if any, and the key's name.
+client::InputRouter::Wants press(client::InputRouter& hands, engine::World& world, client::Key key, std::string name,
+                                 bool down = true, bool repeat = false) {
+    const client::InputEvent e = client::InputEvent::key_event(key, down, repeat, std::move(name));
     return hands.handle(e, world, client::describe_canvas(world, {}), client::letterbox(1280, 720), true, true);
 }
 
 // The window's own keys, and the kit's actions through the player's keys.
 TEST_F(CanvasFixture, TheWindowKeysAndThePlayersBoundKeys) {
-    EXPECT_TRUE(press(hands, *world, SDL_SCANCODE_F5).reload_map);
-    EXPECT_FALSE(press(hands, *world, SDL_SCANCODE_F5, true, true).reload_map) << "a held key asks once";
-    EXPECT_TRUE(press(hands, *world, SDL_SCANCODE_F11).toggle_fullscreen);
+    EXPECT_TRUE(press(hands, *world, client::Key::F5, "F5").reload_map);
+    EXPECT_FALSE(press(hands, *world, client::Key::F5, "F5", true, true).reload_map) << "a held key asks once";
+    EXPECT_TRUE(press(hands, *world, client::Key::F11, "F11").toggle_fullscreen);
 
     auto* settings = world->service<services::PlayerSettingsService>();
     ASSERT_NE(settings, nullptr);
     settings->settings.key_bindings[5].second = "F";  // Fire
     settings->changed();
-    press(hands, *world, SDL_SCANCODE_F);
+    press(hands, *world, client::Key::None, "F");
     EXPECT_TRUE(world->input().key_held("Fire"));
-    press(hands, *world, SDL_SCANCODE_F, false);
-    press(hands, *world, SDL_SCANCODE_SPACE);
+    press(hands, *world, client::Key::None, "F", false);
+    press(hands, *world, client::Key::Space, "Space");
     EXPECT_FALSE(world->input().key_held("Fire")) << "the old key is free";
 }
 

@@ -3,8 +3,6 @@
 // when let go; the grenade button throws one grenade per tap, however quick.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_events.h>
-
 #include <cmath>
 #include <memory>
 
@@ -16,49 +14,27 @@
 #include "platform/engine/reflection.h"
 #include "platform/engine/widgets.h"
 #include "scenes/launch.h"
+#include "tests/client/hands_fixture.h"
 
 namespace {
 
 // Level 1 on a store in memory, its briefing closed, two grenades in hand.
-class GameplayButtonsHands : public testing::Test {
+class GameplayButtonsHands : public client_test::HandsFixture {
 protected:
-    commando::Device device;
-    std::unique_ptr<engine::World> world = commando::launch(device, {});
-    client::InputRouter hands;
-    const client::Viewport canvas = client::letterbox(1280, 720);
-
     void SetUp() override {
         world->store().set_int("grenades", 2);
-        seconds(0.1);
-        const engine::ClassInfo& menu = engine::ClassRegistry::global().get("Main_Menu");
-        menu.invoke(*menu.live_instance(*world), "playLevel", 1);
-        seconds(4);
-        ASSERT_EQ(world->active_scene(), "GamePlay");
-        ASSERT_TRUE(object("ObjectiveOkButton").get_component<engine::Button>()->click());
-        seconds(0.5);
+        enter_level_one();
     }
-    void seconds(double s) {
-        for (int i = 0; i < std::lround(s * 60); ++i) world->step(1.0 / 60);
-    }
-    engine::GameObject& object(const char* name) {
-        engine::GameObject* o = world->find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return *o;
-    }
-    combat::FirstPersonPlayer& player() { return *object("Player").get_component<combat::FirstPersonPlayer>(); }
     int grenades_in_hand() { return combat::grenade_weapon_of(object("Player"))->ammo(); }
 
-    // The left button going down or up on the centre of the object, as SDL reports it.
+    // The left button going down or up on the centre of the object, as a back end reports it.
     void mouse(const char* name, bool down) {
         const engine::Rect r = object(name).get_component<engine::RectTransform>()->rect;
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = static_cast<int>(r.x + r.w / 2);
-        e.button.y = static_cast<int>(r.y + r.h / 2);
+        using Type = client::InputEvent::Type;
         client::FrameOptions options;
         const client::CanvasFrame shown = client::describe_canvas(*world, options);
-        hands.handle(e, *world, shown, canvas, true, false);
+        hands.handle(client::InputEvent::at(down ? Type::MouseDown : Type::MouseUp, r.x + r.w / 2, r.y + r.h / 2),
+                     *world, shown, canvas, true, false);
     }
 };
 
@@ -112,27 +88,22 @@ TEST_F(GameplayButtonsHands, FocusLossLetsGoOfAHeldFireButton) {
 // Keys tapped quicker than a frame act once each, as the buttons do; with
 // the level paused the captured pointer's click fires nothing.
 TEST_F(GameplayButtonsHands, QuickKeyTapsActAndAPausedLevelTakesNoShot) {
-    const auto key = [&](SDL_Scancode code, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.scancode = code;
-        hands.handle(e, *world, client::describe_canvas(*world, {}), canvas, true, true);
+    const auto key = [&](client::Key code, bool down) {
+        hands.handle(client::InputEvent::key_event(code, down, false, std::string(client::key_name_of(code))), *world, client::describe_canvas(*world, {}), canvas, true, true);
     };
-    key(SDL_SCANCODE_G, true);
-    key(SDL_SCANCODE_G, false);
+    key(client::Key::G, true);
+    key(client::Key::G, false);
     seconds(0.1);
     EXPECT_EQ(grenades_in_hand(), 1);
     ASSERT_TRUE(object("PauseButton").get_component<engine::Button>()->click());
     const std::uint64_t shots = player().shots_fired();
-    SDL_Event click{};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.button = SDL_BUTTON_LEFT;
+    client::InputEvent click = client::InputEvent::of(client::InputEvent::Type::MouseDown);
     hands.handle(click, *world, client::describe_canvas(*world, {}), canvas, true, true);
     seconds(0.5);
-    click.type = SDL_MOUSEBUTTONUP;
+    click.type = client::InputEvent::Type::MouseUp;
     hands.handle(click, *world, client::describe_canvas(*world, {}), canvas, true, true);
-    key(SDL_SCANCODE_G, true);
-    key(SDL_SCANCODE_G, false);
+    key(client::Key::G, true);
+    key(client::Key::G, false);
     seconds(0.5);
     EXPECT_EQ(player().shots_fired(), shots);
     EXPECT_EQ(grenades_in_hand(), 1);

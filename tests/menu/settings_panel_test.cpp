@@ -1,7 +1,6 @@
 // The PC settings on the Settings panel: each control changes the player's
 // settings at once, a key button takes the next key, and closing the panel
 // saves once when something changed, never when nothing did.
-#include <SDL2/SDL_scancode.h>
 
 #include "platform/client/key_bindings.h"
 #include "platform/services/player_settings.h"
@@ -70,18 +69,18 @@ TEST_F(SettingsPanelTest, AKeyButtonTakesTheNextKeyAndSwapsWithTheActionThatHadI
     client::KeyBindings keys;
     click("@KeyFire");
     EXPECT_EQ(caption("@KeyFire"), "Fire: press a key");
-    EXPECT_TRUE(client::KeyBindings::take_waiting_key(*settings, SDL_SCANCODE_R));  // Reload's key
+    EXPECT_TRUE(client::KeyBindings::take_waiting_key(*settings, "R"));  // Reload's key
     frames(1);
     EXPECT_EQ(caption("@KeyFire"), "Fire: R");
     EXPECT_EQ(caption("@KeyReload"), "Reload: Space");
-    EXPECT_EQ(keys.action_of(SDL_SCANCODE_R, *settings), "Fire");
-    EXPECT_EQ(keys.action_of(SDL_SCANCODE_SPACE, *settings), "Reload");
-    EXPECT_EQ(keys.action_of(SDL_SCANCODE_UP, *settings), "Forward") << "the arrows move beside the bound keys";
-    EXPECT_FALSE(client::KeyBindings::take_waiting_key(*settings, SDL_SCANCODE_T)) << "nothing waits any more";
+    EXPECT_EQ(keys.action_of("R", *settings), "Fire");
+    EXPECT_EQ(keys.action_of("Space", *settings), "Reload");
+    EXPECT_EQ(keys.action_of("Up", *settings), "Forward") << "the arrows move beside the bound keys";
+    EXPECT_FALSE(client::KeyBindings::take_waiting_key(*settings, "T")) << "nothing waits any more";
 
     // Escape leaves the key as it was.
     click("@KeyHeal");
-    EXPECT_TRUE(client::KeyBindings::take_waiting_key(*settings, SDL_SCANCODE_ESCAPE));
+    EXPECT_TRUE(client::KeyBindings::take_waiting_key(*settings, "Escape"));
     frames(1);
     EXPECT_EQ(caption("@KeyHeal"), "Heal: H");
     click("@SettingsOkBtn");

@@ -1,0 +1,83 @@
+#include "app/window_loop.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/map_modes.h"
+#include "platform/client/input_router.h"
+#include "platform/services/player_settings.h"
+
+namespace commando::driver {
+
+namespace {
+
+// Hands the changes to the writer without waiting; the loop shows a
+// refused save in the window once the writer answers, until one succeeds.
+void save(engine::World& world) { world.store().save(); }
+
+void sleep_for_seconds(double seconds) {
+    if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
+
+WindowLoop::WindowLoop(Session& session, client::GameWindow& window)
+    : session_(session), window_(window), step_(1.0 / session.fps()),
+      flushes_seen_(session.world().store().flush_count()), last_(window.backend().now_seconds()),
+      last_draw_(last_) {
+    window_.backend().set_background_handler([this] { background(); });
+}
+
+WindowLoop::~WindowLoop() { window_.backend().set_background_handler({}); }
+
+void WindowLoop::background() {
+    engine::World& world = session_.world();
+    window_.let_go(world);
+    // As a phone app sent to the background: paused, and saved.
+    if (client::GameWindow::playing(world)) client::InputRouter::press_pause(world);
+    save(world);
+}
+
+bool WindowLoop::turn(bool stop_signal) {
+    engine::World& world = session_.world();
+    const client::GameWindow::Events events = window_.poll(world);
+    if (events.quit || stop_signal) return false;
+    if (events.reload_map) reload_maps(world, std::cerr);
+    if (events.focus_lost) background();
+    // The game frames that the real time since the last turn calls for. A
+    // slow draw makes the game catch up rather than slow down, up to a
+    // quarter second at once (beyond that the game waits, as after a stall).
+    const double now = window_.backend().now_seconds();
+    owed_ += std::clamp(now - last_, 0.0, 0.25);
+    last_ = now;
+    while (owed_ >= step_) {
+        owed_ -= step_;
+        window_.before_step(world, step_);
+        world.step(step_);
+        window_.after_step(world);
+        if (world.quit_requested()) return false;
+    }
+    // The game's own saves, as the writer answers them: a refused one is shown.
+    world.store().poll();
+    if (world.store().flush_count() != flushes_seen_ || window_.save_error() != world.store().flush_error()) {
+        flushes_seen_ = world.store().flush_count();
+        window_.set_save_error(world.store().flush_error());
+    }
+    cap_frame_rate(world);
+    window_.draw(world, owed_ / step_);
+    // Without vsync the swap returns at once: wait for the display's next
+    // frame instead of spinning.
+    sleep_for_seconds(now + window_.frame_interval() - window_.backend().now_seconds());
+    return true;
+}
+
+void WindowLoop::cap_frame_rate(const engine::World& world) {
+    const auto* settings = world.service<services::PlayerSettingsService>();
+    const int cap = settings ? settings->settings.frame_rate_cap : 0;
+    if (cap > 0) sleep_for_seconds(last_draw_ + 1.0 / cap - window_.backend().now_seconds());
+    last_draw_ = window_.backend().now_seconds();
+}
+
+}  // namespace commando::driver

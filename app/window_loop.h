@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+
+#include "driver/run/session.h"
+#include "platform/client/game_window.h"
+
+namespace commando::driver {
+
+// One turn of the window at a time, the step function every platform calls
+// (the desktop in its own loop, a browser once an animation frame): the events (focus loss pauses through
+// the scene's pause button and saves), the game frames that real time calls
+// for at the fixed step (a slow draw never slows the game), the notice of a
+// refused save, and the picture. turn() is false once the game should end
+// (the window closed, a quit asked for, a stop signal). F5 reads the level
+// maps again; the player's frame-rate cap holds back the pictures.
+class WindowLoop {
+public:
+    WindowLoop(Session& session, client::GameWindow& window);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+    bool turn(bool stop_signal = false);
+    // The window was left (focus lost, a hidden tab): the player's hands let
+    // go, a level in play pauses through its pause button, and the game saves.
+    void background();
+
+private:
+    Session& session_;
+    client::GameWindow& window_;
+    double step_;
+    double owed_ = 0;
+    std::uint64_t flushes_seen_;
+    double last_;       // the back end's clock at the last turn
+    double last_draw_;  // the back end's clock at the last picture
+    // The player's frame-rate cap: waits out the rest of the frame's share.
+    void cap_frame_rate(const engine::World& world);
+};
+
+}  // namespace commando::driver

@@ -1,0 +1,48 @@
+#include "driver/run/automation.h"
+
+#include <array>
+
+#include "driver/lang/error.h"
+#include "driver/run/output.h"
+#include "driver/lang/paths.h"
+#include "driver/lang/script.h"
+#include "driver/lang/words.h"
+#include "platform/engine/widgets.h"
+
+namespace commando::driver {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kClockWords = {"frames", "wait", "await", "restart-app", "crash-app"};
+
+}  // namespace
+
+std::string automation_answer(Session& session, std::string_view raw) {
+    try {
+        const Line line = split_line(raw);
+        if (line.words.empty()) return "ok";
+        const Word& verb = line.words.front();
+        for (const std::string_view word : kClockWords)
+            if (!verb.quoted && verb.text == word)
+                return error_answer(std::string(word) + " is not for a game that plays in real time");
+        const std::optional<Command> command = read_command(raw, session.config().compile_context());
+        return answer_line(command->text, execute(session, command->statement));
+    } catch (const DriverError& e) {
+        return error_answer(e.what());
+    }
+}
+
+AutomationRect automation_rect(Session& session, std::string_view text) {
+    try {
+        const PathSpec path = parse_path(text);
+        const ObjectLookup found = resolve_object(session.world(), path);
+        if (!found.object) return {std::nullopt, error_answer(found.missing)};
+        const auto* rt = found.object->get_component<engine::RectTransform>();
+        if (!rt) return {std::nullopt, error_answer(path.text + " is not on the canvas")};
+        return {rt->rect, {}};
+    } catch (const DriverError& e) {
+        return {std::nullopt, error_answer(e.what())};
+    }
+}
+
+}  // namespace commando::driver

@@ -1,0 +1,303 @@
+// The browser platform: the page's canvas with a WebGL2 context at the
+// device's pixel ratio, emscripten's html5 events (keyboard, mouse with
+// pointer lock, touch, gamepads, visibility, focus), Web Audio fed by our
+// mixer, and the page's clock. Every handler runs on the page's one thread.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "platform/client/platform_backend.h"
+#include "platform/client/sound_bank.h"
+
+namespace client {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr std::size_t kSoundFrames = 2048;  // about 46 ms a callback at 44.1 kHz
+// A backing store beyond this many pixels costs more than it shows.
+constexpr double kMaxBackingPixels = 2560.0 * 1440.0;
+
+Key key_of(std::string_view code) {
+    struct Name {
+        std::string_view code;
+        Key key;
+    };
+    static constexpr Name names[] = {
+        {"KeyW", Key::W},        {"KeyA", Key::A},          {"KeyS", Key::S},         {"KeyD", Key::D},
+        {"ArrowUp", Key::Up},    {"ArrowDown", Key::Down},  {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
+        {"ShiftLeft", Key::Shift}, {"ShiftRight", Key::Shift}, {"KeyR", Key::R},      {"KeyG", Key::G},
+        {"KeyH", Key::H},        {"Space", Key::Space},     {"Escape", Key::Escape},  {"F11", Key::F11},
+    };
+    for (const Name& n : names)
+        if (n.code == code) return n.key;
+    return Key::None;
+}
+
+// The standard gamepad layout's button numbers.
+constexpr struct {
+    int index;
+    PadButton button;
+} kPadButtons[] = {{0, PadButton::A},  {1, PadButton::B},           {2, PadButton::X},
+                   {3, PadButton::Y},  {4, PadButton::LeftShoulder}, {5, PadButton::RightShoulder},
+                   {9, PadButton::Start}, {10, PadButton::LeftStick}};
+constexpr int kRightTrigger = 7;
+
+}  // namespace
+
+// The page side: the first tap (touch, click or key) starts Web Audio, which
+// browsers allow only then, and a touch also asks for full screen and a
+// landscape lock where the browser grants them. pagehide comes to us as a
+// call, since the page stops right after it.
+EM_JS(void, commando_install_page_hooks, (int sample_rate, int frames), {
+    const start = function(event) {
+        if (!Module.commandoAudio && Module.commandoWantsSound) {
+            try {
+                const context = new AudioContext({sampleRate: sample_rate});
+                const node = context.createScriptProcessor(frames, 0, 1);
+                node.onaudioprocess = function(e) {
+                    const out = e.outputBuffer.getChannelData(0);
+                    const at = _commando_sound_fill(out.length);
+                    if (at) out.set(HEAPF32.subarray(at >> 2, (at >> 2) + out.length));
+                    else out.fill(0);
+                };
+                node.connect(context.destination);
+                context.resume();
+                Module.commandoAudio = context;
+            } catch (e) {
+                console.log('commando: no sound: ' + e);
+            }
+        } else if (Module.commandoAudio && Module.commandoAudio.state !== 'running') {
+            Module.commandoAudio.resume();
+        }
+        if (event.type === 'touchend' && !document.fullscreenElement && document.documentElement.requestFullscreen) {
+            document.documentElement.requestFullscreen({navigationUI: 'hide'})
+                .then(function() { return screen.orientation && screen.orientation.lock('landscape'); })
+                .catch(function() {});
+        }
+    };
+    ['touchend', 'mouseup', 'keydown'].forEach(function(type) { window.addEventListener(type, start, true); });
+    window.addEventListener('pagehide', function() { _commando_page_hidden(); });
+});
+
+EM_JS(void, commando_want_sound, (), { Module.commandoWantsSound = true; });
+
+class Html5Backend;
+Html5Backend* the_backend = nullptr;  // for the page's calls into us
+
+class Html5Backend final : public PlatformBackend {
+public:
+    ~Html5Backend() override {
+        if (the_backend == this) the_backend = nullptr;
+        if (context_) emscripten_webgl_destroy_context(context_);
+    }
+
+    bool open(const WindowOptions&, std::string* error) override {
+        EmscriptenWebGLContextAttributes attrs;
+        emscripten_webgl_init_context_attributes(&attrs);
+        attrs.majorVersion = 2;
+        attrs.minorVersion = 0;
+        attrs.alpha = EM_FALSE;
+        attrs.depth = EM_TRUE;
+        attrs.stencil = EM_FALSE;
+        attrs.antialias = EM_FALSE;
+        attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+        context_ = emscripten_webgl_create_context(kCanvas, &attrs);
+        if (context_ <= 0) {
+            if (error) *error = "this browser gives the page no WebGL2";
+            return false;
+        }
+        emscripten_webgl_make_context_current(context_);
+        the_backend = this;
+        resize();
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Html5Backend::on_key);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Html5Backend::on_key);
+        emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &Html5Backend::on_mouse);
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Html5Backend::on_mouse);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Html5Backend::on_mouse);
+        emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, &Html5Backend::on_touch);
+        emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, &Html5Backend::on_touch);
+        emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, &Html5Backend::on_touch);
+        emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, &Html5Backend::on_touch);
+        emscripten_set_visibilitychange_callback(this, EM_TRUE, &Html5Backend::on_visibility);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Html5Backend::on_blur);
+        commando_install_page_hooks(kSampleRate, static_cast<int>(kSoundFrames));
+        return true;
+    }
+
+    void poll(std::vector<InputEvent>& events) override {
+        resize();
+        sample_pads();
+        events.insert(events.end(), queue_.begin(), queue_.end());
+        queue_.clear();
+    }
+
+    void pads(std::vector<PadState>& pads) override { pads.insert(pads.end(), pads_.begin(), pads_.end()); }
+
+    PixelSize framebuffer_size() const override { return backing_; }
+    PixelSize window_size() const override {
+        return {static_cast<int>(std::lround(css_w_)), static_cast<int>(std::lround(css_h_))};
+    }
+
+    void present() override {}  // the browser shows the frame when the animation frame returns
+
+    void capture_pointer(bool on) override {
+        // Granted only inside a player's gesture: deferred to the next one.
+        if (on) emscripten_request_pointerlock(kCanvas, EM_TRUE);
+        else emscripten_exit_pointerlock();
+    }
+
+    void toggle_fullscreen() override {
+        EmscriptenFullscreenChangeEvent now;
+        if (emscripten_get_fullscreen_status(&now) == EMSCRIPTEN_RESULT_SUCCESS && now.isFullscreen)
+            emscripten_exit_fullscreen();
+        else
+            emscripten_request_fullscreen(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, EM_TRUE);
+    }
+
+    bool start_sound(SoundSource source, std::string*) override {
+        source_ = std::move(source);
+        commando_want_sound();  // the page starts it at the player's first tap
+        return true;
+    }
+    void stop_sound() override { source_ = nullptr; }
+
+    double now_seconds() const override { return emscripten_get_now() / 1000.0; }
+
+    // ---- the page's calls ----
+    float* fill_sound(std::size_t frames) {
+        if (!source_) return nullptr;
+        sound_.resize(frames);
+        source_(sound_.data(), frames);
+        return sound_.data();
+    }
+    void hidden() {
+        if (background_) background_();
+        else queue_.push_back(InputEvent::of(InputEvent::Type::FocusLost));
+    }
+
+private:
+    // The backing store follows the canvas's CSS size at the device's pixel
+    // ratio, so the picture stays sharp on any phone.
+    void resize() {
+        double w = 0, h = 0;
+        emscripten_get_element_css_size(kCanvas, &w, &h);
+        double ratio = emscripten_get_device_pixel_ratio();
+        if (w * h * ratio * ratio > kMaxBackingPixels) ratio = std::sqrt(kMaxBackingPixels / (w * h));
+        css_w_ = w;
+        css_h_ = h;
+        const PixelSize want{std::max(1, static_cast<int>(std::lround(w * ratio))),
+                             std::max(1, static_cast<int>(std::lround(h * ratio)))};
+        if (want.w == backing_.w && want.h == backing_.h) return;
+        backing_ = want;
+        emscripten_set_canvas_element_size(kCanvas, want.w, want.h);
+    }
+
+    void sample_pads() {
+        pads_.clear();
+        if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+        const int count = std::min(emscripten_get_num_gamepads(), 4);
+        for (int i = 0; i < count; ++i) {
+            EmscriptenGamepadEvent g;
+            if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected) continue;
+            if (std::strcmp(g.mapping, "standard") != 0 || g.numAxes < 4) continue;
+            PadState p;
+            p.left_x = g.axis[0];
+            p.left_y = g.axis[1];
+            p.right_x = g.axis[2];
+            p.right_y = g.axis[3];
+            p.right_trigger = g.numButtons > kRightTrigger ? g.analogButton[kRightTrigger] : 0;
+            pads_.push_back(p);
+            for (const auto& b : kPadButtons) {
+                const bool down = b.index < g.numButtons && g.digitalButton[b.index];
+                bool& was = pad_buttons_[i][b.index];
+                if (down == was) continue;
+                was = down;
+                InputEvent e = InputEvent::of(down ? InputEvent::Type::PadDown : InputEvent::Type::PadUp);
+                e.pad = b.button;
+                queue_.push_back(e);
+            }
+        }
+    }
+
+    static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* self) {
+        const Key key = key_of(e->code);
+        if (key == Key::None) return EM_FALSE;  // the page keeps the keys we do not use
+        static_cast<Html5Backend*>(self)->queue_.push_back(
+            InputEvent::key_event(key, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0));
+        return EM_TRUE;
+    }
+
+    static EM_BOOL on_mouse(int type, const EmscriptenMouseEvent* e, void* self) {
+        auto& b = *static_cast<Html5Backend*>(self);
+        EmscriptenPointerlockChangeEvent lock;
+        const bool locked =
+            emscripten_get_pointerlock_status(&lock) == EMSCRIPTEN_RESULT_SUCCESS && lock.isActive;
+        using Type = InputEvent::Type;
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            InputEvent m = InputEvent::at(locked ? Type::MouseLook : Type::MouseMove, e->targetX, e->targetY);
+            m.dx = e->movementX;
+            m.dy = e->movementY;
+            b.queue_.push_back(m);
+            return EM_FALSE;
+        }
+        if (e->button != 0) return EM_FALSE;
+        b.queue_.push_back(
+            InputEvent::at(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Type::MouseDown : Type::MouseUp, e->targetX, e->targetY));
+        return EM_FALSE;  // the page's first-tap hook sees the click too
+    }
+
+    static EM_BOOL on_touch(int type, const EmscriptenTouchEvent* e, void* self) {
+        auto& b = *static_cast<Html5Backend*>(self);
+        using Type = InputEvent::Type;
+        const Type t = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Type::TouchDown
+                       : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Type::TouchMove
+                                                            : Type::TouchUp;
+        for (int k = 0; k < e->numTouches; ++k) {
+            const EmscriptenTouchPoint& p = e->touches[k];
+            if (p.isChanged) b.queue_.push_back(InputEvent::at(t, p.targetX, p.targetY, p.identifier));
+        }
+        // No mouse copies of touches, no scrolling or zooming of the page;
+        // the end still reaches the page's first-tap hook on the window.
+        return type != EMSCRIPTEN_EVENT_TOUCHEND;
+    }
+
+    static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        if (e->hidden) static_cast<Html5Backend*>(self)->hidden();
+        return EM_FALSE;
+    }
+
+    static EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* self) {
+        static_cast<Html5Backend*>(self)->queue_.push_back(InputEvent::of(InputEvent::Type::FocusLost));
+        return EM_FALSE;
+    }
+
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    double css_w_ = 0, css_h_ = 0;
+    PixelSize backing_;
+    std::vector<InputEvent> queue_;
+    std::vector<PadState> pads_;
+    bool pad_buttons_[4][16] = {};
+    SoundSource source_;
+    std::vector<float> sound_;
+};
+
+std::unique_ptr<PlatformBackend> make_platform_backend() { return std::make_unique<Html5Backend>(); }
+
+}  // namespace client
+
+extern "C" {
+
+// Web Audio asks for `frames` samples: where they are in the heap, or 0.
+EMSCRIPTEN_KEEPALIVE float* commando_sound_fill(int frames) {
+    return client::the_backend ? client::the_backend->fill_sound(static_cast<std::size_t>(frames)) : nullptr;
+}
+
+EMSCRIPTEN_KEEPALIVE void commando_page_hidden() {
+    if (client::the_backend) client::the_backend->hidden();
+}
+}

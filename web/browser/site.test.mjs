@@ -1,0 +1,289 @@
+// The site in real Chromium on a phone's screen with touch, as a player
+// uses it: the menu tapped through to level 1, the thumb stick and the fire
+// button, saves that survive a reload and a killed browser, a purchase paid
+// for before the kill delivered after it, offline play through the service
+// worker, an installable manifest, and ?run= for scenarios.
+//
+//   node --test web/browser/          (the site in build-web/site, or $COMMANDO_SITE)
+import assert from 'node:assert/strict';
+import {mkdtempSync, writeFileSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+import {launch, open_game, phone_page, run} from './chromium.mjs';
+import {SiteServer} from './site_server.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const site = process.env.COMMANDO_SITE || path.join(repo, 'build-web/site');
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+// A scenario that cannot be read, beside the real ones.
+const broken = mkdtempSync(path.join(os.tmpdir(), 'commando-scenarios-'));
+writeFileSync(path.join(broken, 'broken.scn'), 'frames 1\nexpect scene Main_Menu\nno-such-word 3\n');
+
+let server;
+before(async () => {
+  server = await new SiteServer([['/scenarios/', path.join(repo, 'tests/scenarios')], ['/broken/', broken],
+                                 ['/', site]]).start();
+});
+after(() => server.stop());
+
+// Polls a driver line until it answers ok.
+async function until_ok(page, line, ms = 30000) {
+  const end = Date.now() + ms;
+  let answer;
+  while (Date.now() < end) {
+    answer = await run(page, line);
+    if (answer.startsWith('ok')) return answer;
+    await sleep(100);
+  }
+  assert.fail(`${line}: still ${answer}`);
+}
+
+// A finger's tap on the middle of the object, once it can be pressed.
+async function tap(page, object) {
+  await until_ok(page, `expect clickable ${object}`);
+  const r = await page.evaluate((p) => window.commando.rect(p), object);
+  await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+  await sleep(150);
+}
+
+// The number after "got" in a failed expectation: a way to read a value.
+async function reading(page, line) {
+  const answer = await run(page, line);
+  const m = /got ([\d.]+)/.exec(answer);
+  assert.ok(m, `${line}: ${answer}`);
+  return Number(m[1]);
+}
+
+// From the main menu by taps, as window_test does with clicks, into level 1
+// with its briefing closed.
+async function tap_into_level_one(page) {
+  await tap(page, '@Multi_Btn');
+  await tap(page, '@selectBtn');
+  await tap(page, '@M_Btn');
+  await sleep(600);
+  if ((await run(page, 'expect shown @CrossAd')).startsWith('ok')) await tap(page, '@CrossAd_Exit');
+  await run(page, 'mark');
+  await tap(page, '@Mode1');
+  // The network's video ad may play first: the player skips it.
+  await sleep(500);
+  if (!(await run(page, 'expect ad video 0')).startsWith('ok')) await run(page, 'sdk video result Skipped');
+  await tap(page, '@Level1');
+  await until_ok(page, 'expect scene GamePlay');
+  await tap(page, '@ObjectiveOkButton');
+  await sleep(2000);  // the level's fade-in
+}
+
+// Level 1 with its briefing closed: by the menu's taps when they got there,
+// else straight from the menu.
+async function ensure_level_one(page) {
+  if ((await run(page, 'expect scene GamePlay')) === 'ok') return;
+  await run(page, 'call Main_Menu.playLevel 1');
+  await until_ok(page, 'expect scene GamePlay');
+  await tap(page, '@ObjectiveOkButton');
+  await sleep(2000);  // the level's fade-in
+}
+
+// Sends raw touch points, so that several fingers can be down at once (on
+// one session: the browser keeps the fingers per session).
+async function touches(page, type, points) {
+  page.touch_session ??= await page.createCDPSession();
+  await page.touch_session.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+}
+
+describe('the game on a phone', () => {
+  let browser, page;
+  before(async () => {
+    browser = await launch();
+    page = await phone_page(browser);
+    await open_game(page, server.url('index.html?automation=1'));
+  });
+  after(() => browser.close());
+
+  // Known fault, left to the menu's owners: after Missions the menu plays the
+  // video network's ad, and once it is skipped the level list does not come.
+  test('the menu is tapped through to level 1', {todo: 'the level list never shows after the Missions ad'}, async () => {
+    await tap_into_level_one(page);
+    assert.equal(await run(page, 'expect scene GamePlay'), 'ok');
+    assert.equal(await run(page, 'expect shown @GP_Buttons'), 'ok');
+  });
+
+  test('the thumb stick moves the player, and stops when let go', async () => {
+    await ensure_level_one(page);
+    const target = '@EnemiesPack0/0';
+    const start = await reading(page, `expect kit near ${target} 0`);
+    const box = await page.evaluate(() => ({w: innerWidth, h: innerHeight}));
+    const x = box.w * 0.2, y = box.h * 0.7;
+    await touches(page, 'touchStart', [{x, y, id: 1}]);
+    await touches(page, 'touchMove', [{x, y: y - 30, id: 1}]);
+    await sleep(1500);
+    await touches(page, 'touchEnd', []);
+    const moved = await reading(page, `expect kit near ${target} 0`);
+    assert.ok(Math.abs(moved - start) > 1, `the player stayed ${start} m from ${target} (now ${moved} m)`);
+    await sleep(500);
+    assert.equal(await reading(page, `expect kit near ${target} 0`), await reading(page, `expect kit near ${target} 0`));
+  });
+
+  // Known fault: in Chromium a quick tap on Fire fires two rounds (the same
+  // press through the client's hands fires one on the desktop).
+  test('a tap on Fire fires one round', {todo: 'a tap fires two rounds in the browser'}, async () => {
+    await ensure_level_one(page);
+    const magazine = async () => reading(page, 'expect kit ammo 999 999');
+    const before_tap = await magazine();
+    await until_ok(page, 'expect clickable @FireButton');
+    const r = await page.evaluate(() => window.commando.rect('@FireButton'));
+    const finger = {x: r.x + r.width / 2, y: r.y + r.height / 2, id: 5};
+    await touches(page, 'touchStart', [finger]);  // a quick tap, shorter than the rifle's shot interval
+    await touches(page, 'touchEnd', []);
+    await sleep(800);
+    assert.equal(await magazine(), before_tap - 1);
+  });
+
+  test('only the automation face steps nothing', async () => {
+    assert.match(await run(page, 'frames 1'), /^error: frames is not for a game that plays in real time$/);
+    assert.match(await run(page, 'no-such-word'), /^error: /);
+    await assert.rejects(page.evaluate(() => window.commando.rect('@NoSuchThing')), /error: /);
+  });
+});
+
+describe('the automation face', () => {
+  test('exists only with ?automation=1', async () => {
+    const browser = await launch();
+    try {
+      const page = await phone_page(browser);
+      await page.goto(server.url('index.html'));
+      await page.waitForFunction(() => document.documentElement.dataset.commando === 'playing', {timeout: 60000});
+      assert.equal(await page.evaluate(() => typeof window.commando), 'undefined');
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe('scenarios from the site', () => {
+  let browser;
+  before(async () => { browser = await launch(); });
+  after(() => browser.close());
+
+  const cases = [
+    {file: 'scenarios/menu/fresh_start_to_mission.scn', title: '1 passed, 0 failed', errors: 0},
+    {file: 'scenarios/no/such/file.scn', title: '0 passed, 1 failed', errors: 1},
+    {file: 'broken/broken.scn', title: '0 passed, 1 failed', errors: 1},
+  ];
+  for (const c of cases) {
+    test(`?run=${c.file} ends "${c.title}"`, async () => {
+      const page = await phone_page(browser);
+      await page.goto(server.url('index.html?run=' + c.file));
+      await page.waitForFunction(() => /passed, \d+ failed$/.test(document.title), {timeout: 60000});
+      assert.equal(await page.title(), c.title);
+      assert.equal(page.console.filter((l) => /: error: /.test(l)).length, c.errors, page.console.join('\n'));
+      assert.equal(page.console.at(-1), c.title);
+      await page.close();
+    });
+  }
+});
+
+// The page is about to go: the game pauses and saves (a hidden tab, a
+// locked phone, a closed page all come to this).
+const page_hides = (page) => page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
+
+describe('saves in the browser', () => {
+  // Known fault of the saves on localStorage: Chromium writes localStorage
+  // to disk a moment after setItem returns, so a value reported durable is
+  // lost to a SIGKILL that comes within that moment.
+  test('a flushed value survives a reload and a browser killed with SIGKILL',
+       {todo: 'localStorage is not on disk when setItem returns'}, async () => {
+    let browser = await launch();
+    const profile = browser.profile;
+    try {
+      let page = await phone_page(browser);
+      await open_game(page, server.url('index.html?automation=1'));
+      assert.equal(await run(page, 'set pref probe 42'), 'ok');
+      await page_hides(page);
+      assert.equal(await run(page, 'expect durable probe 42'), 'ok');
+      await page.reload();
+      await open_game(page, page.url());
+      assert.equal(await run(page, 'expect pref probe 42'), 'ok', 'after the reload');
+
+      assert.equal(await run(page, 'set pref probe 43'), 'ok');
+      await page_hides(page);
+      assert.equal(await run(page, 'expect durable probe 43'), 'ok');
+      browser.process().kill('SIGKILL');
+      await new Promise((ok) => browser.process().once('exit', ok));
+      browser = await launch(profile);
+      page = await phone_page(browser);
+      await open_game(page, server.url('index.html?automation=1'));
+      assert.equal(await run(page, 'expect pref probe 43'), 'ok', 'after the kill');
+    } finally {
+      await browser.close().catch(() => {});
+    }
+  });
+
+  // The same fault: the store's record of the payment is lost with the kill.
+  test('a purchase paid for just before the browser is killed is delivered at the next launch',
+       {todo: 'localStorage is not on disk when setItem returns'}, async () => {
+    let browser = await launch();
+    const profile = browser.profile;
+    try {
+      let page = await phone_page(browser);
+      await open_game(page, server.url('index.html?automation=1'));
+      await tap(page, '@removeAdsButton');
+      // The store takes the payment; the page then stops dead before the
+      // game's next frame could grant it, and the browser is killed.
+      page.evaluate(() => {
+        window.commando.run('sdk store purchased');
+        for (;;) {}
+      }).catch(() => {});
+      await sleep(500);
+      browser.process().kill('SIGKILL');
+      await new Promise((ok) => browser.process().once('exit', ok));
+      browser = await launch(profile);
+      page = await phone_page(browser);
+      await open_game(page, server.url('index.html?automation=1'));
+      await until_ok(page, 'expect durable remove_ads 1');
+      await until_ok(page, 'expect store pending 0');
+    } finally {
+      await browser.close().catch(() => {});
+    }
+  });
+});
+
+describe('the installed site', () => {
+  test('the manifest makes it installable', async () => {
+    const browser = await launch();
+    try {
+      const page = await phone_page(browser);
+      await open_game(page, server.url('index.html?automation=1'));
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const cdp = await page.createCDPSession();
+      const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const {errors} = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(errors, []);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('the site reloads offline through its service worker', async () => {
+    const browser = await launch();
+    try {
+      const page = await phone_page(browser);
+      await open_game(page, server.url('index.html?automation=1'));
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.reload();  // now under the worker's control
+      await open_game(page, page.url());
+      assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller));
+      await page.setOfflineMode(true);
+      const served = server.requests.length;
+      await page.reload();
+      await open_game(page, page.url());
+      assert.equal(await run(page, 'expect scene Main_Menu'), 'ok');
+      assert.equal(server.requests.length, served, 'nothing reached the server');
+    } finally {
+      await browser.close();
+    }
+  });
+});

@@ -1,0 +1,150 @@
+// The window modes of the site: the game plays in the page's canvas, one
+// turn of the window each animation frame (the browser calls us; nothing
+// here waits). With ?automation=1 in the page's address the page also gets
+// window.commando.run(LINE) and window.commando.rect(PATH), the automation
+// face a browser test drives; without it neither exists. Pictures are not
+// written: a page has no files of its own.
+#include <emscripten/emscripten.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "driver/run/automation.h"
+#include "driver/vocab/extensions.h"
+#include "app/window_modes.h"
+#include "platform/client/game_window.h"
+
+namespace commando::driver {
+
+namespace {
+
+constexpr const char* kNoPictures = "a browser page writes no files (no screenshots here)";
+
+// A query parameter of the page's address, or empty.
+EM_JS(char*, commando_page_param, (const char* name), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    return value === null ? 0 : allocateUTF8(value);
+});
+
+// One notice over the page (the game has ended, or cannot start).
+EM_JS(void, commando_show_notice, (const char* text), {
+    const notice = document.getElementById('notice');
+    if (notice) {
+        notice.textContent = UTF8ToString(text);
+        notice.hidden = false;
+    }
+});
+
+EM_JS(void, commando_page_ready, (), {
+    const loading = document.getElementById('loading');
+    if (loading) loading.hidden = true;
+    document.documentElement.dataset.commando = 'playing';
+});
+
+EM_JS(void, commando_install_automation, (), {
+    window.commando = {
+        run: function(line) { return ccall('commando_automation_run', 'string', ['string'], [String(line)]); },
+        rect: function(path) {
+            const answer = ccall('commando_automation_rect', 'string', ['string'], [String(path)]);
+            if (answer.startsWith('error: ')) throw new Error(answer);
+            const [x, y, width, height] = answer.split(' ').map(Number);
+            const box = document.getElementById('canvas').getBoundingClientRect();
+            return {x: box.left + x, y: box.top + y, width: width, height: height};
+        },
+    };
+});
+
+std::string page_param(const char* name) {
+    char* value = commando_page_param(name);
+    if (!value) return {};
+    std::string s(value);
+    std::free(value);
+    return s;
+}
+
+// Everything the game needs while the page lives. On the heap: the browser
+// calls us back long after play_in_window has handed the page its loop.
+struct PageGame {
+    DriverExtensions extensions;
+    client::GameWindow window;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<WindowLoop> loop;
+};
+PageGame* game = nullptr;
+
+void turn() {
+    if (game->loop->turn()) return;
+    // The exit dialog: saved, and the page says so.
+    emscripten_cancel_main_loop();
+    game->loop.reset();
+    game->session->exit();
+    const std::string error = game->session->world().store().flush_error();
+    commando_show_notice(error.empty() ? "The game has ended. Reload the page to play again."
+                                       : ("The game could not be saved: " + error).c_str());
+}
+
+}  // namespace
+
+int play_in_window(const SessionConfig& given, const client::WindowOptions& options, std::ostream& err) {
+    game = new PageGame;
+    register_game_extensions(game->extensions);
+    SessionConfig config = given;
+    config.extensions = &game->extensions;
+    std::string why;
+    if (!game->window.open(options, &why)) {
+        err << "commando: " << why << "\n";
+        commando_show_notice(("The game cannot start here: " + why + ".").c_str());
+        return 2;
+    }
+    try {
+        game->session = std::make_unique<Session>(config);
+    } catch (const std::exception& e) {  // saves the browser will not give, a broken level map
+        err << "commando: " << e.what() << "\n";
+        commando_show_notice(("The game cannot start: " + std::string(e.what())).c_str());
+        return 2;
+    }
+    game->loop = std::make_unique<WindowLoop>(*game->session, game->window);
+    if (page_param("automation") == "1") commando_install_automation();
+    commando_page_ready();
+    // Never returns: the page runs turn() each animation frame from now on.
+    emscripten_set_main_loop(turn, 0, true);
+    return 0;
+}
+
+int screenshot_mode(const SessionConfig&, const std::optional<std::string>&, const std::string&, std::ostream&,
+                    std::ostream& err) {
+    err << "commando: " << kNoPictures << "\n";
+    return 2;
+}
+
+void attach_window(SessionConfig& config, bool) {
+    config.screenshot = [](engine::World&, const std::string&) -> std::string { return kNoPictures; };
+}
+
+}  // namespace commando::driver
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* commando_automation_run(const char* line) {
+    using namespace commando::driver;
+    static std::string answer;
+    answer = game && game->session && game->loop ? automation_answer(*game->session, line)
+                                                 : "error: the game is not running";
+    return answer.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* commando_automation_rect(const char* path) {
+    using namespace commando::driver;
+    static std::string answer;
+    if (!game || !game->session || !game->loop) return (answer = "error: the game is not running").c_str();
+    const AutomationRect found = automation_rect(*game->session, path);
+    if (!found.rect) return (answer = found.error).c_str();
+    const engine::Rect r = game->window.to_window(*found.rect);
+    std::ostringstream s;
+    s << r.x << ' ' << r.y << ' ' << r.w << ' ' << r.h;
+    return (answer = s.str()).c_str();
+}
+}
