@@ -86,7 +86,9 @@ void exit_orderly(engine::World& world) {
     const bool flushed = store.flush();
     // Completions not yet in the store's record get their last try.
     if (auto* purchasing = world.service<services::PurchasingService>()) purchasing->settle_ledger();
-    if (flushed) return;
+    // Not durable yet, and not refused: the browser's commit to disk, begun,
+    // ends after the page's code returns; nothing is lost.
+    if (flushed || store.flush_error().empty()) return;
     store.report("Progress could not be saved at exit (" + store.flush_error() + "); " +
                  std::to_string(store.pending_changes()) + " unsaved changes are lost");
 }

@@ -1,11 +1,15 @@
 // The player's saves in the browser: the folder of the preferences store,
-// mounted as a file system whose files live in memory and become durable in
-// a key-value storage (the page's localStorage) at fsync, create, rename and
-// unlink, each in one atomic step. The store's own code (SQLite in WAL mode
-// with synchronous=FULL, the examination, the setting aside of files that
-// are not a store, the purchase ledger beside it) runs on it unchanged: a
-// commit that returns has reached the storage, synchronously, before the
-// next frame.
+// mounted as a file system whose files live in memory and are kept in a
+// key-value storage at fsync, create, rename and unlink, each in one atomic
+// step. The store's own code (SQLite in WAL mode with synchronous=FULL, the
+// examination, the setting aside of files that are not a store, the
+// purchase ledger beside it) runs on it unchanged.
+//
+// The storage answers at once and commits to disk later (the page's
+// IndexedDB: web/site_pre.js), so a write that returns is not yet durable:
+// mark() names everything written so far and starts its commit, and
+// commitState(mark) says when the browser has it on disk. Under node the
+// storage is a folder that is durable when setItem returns.
 //
 // Layout in the storage, under one prefix:
 //   PREFIX + "dir"      {"next": N, "files": {NAME: {"size": S, "chunks": [ID...]}}}
@@ -169,6 +173,19 @@ var StoreFS = {
       symlink: function() { throw new FS.ErrnoError(StoreFS.EPERM); },
     });
     return root;
+  },
+
+  // Everything written so far: a number whose commitState is 0 once the
+  // browser has it on disk, 1 until then, 2 when the browser refused it (and
+  // nothing since has been committed in its place).
+  mark: function() {
+    return StoreFS.storage && StoreFS.storage.mark ? StoreFS.storage.mark() : 0;
+  },
+  commitState: function(mark) {
+    return StoreFS.storage && StoreFS.storage.commitState ? StoreFS.storage.commitState(mark) : 0;
+  },
+  commitError: function() {
+    return StoreFS.storage && StoreFS.storage.commitError ? StoreFS.storage.commitError() : '';
   },
 
   // Reads the folder back from the storage; removes chunks nothing names.

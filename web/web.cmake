@@ -43,8 +43,9 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 # One connection at a time, on the main thread; no extensions to load. The
 # WAL is checkpointed every 16 pages and cut back to 64 KiB after, so the
-# saves stay a small part of the browser's few megabytes of localStorage (at
-# SQLite's default of 1000 pages the WAL alone would outgrow it).
+# saves stay small in the browser's storage, which also holds every file in
+# the page's memory (at SQLite's default of 1000 pages the WAL alone could
+# reach 4 MiB).
 add_library(commando_sqlite STATIC ${COMMANDO_SQLITE_DIR}/sqlite3.c)
 target_include_directories(commando_sqlite SYSTEM PUBLIC ${COMMANDO_SQLITE_DIR})
 target_compile_definitions(commando_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OMIT_LOAD_EXTENSION SQLITE_DQS=0

@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/engine/storage_commit.h"
+
 namespace engine {
 
 namespace {
@@ -39,19 +41,47 @@ private:
     PrefMap carried_;
 };
 
+// Commits in hand_over. Where the files' storage commits to disk later (the
+// browser's), each answer waits for that commit: a flush is answered
+// durable only once the browser has it on disk, and failed when the browser
+// refuses it; answers leave in the order they were made.
 class InlineWriter final : public PrefsWriter {
 public:
     explicit InlineWriter(std::unique_ptr<PrefsBackend> backend) : committer_(std::move(backend)) {}
     PrefMap load() override { return committer_.load(); }
     void hand_over(std::uint64_t ticket, PrefMap changes) override {
-        answers_.push_back(committer_.commit(ticket, std::move(changes)));
+        Answer answer = committer_.commit(ticket, std::move(changes));
+        const std::uint64_t mark = answer.durable ? storage_mark() : 0;
+        held_.push_back({std::move(answer), mark});
     }
-    std::vector<Answer> take_answers() override { return std::exchange(answers_, {}); }
+    std::vector<Answer> take_answers() override {
+        std::vector<Answer> out;
+        while (!held_.empty()) {
+            Held& front = held_.front();
+            if (front.answer.durable) {
+                const StorageCommit state = storage_commit(front.mark);
+                if (state == StorageCommit::Pending) break;
+                if (state == StorageCommit::Failed) {
+                    front.answer.durable = false;
+                    front.answer.error = "the browser refused to keep the saves: " + storage_commit_error();
+                }
+            }
+            out.push_back(std::move(front.answer));
+            held_.pop_front();
+        }
+        return out;
+    }
+    // Nothing to wait for here: the browser's commit comes only once the
+    // page's code has returned to it.
     void wait() override {}
 
 private:
+    struct Held {
+        Answer answer;
+        std::uint64_t mark;
+    };
     Committer committer_;
-    std::vector<Answer> answers_;
+    std::deque<Held> held_;
 };
 
 class ThreadWriter final : public PrefsWriter {
@@ -127,8 +157,9 @@ std::unique_ptr<PrefsWriter> make_inline_writer(std::unique_ptr<PrefsBackend> ba
 
 std::unique_ptr<PrefsWriter> make_thread_writer(std::unique_ptr<PrefsBackend> backend) {
 #if defined(__EMSCRIPTEN__)
-    // The web build has no threads; its commits are synchronous writes of
-    // the browser's storage, short enough to run in the frame.
+    // The web build has no threads; its commits are writes of the browser's
+    // storage, short enough to run in the frame, whose commit to disk the
+    // writer's answers wait for without the frame waiting.
     return make_inline_writer(std::move(backend));
 #else
     return std::make_unique<ThreadWriter>(std::move(backend));

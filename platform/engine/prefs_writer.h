@@ -37,7 +37,8 @@ public:
 };
 
 // Commits in hand_over itself: for tests, in-memory stores and the
-// browser, which has no threads and whose storage commits synchronously.
+// browser, which has no threads. Its answers wait for the storage's own
+// commit to disk where that comes later (storage_commit.h).
 std::unique_ptr<PrefsWriter> make_inline_writer(std::unique_ptr<PrefsBackend> backend);
 
 // Commits on a thread of its own (the desktop). Destroying it waits for

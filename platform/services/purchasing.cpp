@@ -4,6 +4,8 @@
 #include <cctype>
 #include <utility>
 
+#include "platform/engine/storage_commit.h"
+
 namespace services {
 
 bool is_apple_platform(std::string_view platform_name) {
@@ -137,8 +139,33 @@ PurchasingService::Refusal PurchasingService::answer_purchase() {
         report_failure(id, PurchaseFailureReason::PurchasingUnavailable);
         return std::nullopt;
     }
-    report([this, transaction](StoreListener& l) { deliver(l, transaction); });
+    // The game hears of it once the record is on disk (in the browser, a
+    // moment after the write returns).
+    const std::uint64_t mark = engine::storage_mark();
+    const bool newly_owned = record_->owned.size() != before.owned.size();
+    if (engine::storage_commit(mark) == engine::StorageCommit::Durable)
+        report([this, transaction](StoreListener& l) { deliver(l, transaction); });
+    else
+        charges_on_the_way_.push_back({mark, id, transaction, newly_owned});
     return std::nullopt;
+}
+
+void PurchasingService::deliver_recorded_charges() {
+    std::erase_if(charges_on_the_way_, [this](const ChargeOnTheWay& c) {
+        const engine::StorageCommit state = engine::storage_commit(c.mark);
+        if (state == engine::StorageCommit::Pending) return false;
+        if (state == engine::StorageCommit::Durable) {
+            report([this, transaction = c.transaction](StoreListener& l) { deliver(l, transaction); });
+            return true;
+        }
+        // The record of the charge never reached the disk: not charged.
+        world_.store().report("The store's purchase ledger could not be saved: " + engine::storage_commit_error());
+        std::erase_if(record_->unfinished, [&](const auto& t) { return t.transaction_id == c.transaction; });
+        if (c.newly_owned) record_->owned.erase(c.product_id);
+        completion_made();
+        report_failure(c.product_id, PurchaseFailureReason::PurchasingUnavailable);
+        return true;
+    });
 }
 
 PurchasingService::Refusal PurchasingService::fail_purchase(PurchaseFailureReason reason) {
@@ -230,6 +257,7 @@ void PurchasingService::on_frame(engine::World& world) {
     if (mode_ == Mode::Automatic && state_ == State::Initializing &&
         world.real_time() - initialize_asked_at_ >= kAutoInitializeSeconds - 1e-9)
         answer_initialization();
+    deliver_recorded_charges();
     // Reports queued while these run wait for the next frame.
     std::vector<std::function<void(StoreListener&)>> due;
     due.swap(reports_);

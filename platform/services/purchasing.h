@@ -159,6 +159,16 @@ private:
     bool save_record();
     // A completion changed the record: saved at the end of this frame's on_frame.
     void completion_made() { ledger_behind_ = ledger_ != nullptr; }
+    // Charges whose record waits for the browser's commit to disk: each is
+    // delivered once it is there, and refused if the browser will not keep it.
+    void deliver_recorded_charges();
+    struct ChargeOnTheWay {
+        std::uint64_t mark;
+        std::string product_id;
+        std::string transaction;
+        bool newly_owned;
+    };
+    std::vector<ChargeOnTheWay> charges_on_the_way_;
 
     engine::World& world_;
     std::shared_ptr<PurchaseRecord> record_;

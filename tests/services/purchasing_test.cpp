@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/log.h"
+#include "tests/platform/fake_browser_commit.h"
 
 #include <algorithm>
 #include <string>
@@ -278,6 +279,47 @@ TEST_F(PurchasingServiceTest, ChargeTheLedgerCannotKeepIsRefused) {
     EXPECT_TRUE(log.lines()[0].text.starts_with("The store's purchase ledger could not be saved: cannot create"))
         << log.lines()[0].text;
 }
+
+#if defined(__EMSCRIPTEN__)
+// In the browser the record of a charge reaches the disk a moment after its
+// write returns: the game hears of the charge only once it is there.
+TEST_F(PurchasingServiceTest, AChargeReachesTheGameOnceTheBrowserHasItsRecordOnDisk) {
+    testing_support::FakeBrowserCommit browser;
+    initialized();
+    buy("coins");
+    ASSERT_FALSE(store->answer_purchase());
+    frame();
+    frame();
+    EXPECT_TRUE(listener.calls.empty());
+    browser.set(engine::StorageCommit::Durable);
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"purchase coins"});
+}
+
+TEST_F(PurchasingServiceTest, AChargeWhoseRecordTheBrowserRefusesIsRefused) {
+    testing_support::FakeBrowserCommit browser;
+    initialized();
+    engine::MemoryLogSink log(world->log());
+    world->store().set_reporter([this](std::string_view line) { world->log().error(line); });
+    buy("once");
+    ASSERT_FALSE(store->answer_purchase());
+    browser.set(engine::StorageCommit::Failed);
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"failed once PurchasingUnavailable"});
+    EXPECT_TRUE(record->unfinished.empty());
+    EXPECT_TRUE(record->owned.empty()) << "not charged";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text,
+              "The store's purchase ledger could not be saved: QuotaExceededError: the quota is used up");
+
+    listener.calls.clear();
+    browser.set(engine::StorageCommit::Durable);
+    buy("once");
+    ASSERT_FALSE(store->answer_purchase());
+    frame();
+    EXPECT_EQ(listener.calls, std::vector<std::string>{"purchase once"}) << "bought once there is room";
+}
+#endif
 
 }  // namespace
 

@@ -189,41 +189,50 @@ describe('scenarios from the site', () => {
 // locked phone, a closed page all come to this).
 const page_hides = (page) => page.evaluate(() => window.dispatchEvent(new Event('pagehide')));
 
+// Kills the whole browser as a phone's system kills it, and waits until it is gone.
+async function kill_browser(browser) {
+  const exited = new Promise((ok) => browser.process().once('exit', ok));
+  browser.process().kill('SIGKILL');
+  await exited;
+}
+
 describe('saves in the browser', () => {
-  // Known fault of the saves on localStorage: Chromium writes localStorage
-  // to disk a moment after setItem returns, so a value reported durable is
-  // lost to a SIGKILL that comes within that moment.
-  test('a flushed value survives a reload and a browser killed with SIGKILL',
-       {todo: 'localStorage is not on disk when setItem returns'}, async () => {
+  // Durable means on disk: the browser is killed the moment the value is
+  // reported durable, with nothing else done after it.
+  test('a flushed value survives a reload and a browser killed with SIGKILL', async () => {
     let browser = await launch();
     const profile = browser.profile;
     try {
       let page = await phone_page(browser);
       await open_game(page, server.url('index.html?automation=1'));
-      assert.equal(await run(page, 'set pref probe 42'), 'ok');
-      await page_hides(page);
-      assert.equal(await run(page, 'expect durable probe 42'), 'ok');
+      // Saved, and asked at once, before the browser could commit it.
+      const at_once = await page.evaluate(() => {
+        window.commando.run('set pref probe 42');
+        window.dispatchEvent(new Event('pagehide'));
+        return window.commando.run('expect durable probe 42');
+      });
+      assert.match(at_once, /^fail: .*got absent/, 'durable before the browser had it');
+      await until_ok(page, 'expect durable probe 42', 10000);
       await page.reload();
       await open_game(page, page.url());
       assert.equal(await run(page, 'expect pref probe 42'), 'ok', 'after the reload');
 
       assert.equal(await run(page, 'set pref probe 43'), 'ok');
       await page_hides(page);
-      assert.equal(await run(page, 'expect durable probe 43'), 'ok');
-      browser.process().kill('SIGKILL');
-      await new Promise((ok) => browser.process().once('exit', ok));
+      await until_ok(page, 'expect durable probe 43', 10000);
+      await kill_browser(browser);
       browser = await launch(profile);
       page = await phone_page(browser);
       await open_game(page, server.url('index.html?automation=1'));
       assert.equal(await run(page, 'expect pref probe 43'), 'ok', 'after the kill');
+      assert.deepEqual(page.console.filter((l) => /refused|damaged|moved|could not/.test(l)), [],
+                       'nothing was refused or set aside');
     } finally {
       await browser.close().catch(() => {});
     }
   });
 
-  // The same fault: the store's record of the payment is lost with the kill.
-  test('a purchase paid for just before the browser is killed is delivered at the next launch',
-       {todo: 'localStorage is not on disk when setItem returns'}, async () => {
+  test('a purchase paid for just before the browser is killed is delivered at the next launch', async () => {
     let browser = await launch();
     const profile = browser.profile;
     try {
@@ -237,8 +246,7 @@ describe('saves in the browser', () => {
         for (;;) {}
       }).catch(() => {});
       await sleep(500);
-      browser.process().kill('SIGKILL');
-      await new Promise((ok) => browser.process().once('exit', ok));
+      await kill_browser(browser);
       browser = await launch(profile);
       page = await phone_page(browser);
       await open_game(page, server.url('index.html?automation=1'));
@@ -246,6 +254,32 @@ describe('saves in the browser', () => {
       await until_ok(page, 'expect store pending 0');
     } finally {
       await browser.close().catch(() => {});
+    }
+  });
+
+  // The site's quota used up (its cached files alone outgrow one byte): the
+  // browser refuses every commit of the saves.
+  test('a save the browser refuses is said, never reported durable, and carried by the next one', async () => {
+    const browser = await launch();
+    try {
+      const page = await phone_page(browser);
+      await open_game(page, server.url('index.html?automation=1'));
+      const cdp = await page.createCDPSession();
+      const origin = new URL(server.url()).origin;
+      await cdp.send('Storage.overrideQuotaForOrigin', {origin, quotaSize: 1});
+      assert.equal(await run(page, 'set pref probe 5'), 'ok');
+      await page_hides(page);
+      const said = /Progress could not be saved \(the browser refused to keep the saves: QuotaExceededError/;
+      for (let waited = 0; !page.console.some((l) => said.test(l)); waited += 100) {
+        assert.ok(waited < 10000, 'no line about the refused save:\n' + page.console.join('\n'));
+        await sleep(100);
+      }
+      assert.match(await run(page, 'expect durable probe 5'), /^fail: .*got absent/);
+      await cdp.send('Storage.overrideQuotaForOrigin', {origin});
+      await page_hides(page);
+      await until_ok(page, 'expect durable probe 5', 10000);
+    } finally {
+      await browser.close();
     }
   });
 });
