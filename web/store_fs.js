@@ -161,6 +161,14 @@ var StoreFS = {
         StoreFS.commit(files);
         if (replaced) StoreFS.dropChunks(replaced.chunks);
         memfs.rename(node, newDir, newName);
+        // emscripten's fstat finds a descriptor's file by the path it was
+        // opened at: descriptors open on the file follow it to its new name
+        // (else the store, made under a temporary name, takes itself for
+        // one moved away and makes itself again).
+        var moved = FS.getPath(node);
+        FS.streams.forEach(function(stream) {
+          if (stream && stream.node === node) stream.path = moved;
+        });
       },
       unlink: function(parent, name) {
         var files = StoreFS.copyFiles();

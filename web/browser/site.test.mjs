@@ -220,13 +220,14 @@ describe('saves in the browser', () => {
       assert.equal(await run(page, 'set pref probe 43'), 'ok');
       await page_hides(page);
       await until_ok(page, 'expect durable probe 43', 10000);
+      const troubles = (lines) => lines.filter((l) => /refused|damaged|moved|could not/.test(l));
+      assert.deepEqual(troubles(page.console), [], 'nothing was refused or set aside');
       await kill_browser(browser);
       browser = await launch(profile);
       page = await phone_page(browser);
       await open_game(page, server.url('index.html?automation=1'));
       assert.equal(await run(page, 'expect pref probe 43'), 'ok', 'after the kill');
-      assert.deepEqual(page.console.filter((l) => /refused|damaged|moved|could not/.test(l)), [],
-                       'nothing was refused or set aside');
+      assert.deepEqual(troubles(page.console), [], 'nothing was refused or set aside after the kill');
     } finally {
       await browser.close().catch(() => {});
     }
