@@ -107,8 +107,12 @@ void ThrownGrenade::explode() {
         kit->add_explosion({at, kBlastRadius, world().game_time()});
         kit->count_explosion();
         kit->make_noise(at, kHeard);
+        // Only the player throws: its blast marks hits and kills as a shot does.
         for (auto& [enemy, amount] : caught)
-            if (Enemy* e = enemy.get()) e->damage(amount);
+            if (Enemy* e = enemy.get()) {
+                if (player) player->strike(*e, amount);
+                else e->damage(amount);
+            }
         if (to_player > 0 && player) player->damage(to_player);
     }
     world().destroy(game_object());
