@@ -9,6 +9,7 @@
 #include "driver/lang/values.h"
 #include "driver/run/session.h"
 #include "driver/vocab/builtins.h"
+#include "driver/vocab/found_object.h"
 #include "driver/vocab/look.h"
 #include "platform/combat/actions.h"
 #include "platform/engine/input.h"
@@ -93,15 +94,15 @@ Action click(ArgReader& a) {
     a.finish();
     return [path](Session& s) {
         const std::string expected = "a clickable button on " + path.text;
-        const ObjectLookup found = resolve_object(s.world(), path);
-        if (!found.object) return Outcome::fail(expected, found.missing);
-        if (!found.object->active_in_hierarchy())
-            return Outcome::fail(expected, found.object->active_self() ? "an object under a hidden parent" : "a hidden object");
-        const auto* button = found.object->get_component<engine::Button>();
-        if (!button) return Outcome::fail(expected, "no button");
-        if (!button->clickable) return Outcome::fail(expected, "an unclickable button");
-        if (!button->invoke()) return Outcome::fail(expected, "a button bound to nothing");
-        return Outcome::ok();
+        return on_found_object(s.world(), path, expected, [&](engine::GameObject& o) {
+            if (!o.active_in_hierarchy())
+                return Outcome::fail(expected, o.active_self() ? "an object under a hidden parent" : "a hidden object");
+            const auto* button = o.get_component<engine::Button>();
+            if (!button) return Outcome::fail(expected, "no button");
+            if (!button->clickable) return Outcome::fail(expected, "an unclickable button");
+            if (!button->invoke()) return Outcome::fail(expected, "a button bound to nothing");
+            return Outcome::ok();
+        });
     };
 }
 
@@ -134,12 +135,11 @@ Action set_slider(ArgReader& a) {
     const double value = a.number("VALUE");
     a.finish();
     return [path, value](Session& s) {
-        const ObjectLookup found = resolve_object(s.world(), path);
-        if (!found.object) return Outcome::fail("a slider on " + path.text, found.missing);
-        auto* slider = found.object->get_component<engine::Slider>();
-        if (!slider) return Outcome::fail("a slider on " + path.text, "no slider");
-        slider->set_value(value);
-        return Outcome::ok();
+        return on_found_component<engine::Slider>(s.world(), path, "a slider on " + path.text, "no slider",
+                                                  [&](engine::Slider& slider) {
+                                                      slider.set_value(value);
+                                                      return Outcome::ok();
+                                                  });
     };
 }
 
@@ -157,55 +157,29 @@ std::string key_named(ArgReader& a) {
     return key;
 }
 
-Action key_down(ArgReader& a) {
+// `key down NAME` and `key up NAME`.
+template <bool Down>
+Action key_change(ArgReader& a) {
     return [key = key_named(a)](Session& s) {
-        s.world().input().press_key(key);
+        if constexpr (Down) s.world().input().press_key(key);
+        else s.world().input().release_key(key);
         return Outcome::ok();
     };
 }
 
-Action key_up(ArgReader& a) {
-    return [key = key_named(a)](Session& s) {
-        s.world().input().release_key(key);
-        return Outcome::ok();
-    };
-}
+// ---- the app's lifecycle, the script's end and its mark ----------------------------------
 
-// ---- the app's lifecycle ---------------------------------------------------------------
-
-Action restart_app(ArgReader& a) {
+// A command of no words that takes one of the session's own steps.
+template <void (Session::*Step)()>
+Action session_step(ArgReader& a) {
     a.finish();
     return [](Session& s) {
-        s.restart_app();
-        return Outcome::ok();
-    };
-}
-
-Action crash_app(ArgReader& a) {
-    a.finish();
-    return [](Session& s) {
-        s.crash_app();
-        return Outcome::ok();
-    };
-}
-
-Action quit(ArgReader& a) {
-    a.finish();
-    return [](Session& s) {
-        s.end_script();
+        (s.*Step)();
         return Outcome::ok();
     };
 }
 
 // ---- looking ---------------------------------------------------------------------------
-
-Action mark(ArgReader& a) {
-    a.finish();
-    return [](Session& s) {
-        s.mark();
-        return Outcome::ok();
-    };
-}
 
 Action look(ArgReader& a) {
     a.finish();
@@ -216,9 +190,8 @@ Action dump(ArgReader& a) {
     const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);
     a.finish();
     return [path](Session& s) {
-        const ObjectLookup found = resolve_object(s.world(), path);
-        if (!found.object) return Outcome::fail("an object at " + path.text, found.missing);
-        return Outcome::ok(render_dump(s.world(), *found.object));
+        return on_found_object(s.world(), path, "an object at " + path.text,
+                               [&](engine::GameObject& o) { return Outcome::ok(render_dump(s.world(), o)); });
     };
 }
 
@@ -263,17 +236,17 @@ constexpr std::array kCommands{
     Builtin{"set pref", "set pref KEY INT|\"TEXT\"", set_pref},
     Builtin{"set field", "set field PATH VALUE", set_field},
     Builtin{"set slider", "set slider PATH VALUE", set_slider},
-    Builtin{"key down", "key down NAME", key_down},
-    Builtin{"key up", "key up NAME", key_up},
-    Builtin{"restart-app", "restart-app", restart_app},
-    Builtin{"crash-app", "crash-app", crash_app},
-    Builtin{"mark", "mark", mark, false},
+    Builtin{"key down", "key down NAME", key_change<true>},
+    Builtin{"key up", "key up NAME", key_change<false>},
+    Builtin{"restart-app", "restart-app", session_step<&Session::restart_app>},
+    Builtin{"crash-app", "crash-app", session_step<&Session::crash_app>},
+    Builtin{"mark", "mark", session_step<&Session::mark>, false},
     Builtin{"look", "look", look, false},
     Builtin{"dump", "dump PATH", dump, false},
     Builtin{"screenshot", "screenshot FILE.png", screenshot, false},
     Builtin{"stats", "stats", stats, false},
     Builtin{"echo", "echo \"TEXT\"", echo, false},
-    Builtin{"quit", "quit", quit, false},
+    Builtin{"quit", "quit", session_step<&Session::end_script>, false},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "driver/lang/values.h"
 #include "driver/run/session.h"
 #include "driver/vocab/builtins.h"
+#include "driver/vocab/found_object.h"
 #include "driver/vocab/look.h"
 #include "platform/services/sound.h"
 
@@ -21,31 +22,35 @@ Outcome check(bool holds, std::string expected, std::string got) {
 
 std::string plural(std::size_t n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
+// A count against the expected one: it got the count itself.
+template <class Count>
+Outcome count_outcome(const NumberCheck& expected, Count n) {
+    return check(expected.holds(static_cast<double>(n)), expected.text(), std::to_string(n));
+}
+
 // ---- objects ---------------------------------------------------------------------------
 
 // An expectation on the object at a path: it fails with what was missing
 // when the path reaches nothing.
-template <class Test>
-Action on_object(ArgReader& a, Test test) {
+// `expect WANT PATH` where `state` names the object's state: it holds when
+// that is WANT.
+template <class State>
+Action object_state(ArgReader& a, const char* want, State state) {
     const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);
-    return [path, test](Session& s) {
-        const ObjectLookup found = resolve_object(s.world(), path);
-        if (!found.object) return Outcome::fail("an object at " + path.text, found.missing);
-        return test(s, *found.object);
+    a.finish();
+    return [path, want, state](Session& s) {
+        return on_found_object(s.world(), path, "an object at " + path.text, [&](const engine::GameObject& o) {
+            const std::string got = state(o);
+            return check(got == want, want, got);
+        });
     };
 }
 
-Action shown(ArgReader& a) {
-    Action action = on_object(a, [](Session&, engine::GameObject& o) { return check(o.active_self(), "shown", "hidden"); });
-    a.finish();
-    return action;
-}
+const char* shown_or_hidden(const engine::GameObject& o) { return o.active_self() ? "shown" : "hidden"; }
 
-Action hidden(ArgReader& a) {
-    Action action = on_object(a, [](Session&, engine::GameObject& o) { return check(!o.active_self(), "hidden", "shown"); });
-    a.finish();
-    return action;
-}
+Action shown(ArgReader& a) { return object_state(a, "shown", shown_or_hidden); }
+
+Action hidden(ArgReader& a) { return object_state(a, "hidden", shown_or_hidden); }
 
 Action shown_count(ArgReader& a) {
     const PathSpec path = a.path("PATH", ArgReader::PathUse::Array);
@@ -66,11 +71,11 @@ Action text(ArgReader& a) {
     const std::string expected = a.text("\"TEXT\"");
     a.finish();
     return [path, expected](Session& s) {
-        const ObjectLookup found = resolve_object(s.world(), path);
-        if (!found.object) return Outcome::fail(quote_word(expected), found.missing);
-        const auto* t = found.object->get_component<engine::Text>();
-        if (!t) return Outcome::fail(quote_word(expected), "no text widget on " + path.text);
-        return check(t->text == expected, quote_word(expected), quote_word(t->text));
+        const auto matches = [&](const engine::Text& t) {
+            return check(t.text == expected, quote_word(expected), quote_word(t.text));
+        };
+        return on_found_component<engine::Text>(s.world(), path, quote_word(expected), "no text widget on " + path.text,
+                                                matches);
     };
 }
 
@@ -79,23 +84,9 @@ std::string clickability(const engine::GameObject& o) {
     return !b ? "no button" : b->clickable ? "clickable" : "unclickable";
 }
 
-Action clickable(ArgReader& a) {
-    Action action = on_object(a, [](Session&, engine::GameObject& o) {
-        const std::string got = clickability(o);
-        return check(got == "clickable", "clickable", got);
-    });
-    a.finish();
-    return action;
-}
+Action clickable(ArgReader& a) { return object_state(a, "clickable", clickability); }
 
-Action unclickable(ArgReader& a) {
-    Action action = on_object(a, [](Session&, engine::GameObject& o) {
-        const std::string got = clickability(o);
-        return check(got == "unclickable", "unclickable", got);
-    });
-    a.finish();
-    return action;
-}
+Action unclickable(ArgReader& a) { return object_state(a, "unclickable", clickability); }
 
 Action color(ArgReader& a) {
     const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);
@@ -105,14 +96,13 @@ Action color(ArgReader& a) {
         const auto show = [](const engine::Color& c) {
             return format_number(c.r) + " " + format_number(c.g) + " " + format_number(c.b) + " " + format_number(c.a);
         };
-        const ObjectLookup found = resolve_object(s.world(), path);
-        if (!found.object) return Outcome::fail(show(want), found.missing);
-        const auto* t = found.object->get_component<engine::Text>();
-        if (!t) return Outcome::fail(show(want), "no text widget on " + path.text);
-        const engine::Color& c = t->color;
         const auto near = [](double x, double y) { return std::fabs(x - y) <= 0.001; };
-        return check(near(c.r, want.r) && near(c.g, want.g) && near(c.b, want.b) && near(c.a, want.a), show(want),
-                     show(c));
+        const auto matches = [&](const engine::Text& t) {
+            const engine::Color& c = t.color;
+            return check(near(c.r, want.r) && near(c.g, want.g) && near(c.b, want.b) && near(c.a, want.a), show(want),
+                         show(c));
+        };
+        return on_found_component<engine::Text>(s.world(), path, show(want), "no text widget on " + path.text, matches);
     };
 }
 
@@ -121,13 +111,9 @@ Action played(ArgReader& a) {
     const NumberCheck expected = a.count_check("N");
     a.finish();
     return [path, expected](Session& s) {
-        const std::string want = expected.text();
-        const ObjectLookup found = resolve_object(s.world(), path);
-        if (!found.object) return Outcome::fail(want, found.missing);
-        const auto* audio = found.object->get_component<engine::AudioSource>();
-        if (!audio) return Outcome::fail(want, "no audio source on " + path.text);
-        const int n = s.audio_plays_since_mark(*audio);
-        return check(expected.holds(n), want, std::to_string(n));
+        return on_found_component<engine::AudioSource>(
+            s.world(), path, expected.text(), "no audio source on " + path.text,
+            [&](const engine::AudioSource& audio) { return count_outcome(expected, s.audio_plays_since_mark(audio)); });
     };
 }
 
@@ -204,10 +190,7 @@ Action durable(ArgReader& a) {
 Action flushes(ArgReader& a) {
     const NumberCheck expected = a.count_check("N");
     a.finish();
-    return [expected](Session& s) {
-        const std::uint64_t n = s.flushes_since_mark();
-        return check(expected.holds(static_cast<double>(n)), expected.text(), std::to_string(n));
-    };
+    return [expected](Session& s) { return count_outcome(expected, s.flushes_since_mark()); };
 }
 
 // ---- world ------------------------------------------------------------------------------
@@ -218,33 +201,35 @@ Action scene(ArgReader& a) {
     return [name](Session& s) { return check(s.world().active_scene() == name, name, s.world().active_scene()); };
 }
 
-Action timescale(ArgReader& a) {
+// `expect KIND X` on a number the world holds, equal within `tolerance`.
+template <class Read>
+Action world_number(ArgReader& a, double tolerance, Read read) {
     const NumberCheck expected = a.number_check("X");
     a.finish();
-    return [expected](Session& s) {
-        const double now = s.world().time_scale();
-        return check(expected.holds(now, 1e-9), expected.text(), format_number(now));
+    return [expected, tolerance, read](Session& s) {
+        const double now = read(s.world());
+        return check(expected.holds(now, tolerance), expected.text(), format_number(now));
     };
+}
+
+Action timescale(ArgReader& a) {
+    return world_number(a, 1e-9, [](const engine::World& w) { return w.time_scale(); });
 }
 
 Action volume(ArgReader& a) {
-    const NumberCheck expected = a.number_check("X");
+    // Volumes often pass through floats on their way from a slider.
+    return world_number(a, 1e-6, [](const engine::World& w) { return w.master_volume(); });
+}
+
+// `expect quit` and `expect no-quit`.
+template <bool Requested>
+Action quit_state(ArgReader& a) {
     a.finish();
-    return [expected](Session& s) {
-        // Volumes often pass through floats on their way from a slider.
-        const double now = s.world().master_volume();
-        return check(expected.holds(now, 1e-6), expected.text(), format_number(now));
+    return [](Session& s) {
+        const bool now = s.world().quit_requested();
+        return check(now == Requested, Requested ? "a quit request" : "no quit request",
+                     now ? "a quit request" : "none");
     };
-}
-
-Action quit_requested(ArgReader& a) {
-    a.finish();
-    return [](Session& s) { return check(s.world().quit_requested(), "a quit request", "none"); };
-}
-
-Action no_quit(ArgReader& a) {
-    a.finish();
-    return [](Session& s) { return check(!s.world().quit_requested(), "no quit request", "a quit request"); };
 }
 
 // ---- log ----------------------------------------------------------------------------------
@@ -284,10 +269,7 @@ Action log_count_of(ArgReader& a) {
     const std::string line = a.text("\"LINE\"");
     const NumberCheck expected = a.count_check("N");
     a.finish();
-    return [line, expected](Session& s) {
-        const std::size_t n = log_count(s, line, std::nullopt);
-        return check(expected.holds(static_cast<double>(n)), expected.text(), std::to_string(n));
-    };
+    return [line, expected](Session& s) { return count_outcome(expected, log_count(s, line, std::nullopt)); };
 }
 
 // ---- sound ----------------------------------------------------------------------------------
@@ -308,10 +290,7 @@ Action sound(ArgReader& a) {
     const std::string name = a.text("NAME");
     const NumberCheck expected = a.count_check("N");
     a.finish();
-    return [name, expected](Session& s) {
-        const int n = s.sound_plays_since_mark(name);
-        return check(expected.holds(n), expected.text(), std::to_string(n));
-    };
+    return [name, expected](Session& s) { return count_outcome(expected, s.sound_plays_since_mark(name)); };
 }
 
 // ---- pages -----------------------------------------------------------------------------------
@@ -331,10 +310,7 @@ Action url(ArgReader& a) {
 Action url_count(ArgReader& a) {
     const NumberCheck expected = a.count_check("N");
     a.finish();
-    return [expected](Session& s) {
-        const std::size_t n = s.urls_since_mark().size();
-        return check(expected.holds(static_cast<double>(n)), expected.text(), std::to_string(n));
-    };
+    return [expected](Session& s) { return count_outcome(expected, s.urls_since_mark().size()); };
 }
 
 constexpr std::array kExpectations{
@@ -360,8 +336,8 @@ constexpr std::array kExpectations{
     Builtin{"played", "expect played PATH N", played, false},
     Builtin{"url", "expect url \"URL\"", url, false},
     Builtin{"url-count", "expect url-count N", url_count, false},
-    Builtin{"quit", "expect quit", quit_requested, false},
-    Builtin{"no-quit", "expect no-quit", no_quit, false},
+    Builtin{"quit", "expect quit", quit_state<true>, false},
+    Builtin{"no-quit", "expect no-quit", quit_state<false>, false},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "driver/lang/paths.h"
 #include "driver/lang/words.h"
 #include "driver/vocab/extensions.h"
+#include "driver/vocab/found_object.h"
 #include "driver/vocab/verbs.h"
 #include "platform/combat/actions.h"
 #include "platform/combat/combat_kit.h"
@@ -121,9 +122,8 @@ engine::Vec3 aim_point(const engine::GameObject& o) {
 template <class Step>
 Action on_target(const PathSpec& path, Step step) {
     return on_player([path, step](combat::FirstPersonPlayer& p, combat::CombatKit& kit, engine::World& w) {
-        const ObjectLookup found = resolve_object(w, path);
-        if (!found.object) return Outcome::fail("an object at " + path.text, found.missing);
-        return step(p, kit, *found.object);
+        return on_found_object(w, path, "an object at " + path.text,
+                               [&](engine::GameObject& o) { return step(p, kit, o); });
     });
 }
 
@@ -272,12 +272,13 @@ Action expect_enemy_hp(ArgReader& a) {
     const NumberCheck hp = a.number_check("N");
     return on_kit([path, hp](combat::CombatKit&, engine::World& w) {
         const std::string wanted = "enemy hit points " + hp.text();
-        const ObjectLookup found = resolve_object(w, path);
-        if (!found.object) return Outcome::fail(wanted, found.missing);
-        const auto* enemy = found.object->get_component<combat::Enemy>();
-        if (!enemy) return Outcome::fail(wanted, "no enemy on " + path.text);
-        const double now = enemy->hit_points();
-        return hp.holds(now, kHitPointTolerance) ? Outcome::ok() : Outcome::fail(wanted, format_number(now));
+        return on_found_component<combat::Enemy>(w, path, wanted, "no enemy on " + path.text,
+                                                 [&](const combat::Enemy& enemy) {
+                                                     const double now = enemy.hit_points();
+                                                     return hp.holds(now, kHitPointTolerance)
+                                                                ? Outcome::ok()
+                                                                : Outcome::fail(wanted, format_number(now));
+                                                 });
     });
 }
 
@@ -288,11 +289,11 @@ Action expect_near(ArgReader& a) {
         const std::string wanted = "the player within " + format_number(metres) + " m of " + path.text;
         const combat::FirstPersonPlayer* player = kit.player(w);
         if (!player) return Outcome::fail(wanted, "no player");
-        const ObjectLookup found = resolve_object(w, path);
-        if (!found.object) return Outcome::fail(wanted, found.missing);
-        const engine::Vec3 a = player->feet(), b = found.object->position;
-        const double d = std::hypot(a.x - b.x, a.z - b.z);
-        return d <= metres ? Outcome::ok() : Outcome::fail(wanted, format_number(d) + " m");
+        return on_found_object(w, path, wanted, [&](const engine::GameObject& o) {
+            const engine::Vec3 a = player->feet(), b = o.position;
+            const double d = std::hypot(a.x - b.x, a.z - b.z);
+            return d <= metres ? Outcome::ok() : Outcome::fail(wanted, format_number(d) + " m");
+        });
     });
 }
 

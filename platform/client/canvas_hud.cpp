@@ -14,6 +14,7 @@
 #include "platform/combat/kit_displays.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
+#include "platform/services/player_settings.h"
 
 namespace client {
 
@@ -59,7 +60,7 @@ RadarPoint radar_point(double bearing, double metres) {
     return {kRadarRect.x + r + out * std::sin(bearing), kRadarRect.y + r - out * std::cos(bearing), beyond};
 }
 
-void radar_disc(CanvasFrame& f, double yaw) {
+void radar_disc(CanvasFrame& f, double yaw, double field_of_view) {
     const double r = kRadarRect.w / 2, cx = kRadarRect.x + r, cy = kRadarRect.y + r;
     f.quad(kRadarRect, {0.02, 0.06, 0.03, 0.55}, Shape::Ellipse);
     f.quad(kRadarRect, {1, 1, 1, 0.14}, Shape::Ring);  // the bezel
@@ -69,7 +70,7 @@ void radar_disc(CanvasFrame& f, double yaw) {
         f.quad(centred(cx + kRadarReach / 2 * std::sin(a), cy - kRadarReach / 2 * std::cos(a), 2), {1, 1, 1, 0.3});
     }
     // The view's edges, as the 3D view's horizontal field of view spreads them.
-    const double half_view = std::atan(std::tan(kFieldOfViewDegrees * kPi / 360) * engine::kCanvasWidth /
+    const double half_view = std::atan(std::tan(field_of_view * kPi / 360) * engine::kCanvasWidth /
                                        engine::kCanvasHeight);
     for (const double side : {-half_view, half_view})
         for (int k = 1; k <= 6; ++k) {
@@ -107,7 +108,7 @@ void radar_contact(CanvasFrame& f, const combat::Surroundings& around, const Con
 // at the screen's edge toward it while it is not.
 void objective_marker(CanvasFrame& f, const HudState& hud, const Contact& objective) {
     const Camera camera = camera_for(hud.player, static_cast<int>(engine::kCanvasWidth),
-                                     static_cast<int>(engine::kCanvasHeight));
+                                     static_cast<int>(engine::kCanvasHeight), static_cast<float>(hud.field_of_view));
     const glm::vec3 point{static_cast<float>(objective.at.x), static_cast<float>(objective.at.y + kObjectiveHeight),
                           static_cast<float>(objective.at.z)};
     const glm::vec4 eye = glm::inverse(camera.eye_frame) * glm::vec4(point, 1);  // x right, y up, z ahead
@@ -189,6 +190,8 @@ HudState read_hud(engine::World& world) {
     hud.around = combat::surroundings_of(world, combat::EnemiesListed::OnceSensed);
     if (!hud.around.present) return hud;
     hud.player = combat::view_of(world).player;
+    if (const auto* settings = world.service<services::PlayerSettingsService>())
+        hud.field_of_view = settings->settings.field_of_view;
     if (const auto* kit = world.service<combat::CombatKit>())
         if (const combat::FirstPersonPlayer* p = kit->player(world))
             for (const engine::GameObject* child : p->game_object().children())
@@ -202,7 +205,7 @@ HudState read_hud(engine::World& world) {
 
 void describe_hud(const HudState& hud, CanvasFrame& f) {
     if (!hud.around.present || !hud.player.present || hud.player.hit_points < 1) return;
-    radar_disc(f, hud.around.yaw);
+    radar_disc(f, hud.around.yaw, hud.field_of_view);
     for (const Contact& c : hud.around.contacts) radar_contact(f, hud.around, c);
     for (const Contact& c : hud.around.contacts)
         if (c.kind == Contact::Kind::Objective) objective_marker(f, hud, c);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/client/canvas_frame.h"
+#include "platform/client/world_frame.h"
 #include "platform/combat/combat_view.h"
 #include "platform/combat/surroundings.h"
 
@@ -16,6 +17,7 @@ struct HudState {
     combat::PlayerView player;
     engine::Rect ammo_display;  // where the kit's ammunition display sits
     bool has_ammo_display = false;
+    double field_of_view = kFieldOfViewDegrees;  // the 3D view's, vertical, in degrees: the player's setting
 };
 
 // The radar's disc on the canvas and how far it reaches: kRadarRange metres

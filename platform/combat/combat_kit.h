@@ -152,12 +152,15 @@ public:
     std::uint64_t dry_fires() const { return dry_fires_; }
     std::uint64_t shots_fired() const { return shots_fired_; }
     std::uint64_t hits_landed() const { return hits_landed_; }
-    // Game time of the player's last shot that hit an enemy, and of the last
+    // Game time of the player's last blow that hit an enemy, and of the last
     // that killed one (far in the past before the first).
     double last_hit_time() const { return last_hit_time_; }
     double last_kill_time() const { return last_kill_time_; }
-    // Shots that landed on a living enemy: each shows a hit marker.
+    // Blows (shots and blasts) that landed on a living enemy: each shows a hit marker.
     std::uint64_t marked_hits() const { return marked_hits_; }
+    // Deals the player's blow to an enemy, a shot's or a grenade's: a blow
+    // to a living enemy is marked as a hit, and as a kill when it fells it.
+    void strike(Enemy& enemy, double amount);
     double recoil() const { return recoil_; }
     double hurt() const { return hurt_; }
     // Where the last hit on the player came from; none for a hit without a

@@ -19,6 +19,8 @@ inline constexpr double kRunningHeard = 12;
 // Shots are heard this far: the player's and an enemy's own.
 inline constexpr double kPlayerShotHeard = 35;
 inline constexpr double kEnemyShotHeard = 25;
+// A grenade's blast is heard this far.
+inline constexpr double kBlastHeard = 45;
 // A guard that is alerted calls out to its pack: the mates this near hear it.
 inline constexpr double kAlertCallHeard = 15;
 // The time from noticing to acting, drawn between these.

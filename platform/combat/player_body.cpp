@@ -256,17 +256,20 @@ void FirstPersonPlayer::fire_once() {
         if (shot.enemy) hits.emplace_back(shot.enemy, w.ballistics.damage * part_multiplier(shot.part));
     }
     kit->make_noise(from, senses::kPlayerShotHeard);
-    const double now = world().game_time();
     for (auto& [enemy, amount] : hits)
         if (Enemy* e = enemy.get()) {
-            const bool was_alive = !e->dead();
             ++hits_landed_;
-            e->damage(amount);
-            if (!was_alive) continue;
-            ++marked_hits_;
-            last_hit_time_ = now;
-            if (e->dead()) last_kill_time_ = now;
+            strike(*e, amount);
         }
+}
+
+void FirstPersonPlayer::strike(Enemy& enemy, double amount) {
+    const bool was_alive = !enemy.dead();
+    enemy.damage(amount);
+    if (!was_alive) return;
+    ++marked_hits_;
+    last_hit_time_ = world().game_time();
+    if (enemy.dead()) last_kill_time_ = last_hit_time_;
 }
 
 }  // namespace combat

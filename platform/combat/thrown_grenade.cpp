@@ -6,6 +6,7 @@
 
 #include "platform/combat/collision.h"
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/enemy_senses.h"
 #include "platform/combat/geometry.h"
 #include "platform/combat/hooks_call.h"
 #include "platform/engine/widgets.h"
@@ -106,9 +107,13 @@ void ThrownGrenade::explode() {
         const double to_player = player && !player->dead() ? damage_at(player->feet()) : 0;
         kit->add_explosion({at, kBlastRadius, world().game_time()});
         kit->count_explosion();
-        kit->make_noise(at, kHeard);
+        kit->make_noise(at, senses::kBlastHeard);
+        // Only the player throws: its blast marks hits and kills as a shot does.
         for (auto& [enemy, amount] : caught)
-            if (Enemy* e = enemy.get()) e->damage(amount);
+            if (Enemy* e = enemy.get()) {
+                if (player) player->strike(*e, amount);
+                else e->damage(amount);
+            }
         if (to_player > 0 && player) player->damage(to_player);
     }
     world().destroy(game_object());

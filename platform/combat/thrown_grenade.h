@@ -21,7 +21,6 @@ public:
     static constexpr double kGravity = 9.81;
     static constexpr double kBounce = 0.35;      // of the speed into a surface kept
     static constexpr double kGroundFriction = 0.2;  // of the speed along the ground kept at each landing
-    static constexpr double kHeard = 45;         // guards within this hear it
 
     engine::Vec3 velocity;
 

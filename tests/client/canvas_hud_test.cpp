@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "platform/client/canvas_hud.h"
+#include "platform/services/player_settings.h"
 #include "tests/gameplay/gameplay_fixture.h"
 
 namespace {
@@ -97,6 +98,32 @@ TEST(CanvasHud, TheRadarTurnsWithThePlayerAndPlacesWhatIsAroundThem) {
     expect_near(centre_of(north->rect), {kRadarX, kRadarY - kRim}, "north facing north");
     const client::CanvasFrame east = describe(hud_facing(std::numbers::pi / 2));
     expect_near(centre_of(text_item(east, "N")->rect), {kRadarX - kRim, kRadarY}, "north facing east");
+}
+
+// The radar's view wedge and the objective's marker follow the 3D view's
+// field of view, the player's setting.
+TEST(CanvasHud, TheViewWedgeAndTheObjectiveMarkerFollowTheFieldOfView) {
+    for (const double fov : {50.0, 70.0, 110.0}) {
+        client::HudState hud = hud_facing();
+        hud.field_of_view = fov;
+        hud.around.contacts = {{Contact::Kind::Objective, nullptr, {-25, 0, 15}}};  // 59 degrees to the left
+        const client::CanvasFrame f = describe(hud);
+        const double half_view = std::atan(std::tan(fov * std::numbers::pi / 360) * 1280 / 720);
+        int wedge_dots = 0;
+        for (const DrawItem& i : f.items) {
+            const Point p = centre_of(i.rect);
+            if (i.kind != DrawItem::Kind::Quad || i.shape != Shape::Ellipse || i.rect.w != 3 || !inside_radar(p))
+                continue;
+            ++wedge_dots;
+            EXPECT_NEAR(std::abs(std::atan2(p.x - kRadarX, kRadarY - p.y)), half_view, 0.01) << fov;
+        }
+        EXPECT_EQ(wedge_dots, 12) << fov;
+        std::vector<Point> marks = quads(f, Shape::Star, any);
+        std::erase_if(marks, inside_radar);
+        ASSERT_EQ(marks.size(), 1u) << fov;
+        const bool in_view = half_view > std::atan2(25, 15);
+        EXPECT_EQ(marks[0].x > 48.5, in_view) << fov;
+    }
 }
 
 TEST(CanvasHud, TheObjectiveIsMarkedOverItInViewAndAtTheScreensEdgeOffScreen) {
@@ -223,7 +250,9 @@ TEST_F(CanvasHudInGame, ALevelShowsTheRadarUnderItsUiAndTheMenuDoesNot) {
     EXPECT_FALSE(radar_drawn());
     play_level(1);
     EXPECT_TRUE(radar_drawn());
+    world().service<services::PlayerSettingsService>()->settings.field_of_view = 95;
     const client::HudState hud = client::read_hud(world());
+    EXPECT_EQ(hud.field_of_view, 95);
     ASSERT_TRUE(hud.has_ammo_display);
     EXPECT_EQ(hud.ammo_display, (Rect{1020, 640, 220, 50}));
     // The enemies stand guard far off: the radar holds the pick-ups alone.

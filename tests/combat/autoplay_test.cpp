@@ -101,13 +101,18 @@ TEST(AutoPlay, TheBotWinsWithEveryGun) {
 }
 
 // The same fight at any frame rate: the bot's turns and the guns' rates are
-// rates in game time.
+// rates in game time, so the win takes about as long at each (a rate per
+// frame would take twice as long or half at 30 or 144 as at 60).
 TEST(AutoPlay, TheBotWinsAtEveryFrameRate) {
-    for (const int fps : {20, 60, 144}) {
+    std::vector<std::pair<int, double>> took;
+    for (const int fps : {20, 30, 60, 144}) {
         SCOPED_TRACE(std::to_string(fps) + " fps");
         BotRun run(1, 3, 0, 1.0 / fps);
         EXPECT_TRUE(run.won_within(300)) << run.describe();
+        took.emplace_back(fps, run.world().game_time());
     }
+    const double at_60 = took[2].second;
+    for (const auto& [fps, seconds] : took) EXPECT_NEAR(seconds / at_60, 1, 0.25) << fps << " fps: " << seconds << " s";
 }
 
 // With the briefing up the level is not in play: the bot's hands wait.

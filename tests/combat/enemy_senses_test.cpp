@@ -11,6 +11,7 @@
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/enemy_senses.h"
 #include "platform/combat/geometry.h"
+#include "platform/combat/thrown_grenade.h"
 #include "platform/engine/world.h"
 
 namespace {
@@ -46,6 +47,8 @@ public:
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) world_.step(kFrame);
     }
+    // A grenade lying still at `at`: it goes off at the end of its fuse.
+    void drop_grenade(engine::Vec3 at) { world_.instantiate(combat::build_thrown_grenade, at, {}); }
     combat::Enemy& guard() { return *world_.find("Guard")->get_component<combat::Enemy>(); }
     combat::FirstPersonPlayer& player() { return *world_.find("Player")->get_component<combat::FirstPersonPlayer>(); }
 
@@ -80,6 +83,33 @@ TEST(EnemySenses, AGuardSeesAheadNoticesWhoIsBesideItAndHearsRunningSteps) {
         Watch watch(c.heading, c.player);
         watch.player().set_look(c.player_yaw_degrees * kDegrees, 0);
         EXPECT_EQ(watch.notices_within(1.0, c.held), c.noticed);
+    }
+}
+
+// A shot or a blast behind a guard, out of its sight, is heard as far as
+// each carries.
+TEST(EnemySenses, AGuardHearsAShotOrABlastWithinItsReach) {
+    namespace s = combat::senses;
+    struct Case {
+        const char* what;
+        double shot_from;   // the player's distance behind the guard, firing into the sky
+        double blast_at;    // where a grenade goes off behind it; 0 for none
+        bool noticed;
+    };
+    const Case cases[] = {
+        {"a shot within its reach", s::kPlayerShotHeard - 3, 0, true},
+        {"a shot beyond it", s::kPlayerShotHeard + 3, 0, false},
+        {"a blast within its reach", s::kPlayerShotHeard + 3, s::kBlastHeard - 3, true},
+        {"a blast beyond it", s::kPlayerShotHeard + 3, s::kBlastHeard + 3, false},
+    };
+    const double fuse = combat::ThrownGrenade::kFuseSeconds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Watch watch(0, {0, 0, -c.shot_from});
+        watch.player().set_look(std::numbers::pi, 1.2);  // away from the guard, up
+        if (c.blast_at > 0) watch.drop_grenade({0, 0, -c.blast_at});
+        else watch.player().pull_trigger(1);
+        EXPECT_EQ(watch.notices_within(fuse + 1), c.noticed);
     }
 }
 

@@ -173,6 +173,27 @@ TEST_F(FightArena, AGrenadeHurtsWithinItsBlastAndNotBehindAWall) {
     EXPECT_EQ(combat::ThrownGrenade::blast_damage(combat::ThrownGrenade::kBlastRadius), 0);
 }
 
+// The blast marks what it does as a shot does: a hit on one left standing,
+// a kill on one it fells.
+TEST_F(FightArena, AGrenadeBlastShowsTheHitAndKillMarkers) {
+    const auto me = [&] { return combat::view_of(world).player; };
+    const int fuse = static_cast<int>(combat::ThrownGrenade::kFuseSeconds * 60);
+    world.find("Open")->position = {-12, 0, 5};
+    drop_grenade(world, {-12, 0, 9});  // 4 m: hurt, standing
+    frames(fuse + 1);
+    ASSERT_FALSE(enemy("Open").dead());
+    EXPECT_EQ(me().marked_hits, 1u);
+    EXPECT_LT(me().since_hit, 0.05);
+    EXPECT_GT(me().since_kill, 1e6);
+
+    drop_grenade(world, world.find("Open")->position);  // at its feet: a kill
+    frames(fuse + 1);
+    ASSERT_TRUE(enemy("Open").dead());
+    EXPECT_EQ(me().marked_hits, 2u);
+    EXPECT_LT(me().since_kill, 0.05);
+    EXPECT_EQ(calls, (std::vector<std::string>{"grenade_thrown", "grenade_thrown", "enemy_killed"}));
+}
+
 // A crate that hides an enemy's body but not its head shields it no more
 // than the head: the blast sees it.
 TEST_F(FightArena, AGrenadeHurtsWhatItSeesOfABodyOverCover) {
