@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
-import {launch, open_game, phone_page, run} from './chromium.mjs';
+import {PHONE, launch, open_game, phone_page, run} from './chromium.mjs';
 import {SiteServer} from './site_server.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -67,16 +67,18 @@ async function ad_close_point(page) {
   });
 }
 
-// Does what may bring up an ad (Missions, a level chosen), then closes the
-// ad as a player does: a full-screen ad (the network's video or an
+// Does what may bring up an ad (Missions, a level chosen), waits until the
+// game has done it (`done`, a driver line that then holds: a tap reaches
+// the game a frame or two on), then closes the ad as a player does: a full-screen ad (the network's video or an
 // interstitial) by a tap on its X, the menu's own cross-promotion by its
 // exit button. A full-screen ad covers the menu and takes every tap meant
 // for what lies under it until it is closed. The X is tapped at once: the
 // site's ads end by themselves a few seconds on, and the X's place is the
 // level's pause button's then.
-async function past_ads(page, act) {
+async function past_ads(page, act, done) {
   await run(page, 'mark');
   await act();
+  await until_ok(page, done);
   for (const kind of ['video', 'interstitial']) {
     if ((await run(page, `expect ad ${kind} 1`)).startsWith('ok')) {
       const x = await ad_close_point(page);
@@ -102,9 +104,9 @@ async function close_briefing(page) {
 async function tap_into_level_one(page) {
   await tap(page, '@Multi_Btn');
   await tap(page, '@selectBtn');
-  await past_ads(page, () => tap(page, '@M_Btn'));
+  await past_ads(page, () => tap(page, '@M_Btn'), 'expect shown Main_Menu.ModePanal');
   await tap(page, '@Mode1');
-  await past_ads(page, () => tap(page, '@Level1'));
+  await past_ads(page, () => tap(page, '@Level1'), 'expect log "value of i :1"');
   await close_briefing(page);
 }
 
@@ -112,7 +114,7 @@ async function tap_into_level_one(page) {
 // else straight from the menu.
 async function ensure_level_one(page) {
   if ((await run(page, 'expect scene GamePlay')) === 'ok') return;
-  await past_ads(page, () => run(page, 'call Main_Menu.playLevel 1'));
+  await past_ads(page, () => run(page, 'call Main_Menu.playLevel 1'), 'expect log "value of i :1"');
   await close_briefing(page);
 }
 
@@ -123,11 +125,17 @@ async function touches(page, type, points) {
   await page.touch_session.send('Input.dispatchTouchEvent', {type, touchPoints: points});
 }
 
+// The same phone at one pixel a point: software GL draws the 3 million
+// pixels of the phone's own density in a sixth of a second a frame here,
+// and the checks below play in real time, where a page that answers a
+// touch only frames later holds a finger for that long.
+const LIGHT_PHONE = {...PHONE, deviceScaleFactor: 1};
+
 describe('the game on a phone', () => {
   let browser, page;
   before(async () => {
     browser = await launch();
-    page = await phone_page(browser);
+    page = await phone_page(browser, LIGHT_PHONE);
     await open_game(page, server.url('index.html?automation=1'));
   });
   after(() => browser.close());
