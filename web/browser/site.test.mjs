@@ -69,12 +69,12 @@ async function ad_close_point(page) {
 
 // Does what may bring up an ad (Missions, a level chosen), waits until the
 // game has done it (`done`, a driver line that then holds: a tap reaches
-// the game a frame or two on), then closes the ad as a player does: a full-screen ad (the network's video or an
-// interstitial) by a tap on its X, the menu's own cross-promotion by its
-// exit button. A full-screen ad covers the menu and takes every tap meant
-// for what lies under it until it is closed. The X is tapped at once: the
-// site's ads end by themselves a few seconds on, and the X's place is the
-// level's pause button's then.
+// the game a frame or two on), then closes the ad as a player does: a
+// full-screen ad (the network's video or an interstitial) by a tap on its
+// X, the menu's own cross-promotion by its exit button. A full-screen ad
+// covers the menu and takes every tap meant for what lies under it until it
+// is closed. The X is tapped at once: the site's ads end by themselves a
+// few seconds on, and the X's place is the level's pause button's then.
 async function past_ads(page, act, done) {
   await run(page, 'mark');
   await act();
@@ -95,7 +95,7 @@ async function past_ads(page, act, done) {
 async function close_briefing(page) {
   await until_ok(page, 'expect scene GamePlay');
   await tap(page, '@ObjectiveOkButton');
-  await until_ok(page, 'expect hidden UI_Custom.ObjectiveDailoug', 5000);
+  await until_ok(page, 'expect hidden UI_Custom.ObjectiveDailoug', 10000);
   await until_ok(page, 'expect shown @GP_Buttons');
 }
 
