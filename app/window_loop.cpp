@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <thread>
 
 #include "app/map_modes.h"
@@ -40,25 +41,42 @@ void WindowLoop::background() {
     save(world);
 }
 
-bool WindowLoop::turn(bool stop_signal) {
+bool WindowLoop::handle_events(double until) {
     engine::World& world = session_.world();
-    const client::GameWindow::Events events = window_.poll(world);
-    if (events.quit || stop_signal) return false;
+    const client::GameWindow::Events events = window_.poll(world, until);
+    if (events.quit) return false;
     if (events.reload_map) reload_maps(world, std::cerr);
     if (events.focus_lost) background();
+    return true;
+}
+
+bool WindowLoop::turn(bool stop_signal) {
+    engine::World& world = session_.world();
+    if (stop_signal) return false;
     // The game frames that the real time since the last turn calls for. A
     // slow draw makes the game catch up rather than slow down, up to a
     // quarter second at once (beyond that the game waits, as after a stall).
     const double now = window_.backend().now_seconds();
     owed_ += std::clamp(now - last_, 0.0, 0.25);
     last_ = now;
+    // Those frames stand for the time just gone, the last of them ending
+    // about now: each event is handled before the first frame whose stretch
+    // ends after it happened. A press that came late in a slow frame is not
+    // held through the frames before it, nor a quick tap across two turns
+    // held for a whole turn's frames.
+    double frame_end = now - owed_;
     while (owed_ >= step_) {
         owed_ -= step_;
+        frame_end += step_;
+        if (!handle_events(frame_end)) return false;
         window_.before_step(world, step_);
         world.step(step_);
         window_.after_step(world);
         if (world.quit_requested()) return false;
     }
+    // The rest came in the time since: for the next frames. (A stamp a
+    // shade past now is the clocks' jitter, not an event to come.)
+    if (!handle_events(std::numeric_limits<double>::infinity())) return false;
     // The game's own saves, as the writer answers them: a refused one is shown.
     world.store().poll();
     if (world.store().flush_count() != flushes_seen_ || window_.save_error() != world.store().flush_error()) {

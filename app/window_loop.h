@@ -33,6 +33,8 @@ private:
     std::uint64_t flushes_seen_;
     double last_;       // the back end's clock at the last turn
     double last_draw_;  // the back end's clock at the last picture
+    // The window's events that happened by `until`; false once the game should end.
+    bool handle_events(double until);
     // The player's frame-rate cap: waits out the rest of the frame's share.
     void cap_frame_rate(const engine::World& world);
 };

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: under ASan+UBSan, the threaded tests
 # (suites named *Threads) under TSan, each fuzz target for a short while
-# (Clang, ASan+UBSan), the web build under node (scripts/web.sh test), then
-# the plain build, the .deb made of it (unpacked and run), and the plain
-# build's tests. The last line is CTest's own summary of the plain run.
+# (Clang, ASan+UBSan), the web build under node (scripts/web.sh test) and
+# its site in headless Chromium (scripts/browser-test.sh), then the plain
+# build, the .deb made of it (unpacked and run), and the plain build's tests.
+# The last line is CTest's own summary of the plain run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -53,9 +54,10 @@ scripts/fuzz.sh 25 >&2
 echo "== web: the wasm build, its unit tests and every scenario under node ==" >&2
 scripts/web.sh test >&2
 
-# The site in Chromium (scripts/browser-test.sh) is run by hand for now:
-# its live-page checks do not yet pass (the page's game does not answer
-# within their minute), while its ?run= and saves checks do.
+echo "== web: the site in headless Chromium, on a phone's screen with touch ==" >&2
+# The site the stage above built; Chromium and the lockfile's npm packages
+# are installed where missing.
+scripts/browser-test.sh >&2
 
 echo "== plain build: every test ==" >&2
 # The plain build is the Release build: the optimiser's false warnings

@@ -1,5 +1,6 @@
 #include "platform/client/game_window.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,7 @@ struct GameWindow::Impl {
     std::uint64_t steps = 0;      // game steps taken, for drawing between them
     double frame_interval = 0;    // seconds between draws when vsync is not granted
     std::string save_error;
-    std::vector<InputEvent> events;
+    std::vector<InputEvent> events;  // from the back end, not yet handled
     std::vector<PadState> pads;
     std::optional<unsigned> settings_applied;  // the settings' version the window shows
 
@@ -92,13 +93,17 @@ bool GameWindow::open(const WindowOptions& options, std::string* error) {
     return true;
 }
 
-GameWindow::Events GameWindow::poll(engine::World& world) {
+GameWindow::Events GameWindow::poll(engine::World& world, double until) {
     Impl& i = *impl_;
     Events events;
     const bool is_playing = playing(world);
-    i.events.clear();
     i.backend->poll(i.events);
-    for (const InputEvent& e : i.events) {
+    // In the order they came: none is handled before one that came earlier.
+    const auto later = std::find_if(i.events.begin(), i.events.end(),
+                                    [until](const InputEvent& e) { return e.time >= 0 && e.time > until; });
+    const std::vector<InputEvent> due(i.events.begin(), later);
+    i.events.erase(i.events.begin(), later);
+    for (const InputEvent& e : due) {
         if (e.type == InputEvent::Type::Quit) events.quit = true;
         if (e.type == InputEvent::Type::FocusLost) {
             events.focus_lost = true;
@@ -125,8 +130,8 @@ GameWindow::Events GameWindow::poll(engine::World& world) {
 }
 
 void GameWindow::pump() {
-    impl_->events.clear();
     impl_->backend->poll(impl_->events);
+    impl_->events.clear();
 }
 
 void GameWindow::before_step(engine::World& world, double step_seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -33,8 +34,10 @@ public:
         bool focus_lost = false;    // as a phone app going to the background
         bool reload_map = false;    // F5: read the maps again
     };
-    // Handles what came since the last call and feeds the game's input.
-    Events poll(engine::World& world);
+    // Handles what came since the last call and feeds the game's input:
+    // the events that happened by `until` (the back end's clock) and those
+    // it cannot time; later ones wait for a later call.
+    Events poll(engine::World& world, double until = std::numeric_limits<double>::infinity());
     // Drains the events and acts on none: a window that only shows (a
     // scenario played in it must end as it does without one).
     void pump();

@@ -59,6 +59,9 @@ struct InputEvent {
     std::int64_t finger = 0;
     double x = 0, y = 0;
     double dx = 0, dy = 0;
+    // When it happened, in seconds on the back end's clock (now_seconds());
+    // negative where the back end cannot tell.
+    double time = -1;
 
     static InputEvent of(Type type) {
         InputEvent e;

@@ -1,12 +1,16 @@
 // The window's loop: focus loss pauses a level through its pause button and
-// saves, as a phone app sent to the background; a stop ends the loop.
+// saves, as a phone app sent to the background; a stop ends the loop; a
+// press is held from when it happened, not from the start of the frames a
+// slow turn catches up.
 // Needs a display (skips without one, or fails where one is expected).
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/window_modes.h"
 #include "driver/lang/script.h"
@@ -14,6 +18,7 @@
 #include "driver/vocab/extensions.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/client/gl_debug.h"
+#include "platform/combat/combat_kit.h"
 #include "platform/engine/widgets.h"
 #include "tests/client/display_expected.h"
 
@@ -71,6 +76,39 @@ TEST_F(WindowLoopFixture, LosingFocusPausesTheLevelAndSavesAndAStopEndsTheLoop) 
     EXPECT_GT(world.store().flush_count(), flushes);
 
     EXPECT_FALSE(loop.turn(true));  // SIGINT or SIGTERM: the loop ends, and the caller saves
+}
+
+// A quick tap on Fire that lands late in a slow turn (a page busy drawing,
+// a stalled window) and lifts early in the next: the frames caught up
+// before the press see no finger, so the tap pulls the trigger once,
+// rather than holding it through a turn's frames and firing on.
+TEST_F(WindowLoopFixture, AQuickTapLateInASlowTurnFiresOneRound) {
+    for (const char* line : {"frames 1", "call Main_Menu.playLevel 1", "await scene GamePlay", "wait 1.1",
+                             "click @ObjectiveOkButton", "wait 0.5"})
+        run(line);
+    engine::World& world = session->world();
+    engine::GameObject* fire = world.find("FireButton");
+    ASSERT_NE(fire, nullptr);
+    const engine::Rect at = window.to_window(fire->get_component<engine::RectTransform>()->rect);
+    const auto& player = *world.find("Player")->get_component<combat::FirstPersonPlayer>();
+    WindowLoop loop(*session, window);
+    ASSERT_TRUE(loop.turn());  // drawn: the button's place on screen is known
+    const std::uint64_t shots = player.shots_fired();
+
+    const auto pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    SDL_Event e{};
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = static_cast<int>(at.x + at.w / 2);
+    e.button.y = static_cast<int>(at.y + at.h / 2);
+    pause(200);  // the turn's frames owed: more than the rifle's shot interval
+    e.type = SDL_MOUSEBUTTONDOWN;
+    SDL_PushEvent(&e);
+    pause(20);
+    ASSERT_TRUE(loop.turn());
+    e.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&e);
+    for (int k = 0; k < 30; ++k) ASSERT_TRUE(loop.turn());
+    EXPECT_EQ(player.shots_fired() - shots, 1u);
 }
 
 TEST_F(WindowLoopFixture, ARefusedSaveIsShownUntilASaveSucceeds) {

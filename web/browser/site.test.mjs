@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
-import {launch, open_game, phone_page, run} from './chromium.mjs';
+import {PHONE, launch, open_game, phone_page, run} from './chromium.mjs';
 import {SiteServer} from './site_server.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -57,33 +57,65 @@ async function reading(page, line) {
   return Number(m[1]);
 }
 
+// The centre of the close button of a full-screen ad (its X, at the top
+// right of the 1280x720 canvas, which the page letterboxes in its element).
+async function ad_close_point(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('canvas').getBoundingClientRect();
+    const k = Math.min(box.width / 1280, box.height / 720);
+    return {x: box.left + (box.width - 1280 * k) / 2 + 1225 * k, y: box.top + (box.height - 720 * k) / 2 + 55 * k};
+  });
+}
+
+// Does what may bring up an ad (Missions, a level chosen), waits until the
+// game has done it (`done`, a driver line that then holds: a tap reaches
+// the game a frame or two on), then closes the ad as a player does: a
+// full-screen ad (the network's video or an interstitial) by a tap on its
+// X, the menu's own cross-promotion by its exit button. A full-screen ad
+// covers the menu and takes every tap meant for what lies under it until it
+// is closed. The X is tapped at once: the site's ads end by themselves a
+// few seconds on, and the X's place is the level's pause button's then.
+async function past_ads(page, act, done) {
+  await run(page, 'mark');
+  await act();
+  await until_ok(page, done);
+  for (const kind of ['video', 'interstitial']) {
+    if ((await run(page, `expect ad ${kind} 1`)).startsWith('ok')) {
+      const x = await ad_close_point(page);
+      await page.touchscreen.tap(x.x, x.y);
+      await sleep(150);
+      return;
+    }
+  }
+  if ((await run(page, 'expect shown @CrossAd')).startsWith('ok')) await tap(page, '@CrossAd_Exit');
+}
+
+// Level 1 has started: its briefing is closed by its OK button, and the
+// level's buttons come up.
+async function close_briefing(page) {
+  await until_ok(page, 'expect scene GamePlay');
+  await tap(page, '@ObjectiveOkButton');
+  await until_ok(page, 'expect hidden UI_Custom.ObjectiveDailoug', 10000);
+  await until_ok(page, 'expect shown @GP_Buttons');
+}
+
 // From the main menu by taps, as window_test does with clicks, into level 1
 // with its briefing closed.
 async function tap_into_level_one(page) {
   await tap(page, '@Multi_Btn');
   await tap(page, '@selectBtn');
-  await tap(page, '@M_Btn');
-  await sleep(600);
-  if ((await run(page, 'expect shown @CrossAd')).startsWith('ok')) await tap(page, '@CrossAd_Exit');
-  await run(page, 'mark');
+  await past_ads(page, () => tap(page, '@M_Btn'), 'expect shown Main_Menu.ModePanal');
   await tap(page, '@Mode1');
-  // The network's video ad may play first: the player skips it.
-  await sleep(500);
-  if (!(await run(page, 'expect ad video 0')).startsWith('ok')) await run(page, 'sdk video result Skipped');
-  await tap(page, '@Level1');
-  await until_ok(page, 'expect scene GamePlay');
-  await tap(page, '@ObjectiveOkButton');
-  await sleep(2000);  // the level's fade-in
+  await past_ads(page, () => tap(page, '@Level1'), 'expect log "value of i :1"');
+  await close_briefing(page);
 }
 
 // Level 1 with its briefing closed: by the menu's taps when they got there,
 // else straight from the menu.
 async function ensure_level_one(page) {
   if ((await run(page, 'expect scene GamePlay')) === 'ok') return;
-  await run(page, 'call Main_Menu.playLevel 1');
-  await until_ok(page, 'expect scene GamePlay');
-  await tap(page, '@ObjectiveOkButton');
-  await sleep(2000);  // the level's fade-in
+  await past_ads(page, () => run(page, 'call Main_Menu.playLevel 1'), 'expect log "value of i :1"');
+  await close_briefing(page);
 }
 
 // Sends raw touch points, so that several fingers can be down at once (on
@@ -93,18 +125,22 @@ async function touches(page, type, points) {
   await page.touch_session.send('Input.dispatchTouchEvent', {type, touchPoints: points});
 }
 
+// The same phone at one pixel a point: software GL draws the 3 million
+// pixels of the phone's own density in a sixth of a second a frame here,
+// and the checks below play in real time, where a page that answers a
+// touch only frames later holds a finger for that long.
+const LIGHT_PHONE = {...PHONE, deviceScaleFactor: 1};
+
 describe('the game on a phone', () => {
   let browser, page;
   before(async () => {
     browser = await launch();
-    page = await phone_page(browser);
+    page = await phone_page(browser, LIGHT_PHONE);
     await open_game(page, server.url('index.html?automation=1'));
   });
   after(() => browser.close());
 
-  // Known fault, left to the menu's owners: after Missions the menu plays the
-  // video network's ad, and once it is skipped the level list does not come.
-  test('the menu is tapped through to level 1', {todo: 'the level list never shows after the Missions ad'}, async () => {
+  test('the menu is tapped through to level 1', async () => {
     await tap_into_level_one(page);
     assert.equal(await run(page, 'expect scene GamePlay'), 'ok');
     assert.equal(await run(page, 'expect shown @GP_Buttons'), 'ok');
@@ -126,17 +162,19 @@ describe('the game on a phone', () => {
     assert.equal(await reading(page, `expect kit near ${target} 0`), await reading(page, `expect kit near ${target} 0`));
   });
 
-  // Known fault: in Chromium a quick tap on Fire fires two rounds (the same
-  // press through the client's hands fires one on the desktop).
-  test('a tap on Fire fires one round', {todo: 'a tap fires two rounds in the browser'}, async () => {
+  test('a tap on Fire fires one round', async () => {
     await ensure_level_one(page);
     const magazine = async () => reading(page, 'expect kit ammo 999 999');
     const before_tap = await magazine();
     await until_ok(page, 'expect clickable @FireButton');
     const r = await page.evaluate(() => window.commando.rect('@FireButton'));
     const finger = {x: r.x + r.width / 2, y: r.y + r.height / 2, id: 5};
-    await touches(page, 'touchStart', [finger]);  // a quick tap, shorter than the rifle's shot interval
-    await touches(page, 'touchEnd', []);
+    // A quick tap, shorter than the rifle's shot interval: both sent at once.
+    // (Each touch is answered only once the page has handled it, which on a
+    // slow page is a frame or more: a touchEnd sent after the touchStart's
+    // answer would hold the trigger for that long, and a held trigger fires
+    // on.)
+    await Promise.all([touches(page, 'touchStart', [finger]), touches(page, 'touchEnd', [])]);
     await sleep(800);
     assert.equal(await magazine(), before_tap - 1);
   });

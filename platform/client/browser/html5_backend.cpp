@@ -22,6 +22,13 @@ constexpr std::size_t kSoundFrames = 2048;  // about 46 ms a callback at 44.1 kH
 // A backing store beyond this many pixels costs more than it shows.
 constexpr double kMaxBackingPixels = 2560.0 * 1440.0;
 
+// An event's time stamp (milliseconds on the page's clock, the one
+// emscripten_get_now reads) as seconds; unknown (-1) where the browser
+// stamps events on another clock, as old ones did with the epoch.
+double event_seconds(double stamp_ms) {
+    return stamp_ms > 0 && stamp_ms <= emscripten_get_now() + 1000 ? stamp_ms / 1000 : -1;
+}
+
 Key key_of(std::string_view code) {
     struct Name {
         std::string_view code;
@@ -227,8 +234,9 @@ private:
     static EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* self) {
         const Key key = key_of(e->code);
         if (key == Key::None) return EM_FALSE;  // the page keeps the keys we do not use
-        static_cast<Html5Backend*>(self)->queue_.push_back(
-            InputEvent::key_event(key, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0));
+        InputEvent k = InputEvent::key_event(key, type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0);
+        k.time = event_seconds(e->timestamp);
+        static_cast<Html5Backend*>(self)->queue_.push_back(k);
         return EM_TRUE;
     }
 
@@ -242,12 +250,15 @@ private:
             InputEvent m = InputEvent::at(locked ? Type::MouseLook : Type::MouseMove, e->targetX, e->targetY);
             m.dx = e->movementX;
             m.dy = e->movementY;
+            m.time = event_seconds(e->timestamp);
             b.queue_.push_back(m);
             return EM_FALSE;
         }
         if (e->button != 0) return EM_FALSE;
-        b.queue_.push_back(
-            InputEvent::at(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Type::MouseDown : Type::MouseUp, e->targetX, e->targetY));
+        InputEvent press =
+            InputEvent::at(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Type::MouseDown : Type::MouseUp, e->targetX, e->targetY);
+        press.time = event_seconds(e->timestamp);
+        b.queue_.push_back(press);
         return EM_FALSE;  // the page's first-tap hook sees the click too
     }
 
@@ -259,7 +270,10 @@ private:
                                                             : Type::TouchUp;
         for (int k = 0; k < e->numTouches; ++k) {
             const EmscriptenTouchPoint& p = e->touches[k];
-            if (p.isChanged) b.queue_.push_back(InputEvent::at(t, p.targetX, p.targetY, p.identifier));
+            if (!p.isChanged) continue;
+            InputEvent finger = InputEvent::at(t, p.targetX, p.targetY, p.identifier);
+            finger.time = event_seconds(e->timestamp);
+            b.queue_.push_back(finger);
         }
         // No mouse copies of touches, no scrolling or zooming of the page;
         // the end still reaches the page's first-tap hook on the window.

@@ -3,6 +3,7 @@
 // controllers, its audio device, and its performance counter.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/client/desktop/sdl_events.h"
@@ -72,6 +73,10 @@ public:
 
     void poll(std::vector<InputEvent>& events) override {
         const PixelSize size = window_size();
+        // SDL stamps events in its milliseconds since start: how long ago,
+        // on our clock.
+        const double now = now_seconds();
+        const Uint32 ticks = SDL_GetTicks();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_CONTROLLERDEVICEADDED) {
@@ -83,7 +88,12 @@ public:
                     return true;
                 });
             }
-            if (const auto event = from_sdl(e, size.w, size.h)) events.push_back(*event);
+            if (auto event = from_sdl(e, size.w, size.h)) {
+                // One pumped after the ticks were read is from just now.
+                const double ago = (static_cast<double>(ticks) - static_cast<double>(e.common.timestamp)) / 1000;
+                event->time = now - std::max(0.0, ago);
+                events.push_back(std::move(*event));
+            }
         }
     }
 
