@@ -39,10 +39,15 @@ set_source_files_properties(
   PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
 # The game reports bad input by exceptions (a broken map, a store in use).
-add_compile_options(-fexceptions)
+# WebAssembly's own: with emscripten's JavaScript ones every call that may
+# unwind through a destructor or a catch leaves the wasm for a JavaScript
+# trampoline and back, which cost the site a fifth of its start-up (a
+# std::function called per sample of the sound bank, the JSON parser of
+# the level maps). Chromium 95, Firefox 100, Safari 15.2 and node 17 on.
+add_compile_options(-fwasm-exceptions)
 # The coroutines of this clang are the TS's, which it warns will go.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 
 set(host_include ${CMAKE_BINARY_DIR}/host-include)
 file(MAKE_DIRECTORY ${host_include})

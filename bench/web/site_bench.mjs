@@ -49,7 +49,7 @@ async function first_frame(browser, url) {
     wrap('instantiate');
     new MutationObserver(() => {
       if (document.documentElement.dataset.commando === 'playing') at.playing = at.playing || performance.now();
-    }).observe(document.documentElement, {attributes: true, attributeFilter: ['data-commando']});
+    }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-commando']});  // no <html> yet
   });
   await page.goto(url, {waitUntil: 'load'});
   const ms = await page.evaluate(() => new Promise((done) => {
@@ -103,7 +103,7 @@ async function level_fourteen(browser, url, ratio) {
   const spent = {wasm: 0, idle: 0, other: 0};
   const kind = new Map(profile.nodes.map((n) => {
     const f = n.callFrame;
-    return [n.id, f.functionName === '(idle)' ? 'idle' : f.url.startsWith('wasm://') ? 'wasm' : 'other'];
+    return [n.id, f.functionName === '(idle)' ? 'idle' : /\.wasm$|^wasm:/.test(f.url) ? 'wasm' : 'other'];
   }));
   profile.samples.forEach((id, i) => { spent[kind.get(id)] += profile.timeDeltas[i] / 1000; });
   times.sort((a, b) => a - b);
