@@ -72,6 +72,19 @@ async function first_frame(browser, url) {
 async function level_fourteen(browser, url, ratio) {
   const page = await phone_page(browser, {width: 844, height: 390, deviceScaleFactor: ratio, isMobile: true,
                                           hasTouch: true, isLandscape: true});
+  // Every WebGL call counted by name: what the renderer asks of the browser a frame.
+  await page.evaluateOnNewDocument(() => {
+    const calls = (window.commandoGlCalls = {});
+    const proto = WebGL2RenderingContext.prototype;
+    for (const name of Object.getOwnPropertyNames(proto)) {
+      const plain = Object.getOwnPropertyDescriptor(proto, name);
+      if (typeof plain.value !== 'function') continue;
+      proto[name] = function(...args) {
+        calls[name] = (calls[name] || 0) + 1;
+        return plain.value.apply(this, args);
+      };
+    }
+  });
   await open_game(page, url);
   for (const line of ['call Main_Menu.playLevel 14']) console.assert((await run(page, line)) === 'ok', line);
   for (let i = 0; i < 100 && (await run(page, 'expect scene GamePlay')) !== 'ok'; ++i) await sleep(100);
@@ -88,6 +101,7 @@ async function level_fourteen(browser, url, ratio) {
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.setSamplingInterval', {interval: 1000});
   await cdp.send('Profiler.start');
+  await page.evaluate(() => { for (const k of Object.keys(window.commandoGlCalls)) delete window.commandoGlCalls[k]; });
   const times = await page.evaluate((s) => new Promise((done) => {
     const stamps = [];
     const frame = (t) => {
@@ -98,6 +112,7 @@ async function level_fourteen(browser, url, ratio) {
     requestAnimationFrame(frame);
   }), seconds);
   const {profile} = await cdp.send('Profiler.stop');
+  const gl_calls = await page.evaluate(() => window.commandoGlCalls);
   const heap = await page.evaluate(() => Module.HEAP8.length);
   await page.close();
   const spent = {wasm: 0, idle: 0, other: 0};
@@ -115,6 +130,9 @@ async function level_fourteen(browser, url, ratio) {
   const per_frame = (v) => (v / times.length).toFixed(1);
   console.log(`  main thread a frame: wasm ${per_frame(spent.wasm)} ms, JavaScript and WebGL calls ` +
               `${per_frame(spent.other)} ms, waiting ${per_frame(spent.idle)} ms`);
+  const all = Object.values(gl_calls).reduce((a, b) => a + b, 0);
+  const most = Object.entries(gl_calls).sort((a, b) => b[1] - a[1]).slice(0, 8);
+  console.log(`  WebGL calls a frame: ${per_frame(all)} (${most.map(([k, v]) => `${k} ${per_frame(v)}`).join(', ')})`);
   console.log(`  wasm heap ${mb(heap)}`);
 }
 
