@@ -70,7 +70,24 @@ build() {
     rm -rf "$out/CMakeCache.txt" "$out/CMakeFiles"
   fi
   emcmake cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCOMMANDO_SQLITE_DIR="$PWD/$out/deps/sqlite3" >&2
-  cmake --build "$out" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" >&2
+  compile
+}
+
+# The build, with each library's files compiled a few to a unit (web/web.cmake).
+# When units of a target fail (two of its files define the same internal
+# name, or a file does not compile), that target is built again file by
+# file, which either succeeds or names the file that fails.
+compile() {
+  local log=$out/build.log failed
+  while true; do
+    cmake --build "$out" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" -- -k 0 2>&1 | tee "$log" >&2 && return 0
+    failed=$(sed -n 's|^FAILED: CMakeFiles/\([^/]*\)\.dir/Unity/.*|\1|p' "$log" | sort -u | paste -sd';')
+    [[ -n $failed ]] || return 1
+    local now
+    now=$(sed -n 's/^COMMANDO_WEB_FILE_BY_FILE:STRING=//p' "$out/CMakeCache.txt")
+    echo "web: the units of ${failed//;/, } did not compile; building those file by file" >&2
+    cmake -B "$out" -DCOMMANDO_WEB_FILE_BY_FILE="${now:+$now;}$failed" >&2
+  done
 }
 
 serve() {

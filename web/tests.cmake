@@ -29,4 +29,10 @@ target_compile_definitions(commando_web_tests PRIVATE COMMANDO_BINARY="${CMAKE_B
 target_precompile_headers(commando_web_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
                           <functional> "${CMAKE_SOURCE_DIR}/platform/engine/world.h")
 target_link_options(commando_web_tests PRIVATE ${COMMANDO_NODE_OPTIONS})
+# The tests' own code and GoogleTest's at -O0: they run for seconds, and
+# compile faster unoptimised (the game's libraries they test stay at -O2).
+target_compile_options(commando_web_tests PRIVATE -O0)
+foreach(library gtest gtest_main gmock)
+  target_compile_options(${library} PRIVATE -O0)
+endforeach()
 set_target_properties(commando_web_tests PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)

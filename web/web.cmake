@@ -18,12 +18,36 @@ enable_language(C)
 # -O2: measured against -O3 and -Os (the README's figures).
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+# Each library's files compile together, a few to a unit: em++ spends most
+# of a file's time instantiating the same templates (std::function, the
+# engine's reflection) that its neighbours instantiate again, and a unit
+# pays for them once. The files below define internal names that another
+# file of their library also defines, so they compile alone. A target whose
+# units fail on such a clash is built file by file instead: scripts/web.sh
+# adds it to COMMANDO_WEB_FILE_BY_FILE and builds again, saying which.
+option(COMMANDO_WEB_UNITY "Compile each web library's files together, a few to a unit" ON)
+set(COMMANDO_WEB_FILE_BY_FILE "" CACHE STRING "Web targets compiled file by file (their names clash in a unit)")
+set(CMAKE_UNITY_BUILD ${COMMANDO_WEB_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set_source_files_properties(
+  platform/combat/enemy_mind.cpp platform/combat/level_map_loader.cpp platform/combat/level_map_rules.cpp
+  platform/client/world_frame.cpp
+  tests/platform/objects_test.cpp tests/platform/platform_test.cpp tests/platform/scene_test.cpp
+  tests/platform/sequence_test.cpp tests/platform/world_state_test.cpp tests/platform/lifecycle_test.cpp
+  tests/platform/world_smoke_test.cpp tests/purchases/purchase_fault_walk_test.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/include)
 # The game reports bad input by exceptions (a broken map, a store in use).
-add_compile_options(-fexceptions)
+# WebAssembly's own: with emscripten's JavaScript ones every call that may
+# unwind through a destructor or a catch leaves the wasm for a JavaScript
+# trampoline and back, which cost the site a fifth of its start-up (a
+# std::function called per sample of the sound bank, the JSON parser of
+# the level maps). Chromium 95, Firefox 100, Safari 15.2 and node 17 on.
+add_compile_options(-fwasm-exceptions)
 # The coroutines of this clang are the TS's, which it warns will go.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
-add_link_options(-fexceptions)
+add_link_options(-fwasm-exceptions)
 
 set(host_include ${CMAKE_BINARY_DIR}/host-include)
 file(MAKE_DIRECTORY ${host_include})
@@ -52,8 +76,9 @@ target_compile_definitions(commando_sqlite PRIVATE SQLITE_THREADSAFE=0 SQLITE_OM
                                                    SQLITE_DEFAULT_MEMSTATUS=0 SQLITE_OMIT_DEPRECATED
                                                    SQLITE_DEFAULT_WAL_AUTOCHECKPOINT=16
                                                    SQLITE_DEFAULT_JOURNAL_SIZE_LIMIT=65536)
-# SQLite's own code, not ours: its warnings are not our errors.
-target_compile_options(commando_sqlite PRIVATE -w -Wno-error)
+# SQLite's own code, not ours: its warnings are not our errors. -O1: it
+# compiles in four fifths of the time, and the saves it serves are small.
+target_compile_options(commando_sqlite PRIVATE -w -Wno-error -O1)
 add_library(SQLite::SQLite3 ALIAS commando_sqlite)
 
 # The window and the sound are the back end's: commando_app links this, and
@@ -67,7 +92,9 @@ function(commando_web_targets)
   # desktop, and the store is real files there.
   add_library(commando_headless STATIC ${CMAKE_SOURCE_DIR}/web/headless_window_modes.cpp)
   target_link_libraries(commando_headless PUBLIC commando_app)
-  set(node_options -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  # Linked at -O1: the code is already optimised as it compiled, and the
+  # test programs gain too little from binaryen's -O2 passes to pay for them.
+  set(node_options -O1 -sNODERAWFS=1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
                    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/node_pre.js")
   add_executable(commando_node ${CMAKE_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(commando_node PRIVATE commando_headless)
@@ -102,4 +129,7 @@ function(commando_web_targets)
 
   include(${CMAKE_SOURCE_DIR}/web/tests.cmake)
   include(${CMAKE_SOURCE_DIR}/web/site.cmake)
+  foreach(target IN LISTS COMMANDO_WEB_FILE_BY_FILE)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  endforeach()
 endfunction()
