@@ -262,7 +262,7 @@ void World::run_physics() {
         const std::size_t n = behaviours_.size();
         for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
             Behaviour* b = behaviours_[i];
-            if (b && b->started_ && b->is_active_and_enabled()) b->fixed_update();
+            if (b && b->has_fixed_update_ && b->started_ && b->is_active_and_enabled()) b->fixed_update();
         }
         std::vector<TriggerEntry> entries;
         entries.swap(trigger_queue_);
@@ -310,7 +310,7 @@ void World::run_updates() {
     const std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->is_active_and_enabled()) b->update();
+        if (b && b->has_update_ && b->started_ && b->is_active_and_enabled()) b->update();
     }
 }
 
