@@ -50,7 +50,10 @@ void CombatKit::remove(FirstPersonPlayer& p) {
     if (player_.get() == &p) player_.reset();
 }
 
-void CombatKit::remove(Enemy& e) { erase_one(enemies_, &e); }
+void CombatKit::remove(Enemy& e) {
+    erase_one(enemies_, &e);
+    enemy_buckets_.invalidate();
+}
 
 void CombatKit::remove(ThrownGrenade& g) { erase_one(grenades_, &g); }
 

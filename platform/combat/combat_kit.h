@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/combat/battlefield.h"
+#include "platform/combat/enemy_buckets.h"
 #include "platform/combat/level_geometry.h"
 #include "platform/combat/weapon.h"
 #include "platform/engine/behaviour.h"
@@ -391,6 +392,12 @@ public:
     // Living and dead enemies active in the hierarchy, in the order they
     // became active.
     const std::vector<Enemy*>& active_enemies() const { return enemies_; }
+    // The active enemies that may stand within `reach` of `at` along both
+    // ground axes, given that none has moved more than `slack` metres so
+    // far this frame; callers test the present places themselves.
+    const std::vector<Enemy*>& enemies_near(engine::World& world, const engine::Vec3& at, double reach, double slack) {
+        return enemy_buckets_.near(enemies_, world.frame_count(), at, reach + slack);
+    }
     int living_enemies() const;
     void make_noise(const engine::Vec3& at, double reach);
     const std::vector<Noise>& noises() const { return noises_; }
@@ -405,7 +412,10 @@ public:
     // Registration by the kit's own behaviours as they come and go.
     void add(FirstPersonPlayer& p) { player_ = engine::Ref<FirstPersonPlayer>(&p); }
     void remove(FirstPersonPlayer& p);
-    void add(Enemy& e) { enemies_.push_back(&e); }
+    void add(Enemy& e) {
+        enemies_.push_back(&e);
+        enemy_buckets_.invalidate();
+    }
     void remove(Enemy& e);
     void add(ThrownGrenade& g) { grenades_.push_back(&g); }
     void remove(ThrownGrenade& g);
@@ -417,6 +427,7 @@ public:
 private:
     engine::Ref<FirstPersonPlayer> player_;
     std::vector<Enemy*> enemies_;
+    EnemyBuckets enemy_buckets_;
     std::vector<ThrownGrenade*> grenades_;
     std::vector<Noise> noises_;
     std::uint64_t noise_serial_ = 0;
