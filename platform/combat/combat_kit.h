@@ -17,6 +17,10 @@
 #include "platform/engine/math.h"
 #include "platform/engine/world.h"
 
+namespace engine {
+class TriggerVolume;
+}
+
 // The first-person combat kit: the player's body and weapons, grenades,
 // enemies and their AI, damage, pick-ups, its own displays, the fade
 // template and the built-in player. It knows nothing of the game: it
@@ -440,7 +444,11 @@ private:
     std::uint64_t field_scene_ = ~std::uint64_t{0};
     std::uint64_t field_checked_frame_ = ~std::uint64_t{0};
 
-    std::vector<engine::Ref<engine::GameObject>> volumes_;
+    struct Volume {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::TriggerVolume> trigger;
+    };
+    std::vector<Volume> volumes_;
     std::uint64_t volumes_scene_ = ~std::uint64_t{0};
     std::vector<engine::Ref<engine::GameObject>> inside_;
 };
