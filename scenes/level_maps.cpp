@@ -1,9 +1,14 @@
 #include "scenes/level_maps.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace commando {
 
@@ -26,14 +31,58 @@ std::filesystem::path file_of(const MapShelf& s, const std::filesystem::path& di
     return given != s.files.end() ? given->second : dir / map_file_of(level);
 }
 
+// One map to read: its file and what its level expects of it.
+struct MapJob {
+    std::filesystem::path file;
+    combat::MapExpectations expect;
+};
+
+using LoadedMap = std::shared_ptr<const combat::LevelMap>;
+
+// Reads the maps side by side on a few threads where there are threads
+// (the web build has none): the launch waits for the slowest share, not the
+// sum. Each map's result or error keeps its place, so the error reported is
+// the first in level order, as reading them one after another would find.
+std::vector<LoadedMap> load_in_order(const std::vector<MapJob>& jobs, const std::filesystem::path& dir) {
+    std::vector<LoadedMap> maps(jobs.size());
+    std::vector<std::exception_ptr> errors(jobs.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
+            try {
+                maps[i] = std::make_shared<const combat::LevelMap>(
+                    combat::load_level_map(jobs[i].file, jobs[i].expect, dir));
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    work();
+#else
+    constexpr unsigned kMostThreads = 4;
+    const unsigned helpers = std::min({kMostThreads, std::max(1U, std::thread::hardware_concurrency()),
+                                       static_cast<unsigned>(jobs.size())}) - 1;
+    std::vector<std::jthread> threads;
+    for (unsigned t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    threads.clear();  // joins
+#endif
+    for (const std::exception_ptr& e : errors)
+        if (e) std::rethrow_exception(e);
+    return maps;
+}
+
 LevelMaps load_all(const MapShelf& s) {
     const std::filesystem::path dir = combat::levels_directory();
+    std::vector<MapJob> jobs;
+    for (const LevelData& level : mission_levels()) jobs.push_back({file_of(s, dir, level.number), expectations_of(level)});
+    jobs.push_back({dir / kSurvivalMapFile, survival_expectations()});
+    std::vector<LoadedMap> loaded = load_in_order(jobs, dir);
     LevelMaps maps;
-    for (const LevelData& level : mission_levels())
-        maps.missions.push_back(std::make_shared<const combat::LevelMap>(
-            combat::load_level_map(file_of(s, dir, level.number), expectations_of(level), dir)));
-    maps.survival = std::make_shared<const combat::LevelMap>(
-        combat::load_level_map(dir / kSurvivalMapFile, survival_expectations(), dir));
+    maps.survival = std::move(loaded.back());
+    loaded.pop_back();
+    maps.missions = std::move(loaded);
     return maps;
 }
 

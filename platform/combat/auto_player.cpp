@@ -66,7 +66,14 @@ double high_throw_angle(double distance) {
 
 // ---- senses -------------------------------------------------------------------------------
 
-FirstPersonPlayer* AutoPlayer::body() const { return game_object().get_component<FirstPersonPlayer>(); }
+FirstPersonPlayer* AutoPlayer::body() const {
+    // Asked many times a think: looked up once, kept as a handle that
+    // empties if the body goes.
+    if (FirstPersonPlayer* b = body_.get()) return b;
+    FirstPersonPlayer* b = game_object().get_component<FirstPersonPlayer>();
+    if (b) body_ = engine::Ref<FirstPersonPlayer>(b);
+    return b;
+}
 
 CombatKit* AutoPlayer::kit() const { return world().service<CombatKit>(); }
 
@@ -222,8 +229,9 @@ engine::Sequence AutoPlayer::Exploring() {
             const GameHooks& hooks = kit()->hooks;
             if (me->hit_points() < kHealBelow && hooks.health_kits && hooks.health_kits() > 0) press(actions::kHeal);
             const bool kit_left = hooks.health_kits && hooks.health_kits() > 0;
-            const engine::GameObject* pickup = nearest_volume();
-            if (me->hit_points() < kHealBelow && !kit_left && pickup && flat_distance(pickup->position, me->feet()) < kFetchReach) {
+            // Only a hurt body with no kit left looks for a pick-up.
+            const engine::GameObject* pickup = me->hit_points() < kHealBelow && !kit_left ? nearest_volume() : nullptr;
+            if (pickup && flat_distance(pickup->position, me->feet()) < kFetchReach) {
                 walk_to(pickup->position);
             } else if (const Enemy* next = nearest_enemy(false)) {
                 walk_to(next->feet());

@@ -42,6 +42,7 @@ private:
 
     // Senses.
     FirstPersonPlayer* body() const;
+    mutable engine::Ref<FirstPersonPlayer> body_;
     CombatKit* kit() const;
     // The nearest living enemy, or the nearest one in sight and in reach.
     Enemy* nearest_enemy(bool in_sight) const;

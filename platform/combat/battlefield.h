@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "platform/combat/box_index.h"
 #include "platform/combat/level_map.h"
 #include "platform/combat/nav_grid.h"
 #include "platform/engine/math.h"
@@ -45,6 +46,7 @@ private:
     bool open_ground_ = true;
     int level_number_ = -1;
     NavGrid nav_;
+    BoxIndex box_index_;  // over the boxes of map_, which the field holds
 };
 
 }  // namespace combat

@@ -30,42 +30,36 @@ bool circle_overlaps(const Obstacle& box, double x, double z, double radius) {
     return dx * dx + dz * dz < radius * radius;
 }
 
+void push_out_of_box(const Obstacle& box, engine::Vec3& c, double radius) {
+    if (!circle_overlaps(box, c.x, c.z, radius)) return;
+    const double cx = std::clamp(c.x, box.min_x, box.max_x), cz = std::clamp(c.z, box.min_z, box.max_z);
+    const double dx = c.x - cx, dz = c.z - cz;
+    const double d = std::sqrt(dx * dx + dz * dz);
+    if (d > 1e-9) {
+        c.x = cx + dx / d * radius;
+        c.z = cz + dz / d * radius;
+        return;
+    }
+    // The centre is inside the box: out through the nearest side.
+    const double left = c.x - box.min_x, right = box.max_x - c.x;
+    const double near = c.z - box.min_z, far = box.max_z - c.z;
+    const double least = std::min({left, right, near, far});
+    if (least == left) c.x = box.min_x - radius;
+    else if (least == right) c.x = box.max_x + radius;
+    else if (least == near) c.z = box.min_z - radius;
+    else c.z = box.max_z + radius;
+}
+
 void push_out_of_boxes(std::span<const Obstacle> boxes, engine::Vec3& c, double radius) {
     // Two passes settle a body wedged in a corner between two boxes.
     for (int pass = 0; pass < 2; ++pass)
-        for (const Obstacle& box : boxes) {
-            if (!circle_overlaps(box, c.x, c.z, radius)) continue;
-            const double cx = std::clamp(c.x, box.min_x, box.max_x), cz = std::clamp(c.z, box.min_z, box.max_z);
-            const double dx = c.x - cx, dz = c.z - cz;
-            const double d = std::sqrt(dx * dx + dz * dz);
-            if (d > 1e-9) {
-                c.x = cx + dx / d * radius;
-                c.z = cz + dz / d * radius;
-                continue;
-            }
-            // The centre is inside the box: out through the nearest side.
-            const double left = c.x - box.min_x, right = box.max_x - c.x;
-            const double near = c.z - box.min_z, far = box.max_z - c.z;
-            const double least = std::min({left, right, near, far});
-            if (least == left) c.x = box.min_x - radius;
-            else if (least == right) c.x = box.max_x + radius;
-            else if (least == near) c.z = box.min_z - radius;
-            else c.z = box.max_z + radius;
-        }
+        for (const Obstacle& box : boxes) push_out_of_box(box, c, radius);
 }
 
 engine::Vec3 slide_circle(const LevelMap& map, bool open_ground, const engine::Vec3& from, double dx, double dz,
                           double radius) {
-    engine::Vec3 at = from;
-    const auto try_move = [&](double mx, double mz) {
-        if (mx == 0 && mz == 0) return;
-        engine::Vec3 next{at.x + mx, at.y, at.z + mz};
-        push_out_of_boxes(map.obstacles, next, radius);
-        if (open_ground || map.walkable_at(next.x, next.z)) at = next;
-    };
-    try_move(dx, 0);
-    try_move(0, dz);
-    return at;
+    return slide_circle(map, open_ground, from, dx, dz, radius,
+                        [&map](engine::Vec3& c, double r) { push_out_of_boxes(map.obstacles, c, r); });
 }
 
 std::optional<double> segment_enters_box(const Obstacle& box, const engine::Vec3& a, const engine::Vec3& b) {

@@ -13,6 +13,9 @@ namespace combat {
 // Whether a circle at (x, z) overlaps the box's footprint.
 bool circle_overlaps(const Obstacle& box, double x, double z, double radius);
 
+// Pushes a circle out of the box if it overlaps it, by the shortest way.
+void push_out_of_box(const Obstacle& box, engine::Vec3& centre, double radius);
+
 // Pushes a circle out of every box it overlaps, by the shortest way.
 void push_out_of_boxes(std::span<const Obstacle> boxes, engine::Vec3& centre, double radius);
 
@@ -22,6 +25,21 @@ void push_out_of_boxes(std::span<const Obstacle> boxes, engine::Vec3& centre, do
 // `open_ground` true means there is no walkable grid: every place is ground.
 engine::Vec3 slide_circle(const LevelMap& map, bool open_ground, const engine::Vec3& from, double dx, double dz,
                           double radius);
+// The same, pushing out of the boxes through `push` (the boxes' index).
+template <class Push>
+engine::Vec3 slide_circle(const LevelMap& map, bool open_ground, const engine::Vec3& from, double dx, double dz,
+                          double radius, Push push) {
+    engine::Vec3 at = from;
+    const auto try_move = [&](double mx, double mz) {
+        if (mx == 0 && mz == 0) return;
+        engine::Vec3 next{at.x + mx, at.y, at.z + mz};
+        push(next, radius);
+        if (open_ground || map.walkable_at(next.x, next.z)) at = next;
+    };
+    try_move(dx, 0);
+    try_move(0, dz);
+    return at;
+}
 
 // Where along a -> b (0 at a, 1 at b) the segment first enters the box, if
 // it does. Height matters: a segment that passes above a box misses it.

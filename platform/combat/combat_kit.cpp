@@ -50,7 +50,10 @@ void CombatKit::remove(FirstPersonPlayer& p) {
     if (player_.get() == &p) player_.reset();
 }
 
-void CombatKit::remove(Enemy& e) { erase_one(enemies_, &e); }
+void CombatKit::remove(Enemy& e) {
+    erase_one(enemies_, &e);
+    enemy_buckets_.invalidate();
+}
 
 void CombatKit::remove(ThrownGrenade& g) { erase_one(grenades_, &g); }
 
@@ -100,14 +103,16 @@ void CombatKit::touch_volumes(engine::World& world, FirstPersonPlayer& p) {
         volumes_.clear();
         inside_.clear();
         for (engine::TriggerVolume* v : world.find_components<engine::TriggerVolume>())
-            volumes_.emplace_back(&v->game_object());
+            volumes_.push_back({engine::Ref<engine::GameObject>(&v->game_object()), engine::Ref<engine::TriggerVolume>(v)});
     }
     std::erase_if(inside_, [](const engine::Ref<engine::GameObject>& r) { return r.empty(); });
     const engine::Vec3 at = p.feet();
-    for (const auto& ref : volumes_) {
+    for (const auto& [ref, trigger_ref] : volumes_) {
         engine::GameObject* volume = ref.get();
         if (!volume) continue;
-        const auto* trigger = volume->get_component<engine::TriggerVolume>();
+        // The volume's trigger as found at the scene load, while it lasts.
+        const engine::TriggerVolume* trigger = trigger_ref.get();
+        if (!trigger) trigger = volume->get_component<engine::TriggerVolume>();
         const bool active = volume->active_in_hierarchy() && trigger;
         const double reach = (trigger ? trigger->radius : 0) + kBodyRadius;
         const double dx = volume->position.x - at.x, dz = volume->position.z - at.z;

@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "platform/combat/battlefield.h"
+#include "platform/combat/enemy_buckets.h"
 #include "platform/combat/level_geometry.h"
 #include "platform/combat/weapon.h"
 #include "platform/engine/behaviour.h"
 #include "platform/engine/math.h"
 #include "platform/engine/world.h"
+
+namespace engine {
+class TriggerVolume;
+}
 
 // The first-person combat kit: the player's body and weapons, grenades,
 // enemies and their AI, damage, pick-ups, its own displays, the fade
@@ -394,6 +399,12 @@ public:
     // Living and dead enemies active in the hierarchy, in the order they
     // became active.
     const std::vector<Enemy*>& active_enemies() const { return enemies_; }
+    // The active enemies that may stand within `reach` of `at` along both
+    // ground axes, given that none has moved more than `slack` metres so
+    // far this frame; callers test the present places themselves.
+    const std::vector<Enemy*>& enemies_near(engine::World& world, const engine::Vec3& at, double reach, double slack) {
+        return enemy_buckets_.near(enemies_, world.frame_count(), at, reach + slack);
+    }
     int living_enemies() const;
     void make_noise(const engine::Vec3& at, double reach);
     const std::vector<Noise>& noises() const { return noises_; }
@@ -408,7 +419,10 @@ public:
     // Registration by the kit's own behaviours as they come and go.
     void add(FirstPersonPlayer& p) { player_ = engine::Ref<FirstPersonPlayer>(&p); }
     void remove(FirstPersonPlayer& p);
-    void add(Enemy& e) { enemies_.push_back(&e); }
+    void add(Enemy& e) {
+        enemies_.push_back(&e);
+        enemy_buckets_.invalidate();
+    }
     void remove(Enemy& e);
     void add(ThrownGrenade& g) { grenades_.push_back(&g); }
     void remove(ThrownGrenade& g);
@@ -420,6 +434,7 @@ public:
 private:
     engine::Ref<FirstPersonPlayer> player_;
     std::vector<Enemy*> enemies_;
+    EnemyBuckets enemy_buckets_;
     std::vector<ThrownGrenade*> grenades_;
     std::vector<Noise> noises_;
     std::uint64_t noise_serial_ = 0;
@@ -432,7 +447,11 @@ private:
     std::uint64_t field_scene_ = ~std::uint64_t{0};
     std::uint64_t field_checked_frame_ = ~std::uint64_t{0};
 
-    std::vector<engine::Ref<engine::GameObject>> volumes_;
+    struct Volume {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::TriggerVolume> trigger;
+    };
+    std::vector<Volume> volumes_;
     std::uint64_t volumes_scene_ = ~std::uint64_t{0};
     std::vector<engine::Ref<engine::GameObject>> inside_;
 };

@@ -250,7 +250,9 @@ std::vector<engine::Vec3> Enemy::path_to_firing_position(const FirstPersonPlayer
         const int hi = static_cast<int>(std::floor((offset + kCrowded + kSearchReach) / kSearchStep));
         return std::pair{std::max(lo, 0), std::min(hi, kSide - 1)};
     };
-    for (const Enemy* other : kit->active_enemies()) {
+    // Every body moves once a frame, at most at a run.
+    const double slack = kRunSpeed * std::max(0.0, world().delta_time()) + 0.01;
+    for (const Enemy* other : kit->enemies_near(world(), here, kSearchReach + kCrowded, slack)) {
         if (other == this || other->dead()) continue;
         const engine::Vec3 mate = other->feet();
         const double mx = mate.x - here.x, mz = mate.z - here.z;

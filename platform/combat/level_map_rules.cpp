@@ -1,6 +1,7 @@
 #include "platform/combat/level_map_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <deque>
@@ -39,6 +40,8 @@ public:
                map_.walkable_at(x, z - r) && map_.walkable_at(x, z + r);
     }
 
+    static constexpr double body_radius() { return kBodyRadius; }
+
     const Obstacle* box_too_close(double x, double z) const {
         for (const Obstacle& box : map_.obstacles)
             if (distance_to(box, x, z) < kBodyRadius) return &box;
@@ -55,9 +58,7 @@ class Reach {
 public:
     Reach(const LevelMap& map, const Footing& footing) : map_(map), reached_(map.walkable.size(), 0) {
         passable_.resize(map.walkable.size());
-        for (int row = 0; row < map.rows; ++row)
-            for (int column = 0; column < map.columns; ++column)
-                passable_[index(column, row)] = footing.ground_under_body(centre_x(column), centre_z(row));
+        fill_passable(footing);
         for (const Obstacle& box : map.obstacles) block_around(box);
     }
 
@@ -92,6 +93,46 @@ public:
     }
 
 private:
+    // Footing::ground_under_body at every cell centre. A probe's column
+    // depends only on its x and its row only on its z, so the cells under
+    // the centre and the four probes a body's radius away are found once per
+    // column and once per row, not once per cell.
+    void fill_passable(const Footing& footing) {
+        if (map_.cell_size <= 0) return;  // nothing is walkable
+        const auto cell_of = [](double offset, double size, int count) {
+            const double c = std::floor(offset / size);
+            return c < 0 || c >= count ? -1 : static_cast<int>(c);
+        };
+        const double r = footing.body_radius();
+        std::vector<std::array<int, 3>> columns(static_cast<std::size_t>(map_.columns));
+        std::vector<std::array<int, 3>> rows(static_cast<std::size_t>(map_.rows));
+        for (int column = 0; column < map_.columns; ++column) {
+            const double x = centre_x(column);
+            for (int k = 0; k < 3; ++k)
+                columns[static_cast<std::size_t>(column)][static_cast<std::size_t>(k)] =
+                    cell_of(x + (k - 1) * r - map_.origin_x, map_.cell_size, map_.columns);
+        }
+        for (int row = 0; row < map_.rows; ++row) {
+            const double z = centre_z(row);
+            for (int k = 0; k < 3; ++k)
+                rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(k)] =
+                    cell_of(z + (k - 1) * r - map_.origin_z, map_.cell_size, map_.rows);
+        }
+        const auto walkable = [&](int column, int row) {
+            if (column < 0 || row < 0) return false;
+            const std::size_t i = index(column, row);
+            return i < map_.walkable.size() && map_.walkable[i] != 0;
+        };
+        for (int row = 0; row < map_.rows; ++row) {
+            const auto& [z_less, z, z_more] = rows[static_cast<std::size_t>(row)];
+            for (int column = 0; column < map_.columns; ++column) {
+                const auto& [x_less, x, x_more] = columns[static_cast<std::size_t>(column)];
+                passable_[index(column, row)] = walkable(x, z) && walkable(x_less, z) && walkable(x_more, z) &&
+                                                walkable(x, z_less) && walkable(x, z_more);
+            }
+        }
+    }
+
     // Only the cells near a box can be too near it (boxes lie inside the map).
     void block_around(const Obstacle& box) {
         const int c0 = std::max(0, column_of(box.min_x - kBodyRadius));

@@ -130,7 +130,8 @@ void World::destroy_now(GameObject& object) {
                 sequences_.stop_all(*b);
                 if (b->awoken_) b->on_destroy();
                 sequences_.stop_all(*b);
-                std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+                for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixed_updaters_})
+                    std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
             }
     object.set_parent(nullptr);
     for (GameObject* o : tree) {
@@ -169,6 +170,8 @@ void World::on_component_attached(GameObject& owner, Component& component) {
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
     behaviours_.push_back(b);
+    updaters_.push_back(b);
+    fixed_updaters_.push_back(b);
     if (owner.live_ && !owner.pending_destroy_ && owner.active_in_hierarchy() && b->enabled_) enable_behaviour(*b);
 }
 
@@ -259,9 +262,10 @@ void World::run_physics() {
         ++physics_steps_;
         // Behaviours added during the step wait for the next one; the list
         // only shrinks at a scene load, which the bound check survives.
-        const std::size_t n = behaviours_.size();
-        for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-            Behaviour* b = behaviours_[i];
+        const std::size_t n = fixed_updaters_.size();
+        for (std::size_t i = 0; i < n && i < fixed_updaters_.size(); ++i) {
+            Behaviour*& b = fixed_updaters_[i];
+            if (b && !b->has_fixed_update_) b = nullptr;  // it has none: off the list
             if (b && b->started_ && b->is_active_and_enabled()) b->fixed_update();
         }
         std::vector<TriggerEntry> entries;
@@ -307,9 +311,10 @@ void World::run_updates() {
             if (auto* b = dynamic_cast<Behaviour*>(dragged->components()[i].get()); b && b->is_active_and_enabled())
                 b->on_mouse_drag();
     }
-    const std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
+    const std::size_t n = updaters_.size();
+    for (std::size_t i = 0; i < n && i < updaters_.size(); ++i) {
+        Behaviour*& b = updaters_[i];
+        if (b && !b->has_update_) b = nullptr;  // it has none: off the list
         if (b && b->started_ && b->is_active_and_enabled()) b->update();
     }
 }
@@ -324,7 +329,7 @@ void World::end_of_frame() {
     for (Texture* t : texture_destroy_queue_)
         std::erase_if(textures_, [t](const std::unique_ptr<Texture>& p) { return p.get() == t; });
     texture_destroy_queue_.clear();
-    std::erase(behaviours_, nullptr);
+    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixed_updaters_}) std::erase(*list, nullptr);
 
     if (!requested_scene_.empty()) {
         const std::string name = std::exchange(requested_scene_, {});
@@ -367,7 +372,7 @@ void World::build_scene(const std::string& name) {
     }
     for (GameObject* r : doomed) destroy_now(*r);
     std::erase_if(textures_, [](const std::unique_ptr<Texture>& t) { return !t->survives_scene_loads; });
-    std::erase(behaviours_, nullptr);
+    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixed_updaters_}) std::erase(*list, nullptr);
     trigger_queue_.clear();
 
     active_scene_ = name;

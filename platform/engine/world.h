@@ -235,6 +235,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulled on destroy
+    // The behaviours whose update (fixed update) may do something, in
+    // creation order: those found to have none leave them.
+    std::vector<Behaviour*> updaters_;
+    std::vector<Behaviour*> fixed_updaters_;
     struct PendingStart {
         Ref<Behaviour> behaviour;
         std::uint64_t frame;
