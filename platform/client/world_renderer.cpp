@@ -109,10 +109,11 @@ constexpr gl::Uniforms<kWorldUniforms>::Names kWorldUniformNames = {
     "u_view_projection", "u_to_sun", "u_sun", "u_ambient", "u_ambient_ground", "u_fog_colour", "u_fog_density",
     "u_flash_at", "u_flash"};
 enum SkyUniform : std::size_t {
-    kRight, kUp, kAhead, kHalfExtent, kSkyTop, kSkyHorizon, kSkyFog, kSkyToSun, kSkySun, kSkyUniforms
+    kRight, kUp, kAhead, kHalfExtent, kSkyTop, kSkyHorizon, kSkyFog, kSkyToSun, kSkySun, kGroundBelow, kSkyUniforms
 };
 constexpr gl::Uniforms<kSkyUniforms>::Names kSkyUniformNames = {
-    "u_right", "u_up", "u_ahead", "u_half_extent", "u_sky_top", "u_sky_horizon", "u_fog_colour", "u_to_sun", "u_sun"};
+    "u_right", "u_up", "u_ahead", "u_half_extent", "u_sky_top", "u_sky_horizon", "u_fog_colour", "u_to_sun", "u_sun",
+    "u_ground_below"};
 
 void set(GLint at, glm::vec3 v) { glUniform3fv(at, 1, glm::value_ptr(v)); }
 
@@ -120,8 +121,13 @@ void set(GLint at, glm::vec3 v) { glUniform3fv(at, 1, glm::value_ptr(v)); }
 
 struct WorldRenderer::Impl {
     bool ready = false;
-    GLuint world_program = 0, sky_program = 0, hurt_program = 0;
-    gl::Uniforms<kWorldUniforms> world_uniforms;
+    // The world's program with a muzzle flash's light, and without it (the
+    // most frames: each pixel then skips the flash's terms).
+    enum Lighting { kSteady, kFlashLit, kLightings };
+    GLuint world_programs[kLightings] = {};
+    gl::Uniforms<kWorldUniforms> world_uniforms_of[kLightings];
+    Lighting lighting = kSteady;  // this frame's
+    GLuint sky_program = 0, hurt_program = 0;
     gl::Uniforms<kSkyUniforms> sky_uniforms;
     GLint hurt_uniform = -1;
     GLuint empty_array = 0;  // full-screen triangles take no vertex data
@@ -136,7 +142,7 @@ struct WorldRenderer::Impl {
 
     ~Impl() {
         if (!ready) return;
-        glDeleteProgram(world_program);
+        for (const GLuint program : world_programs) glDeleteProgram(program);
         glDeleteProgram(sky_program);
         glDeleteProgram(hurt_program);
         glDeleteVertexArrays(1, &empty_array);
@@ -146,17 +152,24 @@ struct WorldRenderer::Impl {
     }
 
     bool init(std::string* error) {
-        world_program = gl::link_program("world", world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
-        sky_program = world_program ? gl::link_program("sky", sky_vertex_source(), world_shaders::kSkyFragment, error) : 0;
+        const std::string lit = "#define MUZZLE_FLASH\n";
+        world_programs[kSteady] =
+            gl::link_program("world", world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
+        world_programs[kFlashLit] = world_programs[kSteady] ? gl::link_program("flash-lit world",
+                                                                                lit + world_shaders::kWorldVertex,
+                                                                                lit + world_shaders::kWorldFragment, error)
+                                                            : 0;
+        sky_program =
+            world_programs[kFlashLit] ? gl::link_program("sky", sky_vertex_source(), world_shaders::kSkyFragment, error) : 0;
         hurt_program =
             sky_program ? gl::link_program("hurt edge", world_shaders::kHurtVertex, world_shaders::kHurtFragment, error) : 0;
         if (!hurt_program) {
-            for (const GLuint program : {world_program, sky_program})
+            for (const GLuint program : {world_programs[kSteady], world_programs[kFlashLit], sky_program})
                 if (program) glDeleteProgram(program);
-            world_program = sky_program = 0;
+            world_programs[kSteady] = world_programs[kFlashLit] = sky_program = 0;
             return false;
         }
-        world_uniforms.find(world_program, kWorldUniformNames);
+        for (int l = 0; l < kLightings; ++l) world_uniforms_of[l].find(world_programs[l], kWorldUniformNames);
         sky_uniforms.find(sky_program, kSkyUniformNames);
         hurt_uniform = gl::uniform(hurt_program, "u_hurt");
         glGenVertexArrays(1, &empty_array);
@@ -207,19 +220,23 @@ struct WorldRenderer::Impl {
         set(u[kSkyFog], look.fog_colour);
         set(u[kSkyToSun], look.to_sun);
         set(u[kSkySun], look.sun_colour);
+        glUniform1f(u[kGroundBelow], map ? ground_always_below(*map, camera.eye) : -2.0f);
         glBindVertexArray(empty_array);
         glDrawArrays(GL_TRIANGLES, 0, 6 * world_shaders::kSkyColumns * world_shaders::kSkyRows);
     }
 
     void set_view_projection(const glm::mat4& depth) {
         const glm::mat4 m = depth * frame.camera.projection * frame.camera.view;
-        glUniformMatrix4fv(world_uniforms[kViewProjection], 1, GL_FALSE, glm::value_ptr(m));
+        glUniformMatrix4fv(world_uniforms()[kViewProjection], 1, GL_FALSE, glm::value_ptr(m));
     }
+
+    const gl::Uniforms<kWorldUniforms>& world_uniforms() const { return world_uniforms_of[lighting]; }
 
     void use_world_program() {
         const WorldLook& look = frame.look;
-        const auto& u = world_uniforms;
-        glUseProgram(world_program);
+        lighting = flash.colour == glm::vec3(0) ? kSteady : kFlashLit;
+        const auto& u = world_uniforms();
+        glUseProgram(world_programs[lighting]);
         set(u[kWorldToSun], look.to_sun);
         set(u[kWorldSun], look.sun_colour);
         set(u[kAmbient], look.ambient);
@@ -269,7 +286,7 @@ struct WorldRenderer::Impl {
             // Fire adds light to what is behind it and hides nothing.
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
-            glUseProgram(world_program);
+            glUseProgram(world_programs[lighting]);
             glBindVertexArray(frame_buffer.array);
             glDrawArrays(GL_TRIANGLES, dynamic, glow);
             glDisable(GL_BLEND);
@@ -285,9 +302,9 @@ struct WorldRenderer::Impl {
         if (!count) return;
         glEnable(GL_BLEND);
         glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-        set(world_uniforms[kWorldFog], glm::vec3(1));
+        set(world_uniforms()[kWorldFog], glm::vec3(1));
         glDrawArrays(GL_TRIANGLES, first, count);
-        set(world_uniforms[kWorldFog], frame.look.fog_colour);
+        set(world_uniforms()[kWorldFog], frame.look.fog_colour);
         glDisable(GL_BLEND);
     }
 
