@@ -105,7 +105,8 @@ void main() {
     float fog = (1.0 - exp2(-1.442695 * u_fog_density * v_depth)) * v_fog_scale;
     float shade = v_mean_shade;
     // Far and fogged pixels (a large share of a wide view) skip the
-    // pattern: a software rasteriser skips a branch no pixel of a block takes.
+    // pattern where a branch no pixel of a group takes is skipped (GPUs;
+    // Mesa's llvmpipe runs both sides under a mask, so there it saves nothing).
     if (v_depth < kDetailGone && fog < kFogHidesDetail) {
         vec2 cell = v_uv / v_tile;
         cell.x += floor(cell.y) * v_style.w;
