@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The window's benchmark: the busiest level at 1280x720 on Mesa's software
 # OpenGL (llvmpipe) with two rasteriser threads, under Xvfb when there is no
-# display. Prints fps and the frame time's median and 99th percentile.
+# display. Prints fps and the frame time's median and 99th percentile, then
+# the slowest frame that flushed a save (the store a file on its writer
+# thread, as on the desktop).
 #
 #   scripts/bench_window.sh [FRAMES]
 #   scripts/bench_window.sh --beside PEER_DIR [ROUNDS]

@@ -118,6 +118,29 @@ struct CanvasRenderer::Impl {
         Pass pass;
     };
     std::vector<Range> ranges;
+    // The frame's quads gathered into layers of one pass each, drawn in
+    // order: a quad joins the latest layer of its pass that nothing it
+    // overlaps is drawn after, so that a frame takes a few draws and
+    // program changes (each costs a software rasteriser dearly) while
+    // every overlap keeps its order. Kept across frames for their memory.
+    struct Box {
+        float x0, y0, x1, y1;
+        bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+        void add(const Box& o) {
+            x0 = std::min(x0, o.x0);
+            y0 = std::min(y0, o.y0);
+            x1 = std::max(x1, o.x1);
+            y1 = std::max(y1, o.y1);
+        }
+    };
+    struct Layer {
+        Pass pass = kFlat;
+        Box bounds{};
+        std::vector<Box> boxes;
+        std::vector<Vertex> vertices;
+    };
+    std::vector<Layer> layers;
+    std::size_t layers_used = 0;
 
     ~Impl() {
         if (atlas_texture) glDeleteTextures(1, &atlas_texture);
@@ -172,28 +195,57 @@ struct CanvasRenderer::Impl {
         return true;
     }
 
-    // Pixels of the given canvas-unit rectangle, `shape` telling the
-    // shader which pass's shape it is.
-    void push(float x0, float y0, float x1, float y1, const engine::Color& c, float shape, float w, float h,
-              float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
-        const auto r = static_cast<float>(c.r), g = static_cast<float>(c.g), b = static_cast<float>(c.b),
-                   a = static_cast<float>(c.a);
-        batch.push_back({x0, y0, u0, v0, r, g, b, a, shape, w, h});
-        batch.push_back({x1, y0, u1, v0, r, g, b, a, shape, w, h});
-        batch.push_back({x1, y1, u1, v1, r, g, b, a, shape, w, h});
-        batch.push_back({x0, y0, u0, v0, r, g, b, a, shape, w, h});
-        batch.push_back({x1, y1, u1, v1, r, g, b, a, shape, w, h});
-        batch.push_back({x0, y1, u0, v1, r, g, b, a, shape, w, h});
+    // The layer a quad of the pass covering `box` is drawn in.
+    Layer& layer_for(Pass pass, const Box& box) {
+        std::size_t after = 0;  // the layers before this one are all drawn before the quad
+        for (std::size_t i = layers_used; i-- > 0;) {
+            const Layer& l = layers[i];
+            if (l.bounds.overlaps(box) &&
+                std::any_of(l.boxes.begin(), l.boxes.end(), [&](const Box& b) { return b.overlaps(box); })) {
+                after = i;
+                break;
+            }
+        }
+        for (std::size_t i = layers_used; i-- > after;)
+            if (layers[i].pass == pass) return layers[i];
+        if (layers_used == layers.size()) layers.emplace_back();
+        Layer& fresh = layers[layers_used++];
+        fresh.pass = pass;
+        fresh.bounds = box;
+        fresh.boxes.clear();
+        fresh.vertices.clear();
+        return fresh;
     }
 
-    // Extends the last range when it is of the same pass.
-    void add_range(GLint first, Pass pass) {
-        const auto count = static_cast<GLsizei>(batch.size()) - first;
-        if (count <= 0) return;
-        if (!ranges.empty() && ranges.back().pass == pass && ranges.back().first + ranges.back().count == first)
-            ranges.back().count += count;
-        else
-            ranges.push_back({first, count, pass});
+    // Pixels of the given canvas-unit rectangle in that pass, `shape`
+    // telling the shader which shape it is.
+    void push(Pass pass, float x0, float y0, float x1, float y1, const engine::Color& c, float shape, float w, float h,
+              float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
+        const Box box{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+        if (box.x0 >= box.x1 || box.y0 >= box.y1) return;  // covers no pixel
+        Layer& layer = layer_for(pass, box);
+        layer.bounds.add(box);
+        layer.boxes.push_back(box);
+        const auto r = static_cast<float>(c.r), g = static_cast<float>(c.g), b = static_cast<float>(c.b),
+                   a = static_cast<float>(c.a);
+        std::vector<Vertex>& out = layer.vertices;
+        out.push_back({x0, y0, u0, v0, r, g, b, a, shape, w, h});
+        out.push_back({x1, y0, u1, v0, r, g, b, a, shape, w, h});
+        out.push_back({x1, y1, u1, v1, r, g, b, a, shape, w, h});
+        out.push_back({x0, y0, u0, v0, r, g, b, a, shape, w, h});
+        out.push_back({x1, y1, u1, v1, r, g, b, a, shape, w, h});
+        out.push_back({x0, y1, u0, v1, r, g, b, a, shape, w, h});
+    }
+
+    // The layers one after another in the upload, a range each.
+    void gather_layers() {
+        batch.clear();
+        ranges.clear();
+        for (std::size_t i = 0; i < layers_used; ++i) {
+            const Layer& l = layers[i];
+            ranges.push_back({static_cast<GLint>(batch.size()), static_cast<GLsizei>(l.vertices.size()), l.pass});
+            batch.insert(batch.end(), l.vertices.begin(), l.vertices.end());
+        }
     }
 
     // The pixel size a text is set at: its own, or smaller so that it fits
@@ -222,19 +274,16 @@ struct CanvasRenderer::Impl {
         text_origin(item, scale, px, width, left, top);
         const float baseline = top + atlas.metrics(px, item.bold).ascent;
         const auto to_canvas = static_cast<float>(1 / scale);
-        const auto first = static_cast<GLint>(batch.size());
         atlas.lay_out(item.text, px, item.bold, [&](const GlyphAtlas::Glyph& g, float pen) {
             if (g.x1 <= g.x0) return;
             const float x = left + std::round(pen);
-            push((x + g.x0) * to_canvas, (baseline + g.y0) * to_canvas, (x + g.x1) * to_canvas,
+            push(kText, (x + g.x0) * to_canvas, (baseline + g.y0) * to_canvas, (x + g.x1) * to_canvas,
                  (baseline + g.y1) * to_canvas, item.color, 5, 0, 0, g.u0, g.v0, g.u1, g.v1);
         });
-        add_range(first, kText);
     }
 
     void describe(const CanvasFrame& frame, double scale) {
-        batch.clear();
-        ranges.clear();
+        layers_used = 0;
         for (const DrawItem& item : frame.items) {
             if (item.kind == DrawItem::Kind::Text) {
                 text(item, scale);
@@ -244,13 +293,12 @@ struct CanvasRenderer::Impl {
                 rounded_rect(item, scale);
                 continue;
             }
-            const auto first = static_cast<GLint>(batch.size());
             const auto x0 = static_cast<float>(item.rect.x), y0 = static_cast<float>(item.rect.y);
             const auto x1 = static_cast<float>(item.rect.x + item.rect.w), y1 = static_cast<float>(item.rect.y + item.rect.h);
-            push(x0, y0, x1, y1, item.color, static_cast<float>(item.shape), static_cast<float>(item.rect.w * scale),
-                 static_cast<float>(item.rect.h * scale));
-            add_range(first, item.shape == Shape::Rect ? kFlat : kShape);
+            push(item.shape == Shape::Rect ? kFlat : kShape, x0, y0, x1, y1, item.color, static_cast<float>(item.shape),
+                 static_cast<float>(item.rect.w * scale), static_cast<float>(item.rect.h * scale));
         }
+        gather_layers();
     }
 
     // A rounded rectangle (the HUD's pills and panels) is mostly flat: its
@@ -267,17 +315,13 @@ struct CanvasRenderer::Impl {
         const auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
         const auto x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
         const float cu = corner / static_cast<float>(r.w), cv = corner / static_cast<float>(r.h);
-        auto first = static_cast<GLint>(batch.size());
-        push(x0, y0, x0 + corner, y0 + corner, item.color, 1, w, h, 0, 0, cu, cv);
-        push(x1 - corner, y0, x1, y0 + corner, item.color, 1, w, h, 1 - cu, 0, 1, cv);
-        push(x0, y1 - corner, x0 + corner, y1, item.color, 1, w, h, 0, 1 - cv, cu, 1);
-        push(x1 - corner, y1 - corner, x1, y1, item.color, 1, w, h, 1 - cu, 1 - cv, 1, 1);
-        add_range(first, kShape);
-        first = static_cast<GLint>(batch.size());
-        push(x0 + corner, y0, x1 - corner, y1, item.color, 0, w, h);
-        push(x0, y0 + corner, x0 + corner, y1 - corner, item.color, 0, w, h);
-        push(x1 - corner, y0 + corner, x1, y1 - corner, item.color, 0, w, h);
-        add_range(first, kFlat);
+        push(kShape, x0, y0, x0 + corner, y0 + corner, item.color, 1, w, h, 0, 0, cu, cv);
+        push(kShape, x1 - corner, y0, x1, y0 + corner, item.color, 1, w, h, 1 - cu, 0, 1, cv);
+        push(kShape, x0, y1 - corner, x0 + corner, y1, item.color, 1, w, h, 0, 1 - cv, cu, 1);
+        push(kShape, x1 - corner, y1 - corner, x1, y1, item.color, 1, w, h, 1 - cu, 1 - cv, 1, 1);
+        push(kFlat, x0 + corner, y0, x1 - corner, y1, item.color, 0, w, h);
+        push(kFlat, x0, y0 + corner, x0 + corner, y1 - corner, item.color, 0, w, h);
+        push(kFlat, x1 - corner, y0 + corner, x1, y1 - corner, item.color, 0, w, h);
     }
 
     void upload_atlas() {

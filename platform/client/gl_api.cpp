@@ -7,17 +7,27 @@ namespace {
 constexpr const char* kDesktopPrelude = "#version 330 core\n";
 constexpr const char* kEsPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
 
+// Whether a shader compiled or a program linked (`status` and `info_log`
+// are the shader's or the program's calls), and the driver's log if not.
+template <typename Status, typename InfoLog>
+bool succeeded(GLuint object, GLenum what, Status status, InfoLog info_log, std::string& log) {
+    GLint ok = GL_FALSE;
+    status(object, what, &ok);
+    if (ok) return true;
+    char text[2048] = {};
+    info_log(object, static_cast<GLsizei>(sizeof text), nullptr, text);
+    log = text;
+    return false;
+}
+
 GLuint compile(GLenum kind, const char* what, const std::string& body, std::string* error) {
     const std::string source = std::string(shader_prelude()) + body;
     const char* text = source.c_str();
     const GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::string log;
+    if (succeeded(shader, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, log)) return shader;
     if (error)
         *error = std::string(what) + (kind == GL_VERTEX_SHADER ? " vertex" : " fragment") +
                  " shader does not compile: " + log;
@@ -52,11 +62,8 @@ GLuint link_program(const char* what, const std::string& vertex_body, const std:
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok) return program;
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    std::string log;
+    if (succeeded(program, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, log)) return program;
     if (error) *error = std::string(what) + " shaders do not link: " + log;
     glDeleteProgram(program);
     return 0;

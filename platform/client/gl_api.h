@@ -9,6 +9,8 @@
 #include <epoxy/gl.h>
 #endif
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 namespace client::gl {
@@ -28,5 +30,20 @@ GLuint link_program(const char* what, const std::string& vertex_body, const std:
 
 // A uniform's location, looked up once after linking.
 GLint uniform(GLuint program, const char* name);
+
+// A program's uniforms by index into a table of their names, their
+// locations looked up once after linking.
+template <std::size_t N>
+class Uniforms {
+public:
+    using Names = std::array<const char*, N>;
+    void find(GLuint program, const Names& names) {
+        for (std::size_t i = 0; i < N; ++i) at_[i] = uniform(program, names[i]);
+    }
+    GLint operator[](std::size_t i) const { return at_[i]; }
+
+private:
+    std::array<GLint, N> at_{};
+};
 
 }  // namespace client::gl

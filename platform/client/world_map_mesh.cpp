@@ -1,5 +1,7 @@
 #include "platform/client/world_map_mesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace client {
@@ -91,12 +93,27 @@ void add_walkable_ground(MeshBuilder& mesh, const combat::LevelMap& map, const W
         }
 }
 
+// The plain about the grid, a frame round it: under the grid the ground and
+// the rocks hide it, and a software rasteriser would still test every pixel
+// of it there. It reaches a little under the grid's edge so that no crack shows.
 void add_outer_plain(MeshBuilder& mesh, const combat::LevelMap& map, const WorldLook& look) {
-    const glm::vec3 centre = cell_corner(map, map.columns, map.rows, kOuterDepth) * 0.5f +
-                             cell_corner(map, 0, 0, kOuterDepth) * 0.5f;
-    const glm::vec3 dx{kOuterReach, 0, 0}, dz{0, 0, kOuterReach};
-    mesh.quad(centre - dx - dz, centre - dx + dz, centre + dx + dz, centre + dx - dz, {0, 1, 0}, look.rough,
-              Surface::Cliff);
+    constexpr float kUnderGrid = 1;
+    const glm::vec3 a = cell_corner(map, 0, 0, kOuterDepth), b = cell_corner(map, map.columns, map.rows, kOuterDepth);
+    const glm::vec3 centre = (a + b) * 0.5f;
+    const float x0 = centre.x - kOuterReach, x1 = centre.x + kOuterReach;
+    const float z0 = centre.z - kOuterReach, z1 = centre.z + kOuterReach;
+    const float gx0 = std::min(a.x, b.x) + kUnderGrid, gx1 = std::max(a.x, b.x) - kUnderGrid;
+    const float gz0 = std::min(a.z, b.z) + kUnderGrid, gz1 = std::max(a.z, b.z) - kUnderGrid;
+    const auto plain = [&](float from_x, float from_z, float to_x, float to_z) {
+        const auto at = [&](float x, float z) { return glm::vec3(x, kOuterDepth, z); };
+        mesh.quad(at(from_x, from_z), at(from_x, to_z), at(to_x, to_z), at(to_x, from_z), {0, 1, 0}, look.rough,
+                  Surface::Cliff);
+    };
+    if (gx0 >= gx1 || gz0 >= gz1) return plain(x0, z0, x1, z1);  // no grid to leave out
+    plain(x0, z0, x1, gz0);
+    plain(x0, gz1, x1, z1);
+    plain(x0, gz0, gx0, gz1);
+    plain(gx1, gz0, x1, gz1);
 }
 
 // A rock cell: its top, and only the sides that rise above a lower
@@ -165,6 +182,22 @@ WorldMesh map_mesh(const combat::LevelMap& map, const WorldLook& look) {
     add_walkable_ground(mesh, map, look);
     add_outer_plain(mesh, map, look);
     return vertices;
+}
+
+float ground_always_below(const combat::LevelMap& map, glm::vec3 eye) {
+    const glm::vec3 low = cell_corner(map, 0, 0, kOuterDepth), high = cell_corner(map, map.columns, map.rows, kOuterDepth);
+    const glm::vec3 centre = (low + high) * 0.5f;
+    const bool over_grid = eye.x >= std::min(low.x, high.x) && eye.x <= std::max(low.x, high.x) &&
+                           eye.z >= std::min(low.z, high.z) && eye.z <= std::max(low.z, high.z);
+    // The plain is a square about the grid's centre: in no direction does
+    // its edge lie nearer the eye than this.
+    const float reach = kOuterReach - std::max(std::abs(eye.x - centre.x), std::abs(eye.z - centre.z));
+    const float height = eye.y - kOuterDepth;
+    if (!over_grid || reach <= 0 || height <= 0) return -2;
+    // A ray falling by `slope` per metre run meets the plain within `reach`
+    // once slope >= height / reach; a unit direction's y is below -slope
+    // times its run, so the run-based bound holds for y as well.
+    return -height / reach;
 }
 
 }  // namespace client

@@ -27,4 +27,10 @@ std::vector<MapBox> map_boxes(const combat::LevelMap& map);
 // walkable ground, an outer plain reaching to the fog, and every box.
 WorldMesh map_mesh(const combat::LevelMap& map, const WorldLook& look);
 
+// The steepest downward slope (the y of a unit direction, below zero) from
+// an eye over the grid at that height whose ray surely meets the map's
+// ground or outer plain: what the eye sees below it is never sky. -2 (no
+// direction) when the eye is not over the grid.
+float ground_always_below(const combat::LevelMap& map, glm::vec3 eye);
+
 }  // namespace client

@@ -100,37 +100,20 @@ struct Target {
     }
 };
 
-// The uniforms' locations, looked up once when the programs are linked.
-struct WorldUniforms {
-    GLint view_projection = -1, to_sun = -1, sun = -1, ambient = -1, ambient_ground = -1, fog_colour = -1,
-          fog_density = -1, flash_at = -1, flash = -1;
-    void find(GLuint p) {
-        ambient_ground = gl::uniform(p, "u_ambient_ground");
-        flash_at = gl::uniform(p, "u_flash_at");
-        flash = gl::uniform(p, "u_flash");
-        view_projection = gl::uniform(p, "u_view_projection");
-        to_sun = gl::uniform(p, "u_to_sun");
-        sun = gl::uniform(p, "u_sun");
-        ambient = gl::uniform(p, "u_ambient");
-        fog_colour = gl::uniform(p, "u_fog_colour");
-        fog_density = gl::uniform(p, "u_fog_density");
-    }
+// The programs' uniforms: an index for each, and its name in the shader.
+enum WorldUniform : std::size_t {
+    kViewProjection, kWorldToSun, kWorldSun, kAmbient, kAmbientGround, kWorldFog, kFogDensity, kFlashAt, kFlash,
+    kWorldUniforms
 };
-struct SkyUniforms {
-    GLint right = -1, up = -1, ahead = -1, half_extent = -1, sky_top = -1, sky_horizon = -1, fog_colour = -1,
-          to_sun = -1, sun = -1;
-    void find(GLuint p) {
-        right = gl::uniform(p, "u_right");
-        up = gl::uniform(p, "u_up");
-        ahead = gl::uniform(p, "u_ahead");
-        half_extent = gl::uniform(p, "u_half_extent");
-        sky_top = gl::uniform(p, "u_sky_top");
-        sky_horizon = gl::uniform(p, "u_sky_horizon");
-        fog_colour = gl::uniform(p, "u_fog_colour");
-        to_sun = gl::uniform(p, "u_to_sun");
-        sun = gl::uniform(p, "u_sun");
-    }
+constexpr gl::Uniforms<kWorldUniforms>::Names kWorldUniformNames = {
+    "u_view_projection", "u_to_sun", "u_sun", "u_ambient", "u_ambient_ground", "u_fog_colour", "u_fog_density",
+    "u_flash_at", "u_flash"};
+enum SkyUniform : std::size_t {
+    kRight, kUp, kAhead, kHalfExtent, kSkyTop, kSkyHorizon, kSkyFog, kSkyToSun, kSkySun, kGroundBelow, kSkyUniforms
 };
+constexpr gl::Uniforms<kSkyUniforms>::Names kSkyUniformNames = {
+    "u_right", "u_up", "u_ahead", "u_half_extent", "u_sky_top", "u_sky_horizon", "u_fog_colour", "u_to_sun", "u_sun",
+    "u_ground_below"};
 
 void set(GLint at, glm::vec3 v) { glUniform3fv(at, 1, glm::value_ptr(v)); }
 
@@ -138,9 +121,14 @@ void set(GLint at, glm::vec3 v) { glUniform3fv(at, 1, glm::value_ptr(v)); }
 
 struct WorldRenderer::Impl {
     bool ready = false;
-    GLuint world_program = 0, sky_program = 0, hurt_program = 0;
-    WorldUniforms world_uniforms;
-    SkyUniforms sky_uniforms;
+    // The world's program with a muzzle flash's light, and without it (the
+    // most frames: each pixel then skips the flash's terms).
+    enum Lighting { kSteady, kFlashLit, kLightings };
+    GLuint world_programs[kLightings] = {};
+    gl::Uniforms<kWorldUniforms> world_uniforms_of[kLightings];
+    Lighting lighting = kSteady;  // this frame's
+    GLuint sky_program = 0, hurt_program = 0;
+    gl::Uniforms<kSkyUniforms> sky_uniforms;
     GLint hurt_uniform = -1;
     GLuint empty_array = 0;  // full-screen triangles take no vertex data
     MeshBuffer map_buffer, frame_buffer;
@@ -154,7 +142,7 @@ struct WorldRenderer::Impl {
 
     ~Impl() {
         if (!ready) return;
-        glDeleteProgram(world_program);
+        for (const GLuint program : world_programs) glDeleteProgram(program);
         glDeleteProgram(sky_program);
         glDeleteProgram(hurt_program);
         glDeleteVertexArrays(1, &empty_array);
@@ -164,18 +152,25 @@ struct WorldRenderer::Impl {
     }
 
     bool init(std::string* error) {
-        world_program = gl::link_program("world", world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
-        sky_program = world_program ? gl::link_program("sky", sky_vertex_source(), world_shaders::kSkyFragment, error) : 0;
+        const std::string lit = "#define MUZZLE_FLASH\n";
+        world_programs[kSteady] =
+            gl::link_program("world", world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
+        world_programs[kFlashLit] = world_programs[kSteady] ? gl::link_program("flash-lit world",
+                                                                                lit + world_shaders::kWorldVertex,
+                                                                                lit + world_shaders::kWorldFragment, error)
+                                                            : 0;
+        sky_program =
+            world_programs[kFlashLit] ? gl::link_program("sky", sky_vertex_source(), world_shaders::kSkyFragment, error) : 0;
         hurt_program =
             sky_program ? gl::link_program("hurt edge", world_shaders::kHurtVertex, world_shaders::kHurtFragment, error) : 0;
         if (!hurt_program) {
-            for (const GLuint program : {world_program, sky_program})
+            for (const GLuint program : {world_programs[kSteady], world_programs[kFlashLit], sky_program})
                 if (program) glDeleteProgram(program);
-            world_program = sky_program = 0;
+            world_programs[kSteady] = world_programs[kFlashLit] = sky_program = 0;
             return false;
         }
-        world_uniforms.find(world_program);
-        sky_uniforms.find(sky_program);
+        for (int l = 0; l < kLightings; ++l) world_uniforms_of[l].find(world_programs[l], kWorldUniformNames);
+        sky_uniforms.find(sky_program, kSkyUniformNames);
         hurt_uniform = gl::uniform(hurt_program, "u_hurt");
         glGenVertexArrays(1, &empty_array);
         map_buffer.create();
@@ -212,40 +207,44 @@ struct WorldRenderer::Impl {
     void draw_sky() {
         const WorldLook& look = frame.look;
         const Camera& camera = frame.camera;
-        const SkyUniforms& u = sky_uniforms;
+        const auto& u = sky_uniforms;
         glUseProgram(sky_program);
-        set(u.right, glm::vec3(camera.eye_frame[0]));
-        set(u.up, glm::vec3(camera.eye_frame[1]));
-        set(u.ahead, glm::vec3(camera.eye_frame[2]));
+        set(u[kRight], glm::vec3(camera.eye_frame[0]));
+        set(u[kUp], glm::vec3(camera.eye_frame[1]));
+        set(u[kAhead], glm::vec3(camera.eye_frame[2]));
         const float half_height = std::tan(glm::radians(camera.field_of_view) * 0.5f);
         const float aspect = static_cast<float>(camera.width) / static_cast<float>(camera.height);
-        glUniform2f(u.half_extent, half_height * aspect, half_height);
-        set(u.sky_top, look.sky_top);
-        set(u.sky_horizon, look.sky_horizon);
-        set(u.fog_colour, look.fog_colour);
-        set(u.to_sun, look.to_sun);
-        set(u.sun, look.sun_colour);
+        glUniform2f(u[kHalfExtent], half_height * aspect, half_height);
+        set(u[kSkyTop], look.sky_top);
+        set(u[kSkyHorizon], look.sky_horizon);
+        set(u[kSkyFog], look.fog_colour);
+        set(u[kSkyToSun], look.to_sun);
+        set(u[kSkySun], look.sun_colour);
+        glUniform1f(u[kGroundBelow], map ? ground_always_below(*map, camera.eye) : -2.0f);
         glBindVertexArray(empty_array);
         glDrawArrays(GL_TRIANGLES, 0, 6 * world_shaders::kSkyColumns * world_shaders::kSkyRows);
     }
 
     void set_view_projection(const glm::mat4& depth) {
         const glm::mat4 m = depth * frame.camera.projection * frame.camera.view;
-        glUniformMatrix4fv(world_uniforms.view_projection, 1, GL_FALSE, glm::value_ptr(m));
+        glUniformMatrix4fv(world_uniforms()[kViewProjection], 1, GL_FALSE, glm::value_ptr(m));
     }
+
+    const gl::Uniforms<kWorldUniforms>& world_uniforms() const { return world_uniforms_of[lighting]; }
 
     void use_world_program() {
         const WorldLook& look = frame.look;
-        const WorldUniforms& u = world_uniforms;
-        glUseProgram(world_program);
-        set(u.to_sun, look.to_sun);
-        set(u.sun, look.sun_colour);
-        set(u.ambient, look.ambient);
-        set(u.ambient_ground, look.ambient_ground);
-        set(u.fog_colour, look.fog_colour);
-        glUniform1f(u.fog_density, look.fog_density);
-        glUniform4f(u.flash_at, flash.at.x, flash.at.y, flash.at.z, 1 / flash.radius);
-        set(u.flash, flash.colour);
+        lighting = flash.colour == glm::vec3(0) ? kSteady : kFlashLit;
+        const auto& u = world_uniforms();
+        glUseProgram(world_programs[lighting]);
+        set(u[kWorldToSun], look.to_sun);
+        set(u[kWorldSun], look.sun_colour);
+        set(u[kAmbient], look.ambient);
+        set(u[kAmbientGround], look.ambient_ground);
+        set(u[kWorldFog], look.fog_colour);
+        glUniform1f(u[kFogDensity], look.fog_density);
+        glUniform4f(u[kFlashAt], flash.at.x, flash.at.y, flash.at.z, 1 / flash.radius);
+        set(u[kFlash], flash.colour);
     }
 
     // Nearest first where it is cheap, so that hidden pixels fail the depth
@@ -287,7 +286,7 @@ struct WorldRenderer::Impl {
             // Fire adds light to what is behind it and hides nothing.
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
-            glUseProgram(world_program);
+            glUseProgram(world_programs[lighting]);
             glBindVertexArray(frame_buffer.array);
             glDrawArrays(GL_TRIANGLES, dynamic, glow);
             glDisable(GL_BLEND);
@@ -303,9 +302,9 @@ struct WorldRenderer::Impl {
         if (!count) return;
         glEnable(GL_BLEND);
         glBlendFunc(GL_ZERO, GL_SRC_COLOR);
-        set(world_uniforms.fog_colour, glm::vec3(1));
+        set(world_uniforms()[kWorldFog], glm::vec3(1));
         glDrawArrays(GL_TRIANGLES, first, count);
-        set(world_uniforms.fog_colour, frame.look.fog_colour);
+        set(world_uniforms()[kWorldFog], frame.look.fog_colour);
         glDisable(GL_BLEND);
     }
 

@@ -15,9 +15,11 @@ uniform vec3 u_to_sun;
 uniform vec3 u_sun;
 uniform vec3 u_ambient;
 uniform vec3 u_ambient_ground;
-uniform vec4 u_flash_at;  // a muzzle flash's position, and 1 / its reach
 out vec3 v_lit;
+#ifdef MUZZLE_FLASH
+uniform vec4 u_flash_at;  // a muzzle flash's position, and 1 / its reach
 out vec4 v_flash;  // the offset from the flash in reaches, and how squarely the face looks at it
+#endif
 out vec2 v_uv;
 out float v_depth;
 flat out vec2 v_tile;
@@ -59,8 +61,10 @@ void main() {
     // The sun per face, and a sky above with the ground's bounce below.
     vec3 ambient = mix(u_ambient_ground, u_ambient, a_normal.y * 0.5 + 0.5);
     v_lit = a_colour * (glows ? vec3(1.0) : ambient + u_sun * max(dot(a_normal, u_to_sun), 0.0));
+#ifdef MUZZLE_FLASH
     // Both are linear in the position, so they interpolate exactly.
     v_flash = vec4((a_position - u_flash_at.xyz) * u_flash_at.w, dot(a_normal, u_flash_at.xyz - a_position) * u_flash_at.w);
+#endif
     v_fog_scale = glows ? 0.5 : 1.0;
     gl_Position = u_view_projection * vec4(a_position, 1.0);
     v_depth = gl_Position.w;
@@ -69,7 +73,10 @@ void main() {
 
 const char* const kWorldFragment = R"(
 in vec3 v_lit;
+#ifdef MUZZLE_FLASH
 in vec4 v_flash;
+uniform vec3 u_flash;  // the flash's light
+#endif
 in vec2 v_uv;
 in float v_depth;
 flat in vec2 v_tile;
@@ -79,7 +86,6 @@ flat in float v_mean_shade;
 flat in float v_fog_scale;
 uniform vec3 u_fog_colour;
 uniform float u_fog_density;
-uniform vec3 u_flash;  // the flash's light; black when there is none
 out vec4 o_colour;
 
 // From this far on (metres) the pattern fades into its average, which
@@ -99,7 +105,8 @@ void main() {
     float fog = (1.0 - exp2(-1.442695 * u_fog_density * v_depth)) * v_fog_scale;
     float shade = v_mean_shade;
     // Far and fogged pixels (a large share of a wide view) skip the
-    // pattern: a software rasteriser skips a branch no pixel of a block takes.
+    // pattern where a branch no pixel of a group takes is skipped (GPUs;
+    // Mesa's llvmpipe runs both sides under a mask, so there it saves nothing).
     if (v_depth < kDetailGone && fog < kFogHidesDetail) {
         vec2 cell = v_uv / v_tile;
         cell.x += floor(cell.y) * v_style.w;
@@ -108,9 +115,12 @@ void main() {
         float detail = mix(1.0, v_style.y, abs(v_style.x - inside)) * (1.0 - v_style.z * hash(floor(cell)));
         shade = mix(detail, v_mean_shade, smoothstep(kDetailFades, kDetailGone, v_depth));
     }
+    vec3 lit = v_lit;
+#ifdef MUZZLE_FLASH
     // A flash brightens what faces it, fading to nothing at its reach.
     float reach = max(1.0 - dot(v_flash.xyz, v_flash.xyz), 0.0) * clamp(v_flash.w * 4.0, 0.0, 1.0);
-    vec3 lit = v_lit * (vec3(1.0) + u_flash * reach);
+    lit *= vec3(1.0) + u_flash * reach;
+#endif
     o_colour = vec4(mix(lit * shade, u_fog_colour, fog), 1.0);
 }
 )";
@@ -129,13 +139,28 @@ uniform vec3 u_sky_horizon;
 uniform vec3 u_fog_colour;
 uniform vec3 u_to_sun;
 uniform vec3 u_sun;
+uniform float u_ground_below;  // directions lower than this always meet the ground
 out vec3 v_colour;
 const vec2 kCorner[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(1, 1), vec2(0, 0), vec2(1, 1), vec2(0, 1));
+vec3 look_at(vec2 cell) {
+    vec2 ndc = cell / vec2(SKY_COLUMNS, SKY_ROWS) * 2.0 - 1.0;
+    return normalize(u_ahead + ndc.x * u_half_extent.x * u_right + ndc.y * u_half_extent.y * u_up);
+}
 void main() {
     int quad = gl_VertexID / 6;
-    vec2 cell = vec2(quad % SKY_COLUMNS, quad / SKY_COLUMNS) + kCorner[gl_VertexID % 6];
+    vec2 first = vec2(quad % SKY_COLUMNS, quad / SKY_COLUMNS);
+    vec2 cell = first + kCorner[gl_VertexID % 6];
     vec2 ndc = cell / vec2(SKY_COLUMNS, SKY_ROWS) * 2.0 - 1.0;
-    vec3 dir = normalize(u_ahead + ndc.x * u_half_extent.x * u_right + ndc.y * u_half_extent.y * u_up);
+    vec3 dir = look_at(cell);
+    // A cell that sees only ground is hidden by it: its quad collapses to a
+    // point and no pixel of it is drawn (or tested against the depth).
+    float highest = max(max(look_at(first).y, look_at(first + vec2(1, 0)).y),
+                        max(look_at(first + vec2(0, 1)).y, look_at(first + vec2(1, 1)).y));
+    if (highest < u_ground_below) {
+        v_colour = vec3(0.0);
+        gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
     vec3 sky = dir.y > 0.0 ? mix(u_sky_horizon, u_sky_top, sqrt(dir.y))
                            : mix(u_sky_horizon, u_fog_colour, min(-dir.y * 4.0, 1.0));
     float glow = max(dot(dir, u_to_sun), 0.0);

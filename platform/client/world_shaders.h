@@ -6,6 +6,8 @@
 // red edge coloured per vertex.
 namespace client::world_shaders {
 
+// With MUZZLE_FLASH defined before them, the world's shaders add a muzzle
+// flash's light (u_flash_at, u_flash); without it they leave it out.
 extern const char* const kWorldVertex;
 extern const char* const kWorldFragment;
 // The sky's grid: SKY_COLUMNS x SKY_ROWS quads drawn from gl_VertexID alone.

@@ -108,15 +108,24 @@ protected:
         canvas.reset();
         EXPECT_EQ(client::gl::error_count(), errors_before) << client::gl::last_error();
     }
-    // Draws the frame on black; the columns (in canvas units) where any
-    // pixel is lit.
-    std::vector<bool> lit_columns(const client::CanvasFrame& frame) {
+    // The frame drawn on black, bottom row first.
+    std::vector<std::uint32_t> drawn(const client::CanvasFrame& frame) {
         gl.bind_target();
         glDisable(GL_SCISSOR_TEST);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         canvas->draw(frame, client::letterbox(kWidth, kHeight), kHeight);
-        const std::vector<std::uint32_t> pixels = gl.read_pixels();
+        return gl.read_pixels();
+    }
+    // The pixel at a point in canvas units (top-left origin), RGB.
+    static std::uint32_t at(const std::vector<std::uint32_t>& pixels, double x, double y) {
+        const int column = static_cast<int>(x / 2), row = kHeight - 1 - static_cast<int>(y / 2);
+        return pixels[static_cast<std::size_t>(row * kWidth + column)] & 0x00ffffffu;
+    }
+    // Draws the frame on black; the columns (in canvas units) where any
+    // pixel is lit.
+    std::vector<bool> lit_columns(const client::CanvasFrame& frame) {
+        const std::vector<std::uint32_t> pixels = drawn(frame);
         std::vector<bool> lit(kWidth * 2, false);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
@@ -160,6 +169,32 @@ TEST_F(CanvasText, ATextThatFitsKeepsItsSize) {
         return last - first;
     };
     EXPECT_EQ(width(lit_columns(small)), width(lit_columns(same_in_a_wide_box)));
+}
+
+// Plain rectangles, shapes and glyphs take separate programs, and items of
+// one program are drawn together where nothing between them overlaps: what
+// overlaps still shows in the frame's order, whichever programs draw it.
+TEST_F(CanvasText, OverlappingItemsShowInTheFramesOrderAcrossPrograms) {
+    constexpr std::uint32_t kRed = 0x0000ff, kGreen = 0x00ff00, kBlue = 0xff0000;  // as RGBA bytes read
+    client::CanvasFrame f;
+    f.quad({100, 100, 400, 200}, {1, 0, 0, 1});                                // red, flat
+    f.quad({200, 100, 200, 200}, {0, 1, 0, 1}, client::Shape::Ellipse);       // green over it
+    f.quad({260, 160, 40, 40}, {0, 0, 1, 1});                                  // blue over the ellipse
+    f.quad({700, 100, 200, 200}, {0, 1, 0, 1}, client::Shape::RoundedRect);   // apart: green
+    f.label({700, 100, 200, 200}, "II", 160, {0, 0, 1, 1}, true);              // blue text over it
+    f.quad({790, 180, 20, 40}, {1, 0, 0, 1});                                  // red over the text
+    f.quad({1000, 100, 100, 100}, {0, 0, 1, 1});                               // apart: blue
+    const std::vector<std::uint32_t> p = drawn(f);
+    EXPECT_EQ(at(p, 120, 150), kRed);
+    EXPECT_EQ(at(p, 340, 240), kGreen) << "the ellipse is under the rectangle drawn before it";
+    EXPECT_EQ(at(p, 280, 180), kBlue) << "the rectangle is under the ellipse drawn before it";
+    EXPECT_EQ(at(p, 710, 290), kGreen);
+    EXPECT_EQ(at(p, 800, 200), kRed) << "the rectangle is under the text drawn before it";
+    EXPECT_EQ(at(p, 1050, 150), kBlue);
+    int text_pixels = 0;
+    for (double x = 700; x < 900; x += 2)
+        for (double y = 100; y < 300; y += 2) text_pixels += at(p, x, y) == kBlue;
+    EXPECT_GT(text_pixels, 100) << "the text is under the rounded rectangle drawn before it";
 }
 
 }  // namespace
