@@ -21,7 +21,7 @@ const glm::vec3 kGunMetal{0.13f, 0.13f, 0.14f};
 const glm::vec3 kBlackened{0.07f, 0.07f, 0.08f};
 const glm::vec3 kWood{0.42f, 0.26f, 0.14f};
 const glm::vec3 kOlive{0.32f, 0.36f, 0.21f};
-const glm::vec3 kFlash{1.00f, 0.78f, 0.35f};
+const glm::vec3 kFlashGlow{1.00f, 0.78f, 0.35f};
 
 glm::mat4 at(const glm::mat4& m, glm::vec3 offset) { return glm::translate(m, offset); }
 glm::mat4 turned(const glm::mat4& m, float radians, glm::vec3 axis) { return glm::rotate(m, radians, axis); }
@@ -156,8 +156,8 @@ void add_soldier(MeshBuilder& mesh, MeshBuilder& glow, const combat::ActorView& 
     mesh.box(rifle, {0, 0, 0}, {0.06f, 0.09f, 0.78f}, lit(kGunMetal), Surface::Plain);
     mesh.box(rifle, {0, -0.08f, 0.05f}, {0.04f, 0.12f, 0.06f}, lit(kBlackened), Surface::Plain);
     if (actor.muzzle_flash && actor.pose != Pose::Dead) {
-        glow.box(rifle, {0, 0, 0.5f}, {0.2f, 0.2f, 0.26f}, kFlash, Surface::Glow);
-        glow.box(rifle, {0, 0, 0.5f}, {0.42f, 0.06f, 0.06f}, kFlash, Surface::Glow);
+        glow.box(rifle, {0, 0, 0.5f}, {0.2f, 0.2f, 0.26f}, kFlashGlow, Surface::Glow);
+        glow.box(rifle, {0, 0, 0.5f}, {0.42f, 0.06f, 0.06f}, kFlashGlow, Surface::Glow);
     }
 }
 
@@ -235,8 +235,8 @@ void add_view_weapon(MeshBuilder& mesh, MeshBuilder& glow, const glm::mat4& eye_
     for (const Part& part : shape.parts) mesh.box(grip, part.centre, part.size, part.colour, Surface::Plain);
     mesh.box(grip, {0, -0.04f, 0}, {0.07f, 0.07f, 0.1f}, kSkin, Surface::Plain);  // the hand on the grip
     if (shape.fires && kick > 0.75f) {
-        glow.box(grip, shape.muzzle + glm::vec3(0, 0, 0.05f), {0.09f, 0.09f, 0.1f}, kFlash, Surface::Glow);
-        glow.box(grip, shape.muzzle + glm::vec3(0, 0, 0.05f), {0.2f, 0.025f, 0.025f}, kFlash, Surface::Glow);
+        glow.box(grip, shape.muzzle + glm::vec3(0, 0, 0.05f), {0.09f, 0.09f, 0.1f}, kFlashGlow, Surface::Glow);
+        glow.box(grip, shape.muzzle + glm::vec3(0, 0, 0.05f), {0.2f, 0.025f, 0.025f}, kFlashGlow, Surface::Glow);
     }
 }
 
