@@ -105,14 +105,14 @@ TEST_F(HudDialogs, StartStopsTheMusicAndFillsTheHud) {
     EXPECT_EQ(text_of(ui().TotalGrenades), "3");
 }
 
-struct OfferCase {
+struct UnlockOfferCase {
     const char* name;
     int coins;
     std::vector<int> owned;
     int offered;  // 0: the box stays hidden
 };
 
-class GameplayWeaponUnlockOffer : public GameplayTest, public ::testing::WithParamInterface<OfferCase> {};
+class GameplayWeaponUnlockOffer : public GameplayTest, public ::testing::WithParamInterface<UnlockOfferCase> {};
 
 TEST_P(GameplayWeaponUnlockOffer, FirstMissingGunWithinReach) {
     const auto& c = GetParam();
@@ -127,10 +127,10 @@ TEST_P(GameplayWeaponUnlockOffer, FirstMissingGunWithinReach) {
 
 INSTANTIATE_TEST_SUITE_P(
     , GameplayWeaponUnlockOffer,
-    ::testing::Values(OfferCase{"Gun3AfterGun2", 3000, {2}, 3}, OfferCase{"NoneBelowGun3Threshold", 2000, {2}, 0},
-                      OfferCase{"Gun2AtItsThreshold", 1500, {}, 2}, OfferCase{"NoneJustBelow", 1499, {}, 0},
-                      OfferCase{"SkipsOwnedToGun6", 5500, {2, 3, 4, 5}, 6},
-                      OfferCase{"AllOwnedRich", 100000, {2, 3, 4, 5, 6}, 0}),
+    ::testing::Values(UnlockOfferCase{"Gun3AfterGun2", 3000, {2}, 3}, UnlockOfferCase{"NoneBelowGun3Threshold", 2000, {2}, 0},
+                      UnlockOfferCase{"Gun2AtItsThreshold", 1500, {}, 2}, UnlockOfferCase{"NoneJustBelow", 1499, {}, 0},
+                      UnlockOfferCase{"SkipsOwnedToGun6", 5500, {2, 3, 4, 5}, 6},
+                      UnlockOfferCase{"AllOwnedRich", 100000, {2, 3, 4, 5, 6}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudDialogs, WeaponUnlockButtons) {
