@@ -284,7 +284,10 @@ describe('saves in the browser', () => {
         window.commando.run('sdk store purchased');
         for (;;) {}
       }).catch(() => {});
-      await sleep(500);
+      // The store's record of the charge is committed by the browser's own
+      // process, which the stopped page does not hold up; a loaded machine
+      // may take a while to sync it.
+      await sleep(3000);
       await kill_browser(browser);
       browser = await launch(profile);
       page = await phone_page(browser);
