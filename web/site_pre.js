@@ -218,20 +218,33 @@ if (!COMMANDO_IS_NODE) {
     }, function() {});
   }
   // One copy of the game on the saves at a time, as the desktop's lock on the
-  // store: a second tab waits for the first to close. Asked for before the
-  // program runs (a run dependency taken here, at load, would be undone by
-  // the loader's own count, which starts after this file).
+  // store: a second tab says so and waits for the first to close, then
+  // plays. A tab that is closing still holds the lock for a moment, so
+  // a reload or a quick reopen waits that moment rather than give up.
+  // Asked for before the program runs (a run dependency taken here, at
+  // load, would be undone by the loader's own count, which starts after
+  // this file).
   if (navigator.locks && navigator.locks.request) {
     Module['preRun'].push(function() {
       addRunDependency('commando-store-lock');
-      navigator.locks.request('commando-store', {ifAvailable: true}, function(lock) {
-        if (!lock) {
-          err('commando: the game is already open in another tab of this browser; close it to play here');
-          if (Module['onStoreBusy']) Module['onStoreBusy']();
-          return;
-        }
+      var held = function() {
         removeRunDependency('commando-store-lock');
         return new Promise(function() {});  // held until the page goes
+      };
+      navigator.locks.request('commando-store', {ifAvailable: true}, function(lock) {
+        if (lock) return held();
+        // Said only when the wait is more than a closing tab's moment.
+        var told = false;
+        var tell = setTimeout(function() {
+          told = true;
+          err('commando: the game is already open in another tab of this browser; it starts here once that tab closes');
+          if (Module['onStoreBusy']) Module['onStoreBusy']();
+        }, 1000);
+        navigator.locks.request('commando-store', function() {
+          clearTimeout(tell);
+          if (told && Module['onStoreFree']) Module['onStoreFree']();
+          return held();
+        });
       });
     });
   }

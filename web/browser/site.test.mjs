@@ -41,6 +41,18 @@ async function until_ok(page, line, ms = 30000) {
   assert.fail(`${line}: still ${answer}`);
 }
 
+// Polls the text screen until it shows what the pattern matches.
+async function until_look(page, pattern, ms = 30000) {
+  const end = Date.now() + ms;
+  let screen;
+  while (Date.now() < end) {
+    screen = await run(page, 'look');
+    if (pattern.test(screen)) return;
+    await sleep(100);
+  }
+  assert.fail(`the screen never showed ${pattern}: ${screen}`);
+}
+
 // A finger's tap on the middle of the object, once it can be pressed.
 async function tap(page, object) {
   await until_ok(page, `expect clickable ${object}`);
@@ -271,13 +283,39 @@ describe('saves in the browser', () => {
     }
   });
 
+  // One copy of the game on the saves: a second tab waits, says why, and
+  // plays once the first is closed (a closing tab holds the saves a moment).
+  test('a second tab waits for the first to close, then plays', async () => {
+    const browser = await launch();
+    try {
+      const first = await phone_page(browser);
+      await open_game(first, server.url('index.html?automation=1'));
+      const second = await phone_page(browser);
+      await second.goto(server.url('index.html?automation=1'), {waitUntil: 'load'});
+      await second.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
+      assert.equal(await second.evaluate(() => document.documentElement.dataset.commando), undefined, 'plays beside the first');
+      assert.match(await second.evaluate(() => document.getElementById('notice').textContent), /open in another tab/);
+      await first.close();
+      await second.waitForFunction(() => window.commando && document.getElementById('loading').hidden, {timeout: 60000});
+      assert.equal(await second.evaluate(() => document.getElementById('notice').hidden), true, 'the notice is gone');
+      await until_ok(second, 'expect scene Main_Menu');
+    } finally {
+      await browser.close().catch(() => {});
+    }
+  });
+
   test('a purchase paid for just before the browser is killed is delivered at the next launch', async () => {
     let browser = await launch();
     const profile = browser.profile;
     try {
       let page = await phone_page(browser);
       await open_game(page, server.url('index.html?automation=1'));
+      // A purchase asked for before the store has started is refused, as
+      // on a phone: the tap waits for it.
+      await until_ok(page, 'expect log "OnInitialized: PASS"');
       await tap(page, '@removeAdsButton');
+      // The tap reaches the game a frame or more on; the store then asks.
+      await until_look(page, /StoreDialog "Buy Remove ads/);
       // The store takes the payment; the page then stops dead before the
       // game's next frame could grant it, and the browser is killed.
       page.evaluate(() => {
