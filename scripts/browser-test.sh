@@ -8,24 +8,10 @@
 #   scripts/browser-test.sh [TEST NAME PATTERN]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
 
-packages=(chromium)
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "missing Debian packages: ${missing[*]} (run as root, or: sudo apt-get install ${missing[*]})" >&2
-    exit 1
-  fi
-  echo "installing: ${missing[*]}" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y --no-install-recommends "${missing[@]}" >&2 ||
-    { apt-get update >&2 && apt-get install -y --no-install-recommends "${missing[@]}" >&2; }
-fi
+mapfile -t packages < <(node_packages)
+install_missing chromium "${packages[@]}"
 [[ -f build-web/site/commando.js ]] || { echo "no site in build-web/site: run scripts/web.sh build first" >&2; exit 1; }
 if [[ ! -d web/browser/node_modules/puppeteer-core ]]; then
   (cd web/browser && npm ci --no-audit --no-fund --ignore-scripts >&2)

@@ -8,6 +8,7 @@
 # every core unless CMAKE_BUILD_PARALLEL_LEVEL says how many jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib/packages.sh
 
 # The build, the window (SDL2, OpenGL through libepoxy, software GL for
 # headless runs), the level maps (nlohmann-json), the command line (CLI11),
@@ -19,21 +20,7 @@ packages=(cmake make g++ pkg-config libsqlite3-dev libgtest-dev libgmock-dev lib
   nlohmann-json3-dev libcli11-dev libglm-dev libsdl2-dev libsdl2-image-dev libepoxy-dev libstb-dev
   libgl1-mesa-dri xvfb xauth clang-14 libfuzzer-14-dev libclang-rt-14-dev
   zlib1g-dev libzstd-dev libpugixml-dev libtomlplusplus-dev tiled help2man dpkg-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  if [[ $(id -u) -eq 0 ]]; then
-    echo "installing: ${missing[*]}" >&2
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y --no-install-recommends "${missing[@]}" >&2 ||
-      { apt-get update >&2 && apt-get install -y --no-install-recommends "${missing[@]}" >&2; }
-  else
-    echo "missing Debian packages: ${missing[*]} (run as root, or: sudo apt-get install ${missing[*]})" >&2
-    exit 1
-  fi
-fi
+install_missing "${packages[@]}"
 
 dir=build
 if (($#)) && [[ $1 != -* ]]; then
