@@ -13,6 +13,12 @@ struct AudioPlayer::Impl {
     AudioCues cues;
     FrameSound frame;
     PlatformBackend* backend = nullptr;
+    std::size_t draws = 0;
+    std::size_t parts_made = 0;
+
+    // The mixer is handed only what is made: a part is written before any
+    // request for it reaches the sound callback, and never again.
+    const Samples* made(const Samples* samples) const { return samples && !samples->empty() ? samples : nullptr; }
 };
 
 AudioPlayer::AudioPlayer() : impl_(std::make_unique<Impl>()) {}
@@ -21,7 +27,6 @@ AudioPlayer::~AudioPlayer() { close(); }
 bool AudioPlayer::open(PlatformBackend& backend, std::string* error) {
     Impl& p = *impl_;
     if (p.backend) return true;
-    if (p.bank.battle.empty()) p.bank = make_sound_bank();
     AudioMixer& mixer = p.mixer;
     if (!backend.start_sound([&mixer](float* out, std::size_t frames) { mixer.mix(out, frames); }, error))
         return false;
@@ -39,10 +44,17 @@ void AudioPlayer::update(engine::World& world) {
     if (!p.backend) return;
     p.cues.listen(world, p.frame);
     p.mixer.set_master_volume(p.frame.master_volume);
-    p.mixer.set_music(p.frame.music ? p.bank.music(*p.frame.music) : nullptr);
+    p.mixer.set_music(p.frame.music ? p.made(p.bank.music(*p.frame.music)) : nullptr);
     p.mixer.set_music_gain(p.frame.music_gain);
-    p.mixer.set_ambience(p.bank.ambience(p.frame.ambience));
-    for (const Cue& cue : p.frame.cues) p.mixer.play(cue.effect, cue.gain);
+    p.mixer.set_ambience(p.made(p.bank.ambience(p.frame.ambience)));
+    for (const Cue& cue : p.frame.cues)
+        if (p.made(&p.bank.effect(cue.effect))) p.mixer.play(cue.effect, cue.gain);
+}
+
+void AudioPlayer::after_draw() {
+    Impl& p = *impl_;
+    if (!p.backend || p.draws++ == 0 || p.parts_made == kSoundBankParts) return;
+    make_sound_bank_part(p.bank, p.parts_made++);
 }
 
 }  // namespace client

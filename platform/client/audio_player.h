@@ -11,7 +11,8 @@ namespace client {
 
 class PlatformBackend;
 
-// The game's sound: effects and music synthesized at start-up, played as
+// The game's sound: effects and music synthesized a part a frame once the
+// window shows its first frame (what is not made yet stays silent), played as
 // the engine's audio sources, the sound service's music and UI sounds, and
 // the fight (shots, explosions, pick-ups, footsteps) ask, at the world's
 // master volume, mixed on the platform's own audio callback. The player
@@ -29,6 +30,9 @@ public:
     void close();
     // Once per game frame, after the frame ran: starts what the frame asked for.
     void update(engine::World& world);
+    // After each picture the window shows: from the second on, makes the
+    // next part of the sound bank, so that none of it holds up the first.
+    void after_draw();
 
 private:
     struct Impl;

@@ -150,6 +150,7 @@ void GameWindow::draw(engine::World& world, double between_steps) {
     Impl& i = *impl_;
     i.render(world, between_steps);
     i.backend->present();
+    i.audio.after_draw();
 }
 
 bool GameWindow::screenshot(engine::World& world, const std::string& path, std::string* error) {

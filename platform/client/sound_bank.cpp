@@ -377,12 +377,23 @@ const Samples* SoundBank::ambience(int environment) const {
     return &ambiences[static_cast<std::size_t>(environment - 1)];
 }
 
+void make_sound_bank_part(SoundBank& bank, std::size_t part) {
+    constexpr auto kFirst = static_cast<std::size_t>(Effect::Click);
+    if (part < kEffectCount) {
+        // The click first, then the rest in their own order.
+        const std::size_t e = part == 0 ? kFirst : part <= kFirst ? part - 1 : part;
+        bank.effects[e] = synthesize_effect(static_cast<Effect>(e));
+    } else if (part == kEffectCount) {
+        bank.battle = synthesize_battle_music();
+    } else if (part < kSoundBankParts) {
+        const std::size_t air = part - kEffectCount - 1;
+        bank.ambiences[air] = synthesize_ambience(static_cast<int>(air) + 1);
+    }
+}
+
 SoundBank make_sound_bank() {
     SoundBank bank;
-    for (std::size_t e = 0; e < kEffectCount; ++e) bank.effects[e] = synthesize_effect(static_cast<Effect>(e));
-    bank.battle = synthesize_battle_music();
-    for (int e = 1; e <= static_cast<int>(bank.ambiences.size()); ++e)
-        bank.ambiences[static_cast<std::size_t>(e - 1)] = synthesize_ambience(e);
+    for (std::size_t part = 0; part < kSoundBankParts; ++part) make_sound_bank_part(bank, part);
     return bank;
 }
 

@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-// Every effect and tune the game plays, synthesized by code at start-up:
-// mono float samples at one rate, peaks below full scale.
+// Every effect and tune the game plays, synthesized by code (at start-up,
+// or a part at a time once the window shows): mono float samples at one
+// rate, peaks below full scale.
 namespace client {
 
 inline constexpr int kSampleRate = 44100;
@@ -63,5 +64,12 @@ struct SoundBank {
 };
 
 SoundBank make_sound_bank();
+
+// The bank made a part at a time, so that no one frame waits for all of it:
+// the effects (the menu's click first), the tune, then each ambience. A
+// part not yet made is empty.
+inline constexpr std::size_t kSoundBankParts = kEffectCount + 1 + 2;
+// Synthesizes part `part` (0 to kSoundBankParts - 1) into the bank.
+void make_sound_bank_part(SoundBank& bank, std::size_t part);
 
 }  // namespace client

@@ -74,6 +74,28 @@ TEST(SoundBank, EachWeaponSlotSoundsItsOwnShot) {
     EXPECT_EQ(client::shot_for_slot(-1), Effect::SidearmShot);
 }
 
+// What the window makes a part a frame: each part fills one slot of its
+// own, the menu's click first, and the whole is the bank made at once.
+TEST(SoundBank, MadeAPartAtATimeItIsTheWholeBankWithTheClickFirst) {
+    client::SoundBank parts;
+    const auto made = [&parts] {
+        std::size_t n = !parts.battle.empty();
+        for (const Samples& s : parts.effects) n += !s.empty();
+        for (const Samples& s : parts.ambiences) n += !s.empty();
+        return n;
+    };
+    for (std::size_t part = 0; part < client::kSoundBankParts; ++part) {
+        client::make_sound_bank_part(parts, part);
+        EXPECT_EQ(made(), part + 1) << part;
+        if (part == 0) {
+            EXPECT_FALSE(parts.effect(Effect::Click).empty());
+        }
+    }
+    EXPECT_EQ(parts.effects, bank().effects);
+    EXPECT_EQ(parts.battle, bank().battle);
+    EXPECT_EQ(parts.ambiences, bank().ambiences);
+}
+
 // ---- the mixer -------------------------------------------------------------------------
 
 Samples mixed(client::AudioMixer& mixer, std::size_t frames) {
