@@ -198,6 +198,42 @@ describe('the game on a phone', () => {
   });
 });
 
+// The page keeps the canvas's box between changes of the window: a tap
+// right after the window grows lands where the button is drawn at the new
+// size (the picture's scale and its letterbox both change here).
+describe('a window that changes size', () => {
+  test('a tap right after the resize lands on the button under it', async () => {
+    const browser = await launch();
+    try {
+      const page = await phone_page(browser, LIGHT_PHONE);
+      await open_game(page, server.url('index.html?automation=1'));
+      await until_ok(page, 'expect clickable @Multi_Btn');
+      assert.equal(await run(page, 'expect hidden Main_Menu.weapon_panal'), 'ok');
+      // The button's centre in the game's 1280x720 picture, and where that
+      // is on the page at the canvas's present size.
+      const picture = () => {
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        const k = Math.min(box.width / 1280, box.height / 720);
+        return {k, x: box.left + (box.width - 1280 * k) / 2, y: box.top + (box.height - 720 * k) / 2};
+      };
+      const centre = await page.evaluate((f) => {
+        const p = eval(f)();
+        const r = window.commando.rect('@Multi_Btn');
+        return {x: (r.x + r.width / 2 - p.x) / p.k, y: (r.y + r.height / 2 - p.y) / p.k};
+      }, `(${picture})`);
+      await page.setViewport({...LIGHT_PHONE, width: 1280, height: 720});
+      const at = await page.evaluate((f, c) => {
+        const p = eval(f)();
+        return {x: p.x + c.x * p.k, y: p.y + c.y * p.k};
+      }, `(${picture})`, centre);
+      await page.touchscreen.tap(at.x, at.y);
+      await until_ok(page, 'expect shown Main_Menu.weapon_panal', 5000);
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
 describe('the automation face', () => {
   test('exists only with ?automation=1', async () => {
     const browser = await launch();

@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr std::size_t kSoundFrames = 2048;  // about 46 ms a callback at 44.1 kHz
-// A backing store beyond this many pixels costs more than it shows.
-constexpr double kMaxBackingPixels = 2560.0 * 1440.0;
 
 // An event's time stamp (milliseconds on the page's clock, the one
 // emscripten_get_now reads) as seconds; unknown (-1) where the browser
@@ -92,6 +90,17 @@ EM_JS(void, commando_install_page_hooks, (int sample_rate, int frames), {
 });
 
 EM_JS(void, commando_want_sound, (), { Module.commandoWantsSound = true; });
+
+// The canvas's box in CSS pixels (kept by canvas_pre.js between changes of
+// the window) and its backing store, fitted to the box first.
+EM_JS(void, commando_canvas_fit, (double* css, int* backing), {
+    commandoCanvas.fit();
+    const box = commandoCanvas.box();
+    HEAPF64[css >> 3] = box.width;
+    HEAPF64[(css >> 3) + 1] = box.height;
+    HEAP32[backing >> 2] = commandoCanvas.canvas.width;
+    HEAP32[(backing >> 2) + 1] = commandoCanvas.canvas.height;
+});
 
 class Html5Backend;
 Html5Backend* the_backend = nullptr;  // for the page's calls into us
@@ -191,17 +200,12 @@ private:
     // The backing store follows the canvas's CSS size at the device's pixel
     // ratio, so the picture stays sharp on any phone.
     void resize() {
-        double w = 0, h = 0;
-        emscripten_get_element_css_size(kCanvas, &w, &h);
-        double ratio = emscripten_get_device_pixel_ratio();
-        if (w * h * ratio * ratio > kMaxBackingPixels) ratio = std::sqrt(kMaxBackingPixels / (w * h));
-        css_w_ = w;
-        css_h_ = h;
-        const PixelSize want{std::max(1, static_cast<int>(std::lround(w * ratio))),
-                             std::max(1, static_cast<int>(std::lround(h * ratio)))};
-        if (want.w == backing_.w && want.h == backing_.h) return;
-        backing_ = want;
-        emscripten_set_canvas_element_size(kCanvas, want.w, want.h);
+        double css[2] = {};
+        int backing[2] = {};
+        commando_canvas_fit(css, backing);
+        css_w_ = css[0];
+        css_h_ = css[1];
+        backing_ = {backing[0], backing[1]};
     }
 
     void sample_pads() {
