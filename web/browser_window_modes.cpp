@@ -44,6 +44,14 @@ EM_JS(void, commando_page_ready, (), {
     document.documentElement.dataset.commando = 'playing';
 });
 
+// The steps of the start, as the page's performance marks (the site's
+// benchmark reads them); the first frame is also an event for the page.
+EM_JS(void, commando_mark, (const char* name), { performance.mark('commando:' + UTF8ToString(name)); });
+EM_JS(void, commando_first_frame_drawn, (), {
+    performance.mark('commando:first-frame');
+    window.dispatchEvent(new Event('commando-first-frame'));
+});
+
 EM_JS(void, commando_install_automation, (), {
     window.commando = {
         run: function(line) { return ccall('commando_automation_run', 'string', ['string'], [String(line)]); },
@@ -76,7 +84,12 @@ struct PageGame {
 PageGame* game = nullptr;
 
 void turn() {
-    if (game->loop->turn()) return;
+    static bool drawn = false;
+    if (game->loop->turn()) {
+        if (!drawn) commando_first_frame_drawn();
+        drawn = true;
+        return;
+    }
     // The exit dialog: saved, and the page says so.
     emscripten_cancel_main_loop();
     game->loop.reset();
@@ -89,6 +102,7 @@ void turn() {
 }  // namespace
 
 int play_in_window(const SessionConfig& given, const client::WindowOptions& options, std::ostream& err) {
+    commando_mark("main");
     game = new PageGame;
     register_game_extensions(game->extensions);
     SessionConfig config = given;
@@ -99,6 +113,7 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
         commando_show_notice(("The game cannot start here: " + why + ".").c_str());
         return 2;
     }
+    commando_mark("window");
     try {
         game->session = std::make_unique<Session>(config);
     } catch (const std::exception& e) {  // saves the browser will not give, a broken level map
@@ -106,6 +121,7 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
         commando_show_notice(("The game cannot start: " + std::string(e.what())).c_str());
         return 2;
     }
+    commando_mark("session");
     game->loop = std::make_unique<WindowLoop>(*game->session, game->window);
     if (page_param("automation") == "1") commando_install_automation();
     commando_page_ready();

@@ -59,8 +59,10 @@ async function first_frame(browser, url) {
   }));
   const steps = await page.evaluate(() => {
     const loaded = (name) => performance.getEntriesByType('resource').find((e) => e.name.endsWith(name))?.responseEnd;
+    const marks = Object.fromEntries(performance.getEntriesByType('mark').filter((m) => m.name.startsWith('commando:'))
+                                       .map((m) => [m.name.slice('commando:'.length), m.startTime]));
     return {...window.commandoBench, js: loaded('commando.js'), data: loaded('commando.data'),
-            wasm_file: loaded('commando.wasm')};
+            wasm_file: loaded('commando.wasm'), marks};
   });
   await page.close();
   return {ms, steps};
@@ -143,11 +145,17 @@ try {
   const url = server.url('index.html?automation=1');
   const runs = [];
   for (let i = 0; i < 3; ++i) runs.push(await first_frame(browser, url));
-  console.log(`navigation to first drawn frame: ${runs.map((r) => r.ms.toFixed(0) + ' ms').join(', ')} (goal: at most 2000 ms)`);
+  console.log(`navigation to first drawn frame: ${runs.map((r) => r.ms.toFixed(0) + ' ms').join(', ')} ` +
+              '(the first load in a fresh profile, then two more; goal: at most 2000 ms)');
   const ms = (v) => (v === undefined ? '-' : v.toFixed(0));
+  // The page's own marks: main called (the wasm, the files and the saves
+  // all there), the window open (WebGL context, shaders), the session
+  // (level maps, saves opened), the first frame drawn.
   for (const {steps: s} of runs) {
+    const m = s.marks;
     console.log(`  commando.js ${ms(s.js)}, .data ${ms(s.data)}, .wasm ${ms(s.wasm_file)}, compiled ${ms(s.wasm)}` +
-                ` (${s.how || '?'}), playing ${ms(s.playing)} ms`);
+                ` (${s.how || '?'}), main ${ms(m.main)}, window ${ms(m.window)}, session ${ms(m.session)},` +
+                ` playing ${ms(s.playing)}, first frame ${ms(m['first-frame'])} ms`);
   }
   await level_fourteen(browser, url, 720 / 390);
   // The same at one device pixel a CSS pixel (a third of the pixels): what
