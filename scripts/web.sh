@@ -60,20 +60,14 @@ build() {
 }
 
 # The build, with each library's files compiled a few to a unit (web/web.cmake).
-# When units of a target fail (two of its files define the same internal
-# name, or a file does not compile), that target is built again file by
-# file, which either succeeds or names the file that fails.
+# A unit that fails fails the build, and every error in a unit is named
+# again at the end (the target, the file, the name that clashes), so that a
+# clash of two files' internal names is mended where it is made.
 compile() {
-  local log=$out/build.log failed
-  while true; do
-    cmake --build "$out" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" -- -k 0 2>&1 | tee "$log" >&2 && return 0
-    failed=$(sed -n 's|^FAILED: CMakeFiles/\([^/]*\)\.dir/Unity/.*|\1|p' "$log" | sort -u | paste -sd';')
-    [[ -n $failed ]] || return 1
-    local now
-    now=$(sed -n 's/^COMMANDO_WEB_FILE_BY_FILE:STRING=//p' "$out/CMakeCache.txt")
-    echo "web: the units of ${failed//;/, } did not compile; building those file by file" >&2
-    cmake -B "$out" -DCOMMANDO_WEB_FILE_BY_FILE="${now:+$now;}$failed" >&2
-  done
+  local log=$out/build.log
+  cmake --build "$out" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" -- -k 0 2>&1 | tee "$log" >&2 && return 0
+  node web/unity_clashes.mjs "$log" || true
+  return 1
 }
 
 serve() {
@@ -133,7 +127,7 @@ run_tests() {
   mapfile -t scenarios < <(find tests/scenarios -name '*.scn' | sort)
   node "$out/node/commando.js" run "${scenarios[@]}" | grep -v '^pass ' >&2
   echo "== web: the site's saves under node ==" >&2
-  node --test web/tests/site_saves_test.js
+  node --test web/tests/site_saves_test.js web/tests/unity_clashes_test.mjs
 }
 
 case ${1:-} in

@@ -23,11 +23,9 @@ set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 # of a file's time instantiating the same templates (std::function, the
 # engine's reflection) that its neighbours instantiate again, and a unit
 # pays for them once. The files below define internal names that another
-# file of their library also defines, so they compile alone. A target whose
-# units fail on such a clash is built file by file instead: scripts/web.sh
-# adds it to COMMANDO_WEB_FILE_BY_FILE and builds again, saying which.
+# file of their library also defines, so they compile alone. Any other
+# clash fails the build, named by scripts/web.sh (web/unity_clashes.mjs).
 option(COMMANDO_WEB_UNITY "Compile each web library's files together, a few to a unit" ON)
-set(COMMANDO_WEB_FILE_BY_FILE "" CACHE STRING "Web targets compiled file by file (their names clash in a unit)")
 set(CMAKE_UNITY_BUILD ${COMMANDO_WEB_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 set_source_files_properties(
@@ -129,7 +127,4 @@ function(commando_web_targets)
 
   include(${CMAKE_SOURCE_DIR}/web/tests.cmake)
   include(${CMAKE_SOURCE_DIR}/web/site.cmake)
-  foreach(target IN LISTS COMMANDO_WEB_FILE_BY_FILE)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  endforeach()
 endfunction()
