@@ -355,12 +355,21 @@ Samples synthesize_effect(Effect effect) {
     return out;
 }
 
+// One voice of the tune into the loop (made empty at the first), and with
+// the last the loop at its loudness.
+void add_tune_part(Samples& loop, std::size_t part) {
+    if (part == 0) loop.assign(samples_for(kBeat * kBeats), 0.0f);
+    if (part == 0) add_drums(loop);
+    if (part == 1) add_bass(loop);
+    if (part == 2) {
+        add_lead(loop);
+        normalise(loop, kMusicPeak);
+    }
+}
+
 Samples synthesize_battle_music() {
-    Samples loop(samples_for(kBeat * kBeats), 0.0f);
-    add_drums(loop);
-    add_bass(loop);
-    add_lead(loop);
-    normalise(loop, kMusicPeak);
+    Samples loop;
+    for (std::size_t part = 0; part < kTuneParts; ++part) add_tune_part(loop, part);
     return loop;
 }
 
@@ -383,10 +392,11 @@ void make_sound_bank_part(SoundBank& bank, std::size_t part) {
         // The click first, then the rest in their own order.
         const std::size_t e = part == 0 ? kFirst : part <= kFirst ? part - 1 : part;
         bank.effects[e] = synthesize_effect(static_cast<Effect>(e));
-    } else if (part == kEffectCount) {
-        bank.battle = synthesize_battle_music();
+    } else if (part < kEffectCount + kTuneParts) {
+        add_tune_part(bank.tune_in_making, part - kEffectCount);
+        if (part + 1 == kEffectCount + kTuneParts) bank.battle = std::move(bank.tune_in_making);
     } else if (part < kSoundBankParts) {
-        const std::size_t air = part - kEffectCount - 1;
+        const std::size_t air = part - kEffectCount - kTuneParts;
         bank.ambiences[air] = synthesize_ambience(static_cast<int>(air) + 1);
     }
 }

@@ -55,6 +55,7 @@ struct SoundBank {
     std::array<Samples, kEffectCount> effects;
     Samples battle;
     std::array<Samples, 2> ambiences;
+    Samples tune_in_making;  // the tune's voices added so far, while it is made in parts
 
     const Samples& effect(Effect e) const { return effects[static_cast<std::size_t>(e)]; }
     // The tune for a music name; nullptr for a name the game has no tune for.
@@ -66,9 +67,10 @@ struct SoundBank {
 SoundBank make_sound_bank();
 
 // The bank made a part at a time, so that no one frame waits for all of it:
-// the effects (the menu's click first), the tune, then each ambience. A
-// part not yet made is empty.
-inline constexpr std::size_t kSoundBankParts = kEffectCount + 1 + 2;
+// the effects (the menu's click first), the tune (its drums, bass and lead
+// one part each), then each ambience. What is not made yet is empty.
+inline constexpr std::size_t kTuneParts = 3;
+inline constexpr std::size_t kSoundBankParts = kEffectCount + kTuneParts + 2;
 // Synthesizes part `part` (0 to kSoundBankParts - 1) into the bank.
 void make_sound_bank_part(SoundBank& bank, std::size_t part);
 

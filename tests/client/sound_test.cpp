@@ -74,23 +74,29 @@ TEST(SoundBank, EachWeaponSlotSoundsItsOwnShot) {
     EXPECT_EQ(client::shot_for_slot(-1), Effect::SidearmShot);
 }
 
-// What the window makes a part a frame: each part fills one slot of its
-// own, the menu's click first, and the whole is the bank made at once.
+// What the window makes a part a frame: each effect and ambience fills a
+// slot of its own, the tune shows only once its last part is made, the
+// menu's click comes first, and the whole is the bank made at once.
 TEST(SoundBank, MadeAPartAtATimeItIsTheWholeBankWithTheClickFirst) {
     client::SoundBank parts;
-    const auto made = [&parts] {
-        std::size_t n = !parts.battle.empty();
+    const auto slots_made = [&parts] {
+        std::size_t n = 0;
         for (const Samples& s : parts.effects) n += !s.empty();
         for (const Samples& s : parts.ambiences) n += !s.empty();
         return n;
     };
+    constexpr std::size_t kTuneEnd = client::kEffectCount + client::kTuneParts;
+    std::size_t slots = 0;
     for (std::size_t part = 0; part < client::kSoundBankParts; ++part) {
         client::make_sound_bank_part(parts, part);
-        EXPECT_EQ(made(), part + 1) << part;
+        if (part < client::kEffectCount || part >= kTuneEnd) ++slots;
+        EXPECT_EQ(slots_made(), slots) << part;
+        EXPECT_EQ(parts.battle.empty(), part + 1 < kTuneEnd) << part;
         if (part == 0) {
             EXPECT_FALSE(parts.effect(Effect::Click).empty());
         }
     }
+    EXPECT_TRUE(parts.tune_in_making.empty());
     EXPECT_EQ(parts.effects, bank().effects);
     EXPECT_EQ(parts.battle, bank().battle);
     EXPECT_EQ(parts.ambiences, bank().ambiences);
