@@ -122,6 +122,9 @@ public:
         attrs.stencil = EM_FALSE;
         attrs.antialias = EM_FALSE;
         attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+        // The renderer draws with WebGL2's core alone: asking for every
+        // extension the browser has costs the start tens of milliseconds.
+        attrs.enableExtensionsByDefault = EM_FALSE;
         context_ = emscripten_webgl_create_context(kCanvas, &attrs);
         if (context_ <= 0) {
             if (error) *error = "this browser gives the page no WebGL2";
