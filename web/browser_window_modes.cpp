@@ -107,13 +107,8 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
     register_game_extensions(game->extensions);
     SessionConfig config = given;
     config.extensions = &game->extensions;
-    std::string why;
-    if (!game->window.open(options, &why)) {
-        err << "commando: " << why << "\n";
-        commando_show_notice(("The game cannot start here: " + why + ".").c_str());
-        return 2;
-    }
-    commando_mark("window");
+    // The session (the level maps, the saves) before the window: the
+    // browser's GPU side, started as the page loaded, comes up meanwhile.
     try {
         game->session = std::make_unique<Session>(config);
     } catch (const std::exception& e) {  // saves the browser will not give, a broken level map
@@ -122,6 +117,13 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
         return 2;
     }
     commando_mark("session");
+    std::string why;
+    if (!game->window.open(options, &why)) {
+        err << "commando: " << why << "\n";
+        commando_show_notice(("The game cannot start here: " + why + ".").c_str());
+        return 2;
+    }
+    commando_mark("window");
     game->loop = std::make_unique<WindowLoop>(*game->session, game->window);
     if (page_param("automation") == "1") commando_install_automation();
     commando_page_ready();

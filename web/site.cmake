@@ -17,12 +17,11 @@ target_link_libraries(commando_browser PUBLIC commando_app commando_host_headers
 target_include_directories(commando_browser SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/host-include/stb)
 # The memory is made before the wasm is compiled, so that the data package,
 # which may arrive first, can be written into the file system at once. The
-# canvas's own script makes the WebGL context as the page loads, which the
-# back end then takes (GL_PREINITIALIZED_CONTEXT), and keeps its box for
-# emscripten's events.
+# canvas's own script sizes it, starts the browser's GPU side as the page
+# loads, and keeps the canvas's box for the back end and emscripten's events.
 set(browser_js ${CMAKE_SOURCE_DIR}/platform/client/browser)
 target_link_options(commando_browser INTERFACE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sIMPORTED_MEMORY=1
-  -sGL_PREINITIALIZED_CONTEXT=1 "SHELL:--pre-js ${browser_js}/canvas_pre.js"
+  "SHELL:--pre-js ${browser_js}/canvas_pre.js"
   "SHELL:--js-library ${browser_js}/canvas_library.js")
 set_property(TARGET commando_site APPEND PROPERTY LINK_DEPENDS
              "${browser_js}/canvas_pre.js;${browser_js}/canvas_library.js")

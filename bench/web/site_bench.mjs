@@ -149,12 +149,12 @@ try {
               '(the first load in a fresh profile, then two more; goal: at most 2000 ms)');
   const ms = (v) => (v === undefined ? '-' : v.toFixed(0));
   // The page's own marks: main called (the wasm, the files and the saves
-  // all there), the window open (WebGL context, shaders), the session
-  // (level maps, saves opened), the first frame drawn.
+  // all there), the session (level maps, saves opened), the window open
+  // (WebGL context, shaders), the first frame drawn.
   for (const {steps: s} of runs) {
     const m = s.marks;
     console.log(`  commando.js ${ms(s.js)}, .data ${ms(s.data)}, .wasm ${ms(s.wasm_file)}, compiled ${ms(s.wasm)}` +
-                ` (${s.how || '?'}), main ${ms(m.main)}, window ${ms(m.window)}, session ${ms(m.session)},` +
+                ` (${s.how || '?'}), main ${ms(m.main)}, session ${ms(m.session)}, window ${ms(m.window)},` +
                 ` playing ${ms(s.playing)}, first frame ${ms(m['first-frame'])} ms`);
   }
   await level_fourteen(browser, url, 720 / 390);

@@ -426,7 +426,14 @@ describe('the installed site', () => {
       await page.reload();  // now under the worker's control
       await open_game(page, page.url());
       assert.ok(await page.evaluate(() => !!navigator.serviceWorker.controller));
-      await page.setOfflineMode(true);
+      // Offline for the page, through its own session: puppeteer's
+      // setOfflineMode reaches for every worker the page started as well,
+      // and fails on one that has just ended (the page's GPU warm-up). The
+      // server's count below shows that nothing got past the service worker.
+      const cdp = await page.createCDPSession();
+      await cdp.send('Network.enable');
+      await cdp.send('Network.emulateNetworkConditions', {offline: true, latency: 0, downloadThroughput: -1,
+                                                          uploadThroughput: -1});
       const served = server.requests.length;
       await page.reload();
       await open_game(page, page.url());

@@ -1,13 +1,15 @@
 // The page's canvas for the browser back end (html5_backend.cpp), run as
 // the program's script starts:
-// - its WebGL2 context, made now, so that the browser starts its GPU side
-//   while the game's code and data still download and compile, rather
-//   than when main asks for it (emscripten takes this context as given);
 // - its box in CSS pixels, measured once and again only after the window
 //   changed (a resize, full screen entered or left, the phone turned),
 //   not at every frame and every touch;
 // - its backing store: the box at the device's pixel ratio, no more than
-//   MAX_PIXELS, which cost more than they show.
+//   MAX_PIXELS, which cost more than they show; set before the context is
+//   made, which then starts at its size;
+// - the browser's GPU side started now, by a throwaway WebGL2 context in a
+//   worker: on a browser's first page it takes hundreds of milliseconds to
+//   come up, which pass while the files download and the session starts
+//   rather than on the main thread once main asks for the canvas's context.
 var commandoCanvas = (function() {
   if (typeof document === 'undefined') return null;  // under node
   var canvas = Module['canvas'] || document.getElementById('canvas');
@@ -32,8 +34,12 @@ var commandoCanvas = (function() {
     },
   };
   self.fit();
-  // The attributes html5_backend.cpp asks for.
-  Module['preinitializedWebGLContext'] = canvas.getContext('webgl2', {
-    alpha: false, depth: true, stencil: false, antialias: false, powerPreference: 'high-performance'});
+  if (typeof OffscreenCanvas === 'function' && typeof Worker === 'function') {
+    try {
+      // It ends itself once the context is made, whatever the main thread is busy with.
+      new Worker(URL.createObjectURL(new Blob([
+        "try { new OffscreenCanvas(1, 1).getContext('webgl2'); } catch (e) {} close();"], {type: 'text/javascript'})));
+    } catch (e) {}  // a page that may start no worker: the context comes up in main
+  }
   return self;
 })();
