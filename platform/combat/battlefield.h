@@ -4,21 +4,13 @@
 #include <optional>
 #include <span>
 
+#include "platform/combat/body_size.h"
 #include "platform/combat/box_index.h"
 #include "platform/combat/level_map.h"
 #include "platform/combat/nav_grid.h"
 #include "platform/engine/math.h"
 
 namespace combat {
-
-// Body sizes every fighter shares.
-inline constexpr double kBodyRadius = 0.4;
-inline constexpr double kBodyHeight = 1.8;
-inline constexpr double kEyeHeight = 1.7;
-// The top of a body: a shot that enters above this hits the head.
-inline constexpr double kHeadFrom = 1.5;
-// Below this a shot hits the legs.
-inline constexpr double kLegsBelow = 0.8;
 
 // The ground the kit fights on now: the active level's map with its
 // navigation grid, or, with no map, open ground without boxes.

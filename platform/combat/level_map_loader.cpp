@@ -46,8 +46,6 @@ using Json = nlohmann::json;
 constexpr int kMaxCells = 4096;  // a side; far beyond any map a fight needs
 constexpr std::uint32_t kGidMask = 0x0FFFFFFF;  // Tiled keeps flip flags in the top bits
 
-std::string in_quotes(const std::string& s) { return "\"" + s + "\""; }
-
 // A string member used only to name or sort things: one of another type
 // reads as absent (never as an exception), and the checks that need it refuse.
 std::string label(const Json& j, const char* key) {

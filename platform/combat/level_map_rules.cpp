@@ -15,8 +15,6 @@ namespace {
     throw MapError(map.source + ": " + object + ": " + what);
 }
 
-std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
-
 // Distance from (x, z) to the box's footprint (0 inside it).
 double distance_to(const Obstacle& box, double x, double z) {
     const double dx = std::max({box.min_x - x, 0.0, x - box.max_x});

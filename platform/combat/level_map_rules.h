@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/combat/body_size.h"
 #include "platform/combat/level_map.h"
 
 // The rules a level map must keep beyond being well-formed: what the level
@@ -10,8 +11,8 @@
 // place it names.
 namespace combat {
 
-// How wide a body is, for standing and walking: its radius in metres.
-inline constexpr double kBodyRadius = 0.4;
+// A name as the map's messages quote it.
+inline std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
 // A place the map names, with the words that tell a designer which object
 // it came from (`Enemy "Guard 3" (id 12)`).
