@@ -1,6 +1,7 @@
 #include "platform/combat/nav_grid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <queue>
@@ -168,14 +169,16 @@ std::vector<int> NavGrid::search(int start, int goal) const {
 }
 
 std::vector<engine::Vec3> NavGrid::path(const engine::Vec3& from, const engine::Vec3& to) const {
-    return way(from, to, false);
+    return way(from, to, false, nullptr);
 }
 
-std::vector<engine::Vec3> NavGrid::path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const {
-    return way(from, to, true);
+std::vector<engine::Vec3> NavGrid::path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to,
+                                                           SharedWay* last) const {
+    return way(from, to, true, last);
 }
 
-std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const {
+std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal,
+                                       SharedWay* last) const {
     if (!has_cells()) return {engine::Vec3{to.x, 0, to.z}};
     const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
     if (start < 0 || goal < 0) return {};
@@ -189,15 +192,26 @@ std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::V
     const bool near_field = field_goal_ >= 0 && cell_distance(field_goal_, goal) <= kFieldSlackCells &&
                             straight_walk(centre(field_goal_), end);
     if (!near_field) spread_from(goal);
+    // The way depends on nothing but the place, the goal cell, the end and
+    // the field (whose cells up to the start's cost are final once spread).
+    if (last && last->field == field_serial_ && last->goal == goal && last->from_x == from.x &&
+        last->from_z == from.z && last->end_x == end.x && last->end_z == end.z)
+        return last->way;
     spread_to(start);
     std::vector<int> cells = descend(start);
     if (!cells.empty() && cells.back() != goal) cells.push_back(goal);
-    return pulled_straight(cells, from, end);
+    std::vector<engine::Vec3> points = pulled_straight(cells, from, end);
+    if (last) *last = {from.x, from.z, end.x, end.z, goal, field_serial_, points};
+    return points;
 }
 
 void NavGrid::spread_from(int goal) const {
     field_.assign(open_.size(), std::numeric_limits<float>::infinity());
     field_goal_ = goal;
+    // Serials are drawn from one count for every grid, so that a kept way
+    // never matches a field of another grid (a level loaded in its place).
+    static std::atomic<std::uint64_t> fields_spread{0};
+    field_serial_ = ++fields_spread;
     field_frontier_ = {};
     field_[static_cast<std::size_t>(goal)] = 0;
     field_frontier_.emplace(0.0f, goal);

@@ -29,11 +29,24 @@ public:
     // nearest it); empty when no way leads there.
     std::vector<engine::Vec3> path(const engine::Vec3& from, const engine::Vec3& to) const;
 
+    // The last way toward the shared goal that one body asked for, kept by
+    // that body. Asked again from the very same place toward the same goal
+    // cell and end while the same field stands, the way is the same, so it
+    // is read back instead of walked down and pulled straight anew: a body
+    // that thinks again without having moved costs next to nothing.
+    struct SharedWay {
+        double from_x = 0, from_z = 0, end_x = 0, end_z = 0;
+        int goal = -1;
+        std::uint64_t field = 0;
+        std::vector<engine::Vec3> way;
+    };
+
     // A way like `path`'s, read from a distance field spread out from the
     // goal's cell. The field is kept and rebuilt only when the goal moves a
     // few cells, so that many bodies heading for one goal (a pack hunting
     // the player) share one search instead of each making its own.
-    std::vector<engine::Vec3> path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const;
+    std::vector<engine::Vec3> path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to,
+                                                      SharedWay* last = nullptr) const;
 
     // The centre of the open cell nearest the point, within `reach` metres.
     std::optional<engine::Vec3> nearest_open(const engine::Vec3& at, double reach = 4) const;
@@ -48,7 +61,8 @@ private:
     bool open(int cell) const { return cell >= 0 && open_[static_cast<std::size_t>(cell)] != 0; }
     int nearest_open_cell(const engine::Vec3& at, double reach) const;
     std::vector<int> search(int start, int goal) const;
-    std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const;
+    std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal,
+                                  SharedWay* last) const;
     void spread_from(int goal) const;
     void spread_to(int start) const;
     std::vector<int> descend(int start) const;
@@ -66,6 +80,8 @@ private:
     // The shared goal's distance field (infinite where no way leads).
     mutable std::vector<float> field_;
     mutable int field_goal_ = -1;
+    // Tells one field from every other that any grid spread (see SharedWay).
+    mutable std::uint64_t field_serial_ = 0;
     using FieldEntry = std::pair<float, int>;  // (cost, cell)
     mutable std::priority_queue<FieldEntry, std::vector<FieldEntry>, std::greater<>> field_frontier_;
 };

@@ -143,5 +143,42 @@ TEST(Geometry, PathsAreShortest) {
             }
 }
 
+// A body keeps its last way toward the shared goal and is handed it back
+// when it asks again from the same place: whatever was asked in between,
+// on whichever grid, the kept way is the one a fresh ask gives. Each step
+// asks fresh first (which may spread a new field), then through the kept
+// way, on the same grid in the same state.
+TEST(Geometry, AKeptWayToTheSharedGoalIsTheWayAskedAfresh) {
+    combat::LevelMap west = open_square(), east = open_square();
+    west.obstacles.push_back(box(-10, 4, 10, 5, 3));  // the short way round is east of it
+    east.obstacles.push_back(box(-10, 4, 19, 5, 3));  // only west of it
+    const combat::NavGrid west_grid(west, 0.4), east_grid(east, 0.4);
+    struct Ask {
+        const combat::NavGrid* grid;
+        Vec3 from, to;
+    };
+    const Ask asks[] = {
+        {&west_grid, {2.3, 0, 0}, {2.4, 0, 10}},
+        {&east_grid, {2.3, 0, 0}, {2.4, 0, 10}},    // the same ask of another grid
+        {&west_grid, {2, 0, 0}, {2, 0, 10}},
+        {&west_grid, {2, 0, 0}, {2, 0, 10}},        // asked again: read back
+        {&west_grid, {2, 0, 0}, {2.4, 0, 10}},      // the goal moved within its cell
+        {&west_grid, {9.9, 0, 0.5}, {10.5, 0, 10}}, // sees past the wall's end
+        {&west_grid, {9.1, 0, 0.5}, {10.5, 0, 10}}, // moved within its cell, it does not
+        {&west_grid, {0, 0, -15}, {15, 0, 15}},     // far off: a new field
+        {&west_grid, {2.3, 0, 0}, {2.4, 0, 10}},    // the old goal's field anew
+    };
+    combat::NavGrid::SharedWay kept;
+    for (std::size_t i = 0; i < std::size(asks); ++i) {
+        const Ask& a = asks[i];
+        const std::vector<Vec3> fresh = a.grid->path_toward_shared_goal(a.from, a.to);
+        ASSERT_FALSE(fresh.empty()) << "ask " << i;
+        EXPECT_EQ(a.grid->path_toward_shared_goal(a.from, a.to, &kept), fresh) << "ask " << i;
+    }
+    // The two grids do answer that ask differently, round either end.
+    EXPECT_GT(west_grid.path_toward_shared_goal({2.3, 0, 0}, {2.4, 0, 10}).front().x, 9);
+    EXPECT_LT(east_grid.path_toward_shared_goal({2.3, 0, 0}, {2.4, 0, 10}).front().x, -9);
+}
+
 }  // namespace
 }  // namespace combat_test
