@@ -1,9 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -59,6 +58,9 @@ private:
     int cell_distance(int a, int b) const;  // in steps, diagonals counting one
     engine::Vec3 centre(int cell) const;
     bool open(int cell) const { return cell >= 0 && open_[static_cast<std::size_t>(cell)] != 0; }
+    // Each neighbour a body may step to from `cell`, with the step's length.
+    template <class Visit>
+    void for_each_step(int cell, Visit visit) const;
     int nearest_open_cell(const engine::Vec3& at, double reach) const;
     std::vector<int> search(int start, int goal) const;
     std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal,
@@ -72,6 +74,7 @@ private:
     double cell_size_ = 1, origin_x_ = 0, origin_z_ = 0;
     int columns_ = 0, rows_ = 0;
     std::vector<std::uint8_t> open_;
+    std::vector<std::uint8_t> steps_;  // per cell, a bit for each step a body may take
     // Search scratch, kept between searches so that a path allocates little.
     mutable std::vector<float> cost_;
     mutable std::vector<int> came_from_;
@@ -82,8 +85,11 @@ private:
     mutable int field_goal_ = -1;
     // Tells one field from every other that any grid spread (see SharedWay).
     mutable std::uint64_t field_serial_ = 0;
-    using FieldEntry = std::pair<float, int>;  // (cost, cell)
-    mutable std::priority_queue<FieldEntry, std::vector<FieldEntry>, std::greater<>> field_frontier_;
+    mutable std::vector<std::uint8_t> settled_;
+    // The field's frontier: cells by whole cost, in a ring of buckets (a
+    // step's cost is under 2, so three ahead of the lowest are all it uses).
+    mutable std::array<std::vector<int>, 4> field_buckets_;
+    mutable int field_bucket_ = 0;  // the whole cost of the lowest bucket
 };
 
 }  // namespace combat

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -141,6 +142,43 @@ TEST(Geometry, PathsAreShortest) {
                     at = p;
                 }
             }
+}
+
+// The shared goal's field gives ways as short as a body's own search (but
+// for how each is pulled straight), on a winding course where a wrong step
+// rule or a cost read before it is final sends the way down a longer turn,
+// or nowhere. The field is spread only as far as each start needs, so the
+// starts are asked nearest first, then farthest first.
+TEST(Geometry, WaysDownTheSharedFieldAreAsShortAsOwnSearches) {
+    combat::LevelMap map = open_square();
+    // Walls across the square, their gaps at alternate ends: the way from
+    // the south to the goal in the north winds back and forth.
+    for (const double z : {-12.0, -4.0, 4.0, 12.0}) {
+        const bool gap_east = static_cast<int>(z + 12) / 8 % 2 == 0;
+        map.obstacles.push_back(gap_east ? box(-20, z, 14, z + 1, 3) : box(-14, z, 20, z + 1, 3));
+    }
+    map.obstacles.push_back(box(-3, 14, 3, 16, 3));  // a pillar beside the goal
+    const combat::NavGrid grid(map, 0.4);
+    const Vec3 goal{0.3, 0, 18.6};
+    std::vector<Vec3> starts;
+    for (double z = 17; z > -20; z -= 3.7)
+        for (double x = -18.2; x < 19; x += 6.1) starts.push_back({x, 0, z});
+    for (int round = 0; round < 2; ++round) {
+        for (const Vec3& from : starts) {
+            if (!grid.open_at(from.x, from.z)) continue;
+            const std::vector<Vec3> own = grid.path(from, goal), shared = grid.path_toward_shared_goal(from, goal);
+            ASSERT_FALSE(own.empty());
+            ASSERT_FALSE(shared.empty()) << "from " << from.x << ", " << from.z;
+            EXPECT_LE(length_of(from, shared), length_of(from, own) * 1.05 + 0.2) << "from " << from.x << ", " << from.z;
+            Vec3 at = from;
+            for (const Vec3& p : shared) {
+                EXPECT_TRUE(grid.straight_walk(at, p));
+                at = p;
+            }
+        }
+        std::reverse(starts.begin(), starts.end());
+        grid.path_toward_shared_goal({0, 0, -18}, {-18, 0, -18});  // the next round spreads afresh
+    }
 }
 
 // A body keeps its last way toward the shared goal and is handed it back
