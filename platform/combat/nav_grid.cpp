@@ -139,13 +139,31 @@ bool NavGrid::straight_walk(const engine::Vec3& a, const engine::Vec3& b) const 
     const int samples = std::max(1, static_cast<int>(std::ceil(length / (cell_size_ * 0.25))));
     const double c0 = (a.x - origin_x_) / cell_size_, r0 = (a.z - origin_z_) / cell_size_;
     const double dc = dx / cell_size_ / samples, dr = dz / cell_size_ / samples;
+    const auto cell_at = [&](int k) {
+        return static_cast<int>(r0 + dr * k) * columns_ + static_cast<int>(c0 + dc * k);
+    };
+    // A line whose ends lie well inside the grid has every sample inside.
+    constexpr double kInside = 1e-6;
+    const double c1 = c0 + dc * samples, r1 = r0 + dr * samples;
+    if (std::min(c0, c1) < kInside || std::min(r0, r1) < kInside || std::max(c0, c1) > columns_ - kInside ||
+        std::max(r0, r1) > rows_ - kInside) {
+        for (int k = 0; k <= samples; ++k) {
+            const double c = c0 + dc * k, r = r0 + dr * k;
+            if (c < 0 || r < 0 || c >= columns_ || r >= rows_ || !open(cell_at(k))) return false;
+        }
+        return true;
+    }
+    // The walk is open only if every sample is, in whatever order they are
+    // read: a few cells apart first, where a line into a wall mostly ends
+    // soon, then one by one.
+    constexpr int kStride = 8;
+    for (int k = kStride; k < samples; k += kStride)
+        if (open_[static_cast<std::size_t>(cell_at(k))] == 0) return false;
     int last = -2;
     for (int k = 0; k <= samples; ++k) {
-        const double c = c0 + dc * k, r = r0 + dr * k;
-        if (c < 0 || r < 0 || c >= columns_ || r >= rows_) return false;
-        const int cell = static_cast<int>(r) * columns_ + static_cast<int>(c);
+        const int cell = cell_at(k);
         if (cell == last) continue;
-        if (!open(cell)) return false;
+        if (open_[static_cast<std::size_t>(cell)] == 0) return false;
         last = cell;
     }
     return true;

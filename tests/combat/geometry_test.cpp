@@ -92,6 +92,36 @@ TEST(Geometry, PathsGoAroundBoxesAndNotIntoClosedRooms) {
     EXPECT_FALSE(grid.open_at(0, 4.5));
 }
 
+// A straight walk is open when every cell the line crosses is, and never
+// when it leaves the grid, however near the grid's edge it runs.
+TEST(Geometry, StraightWalksSeeTheCellsTheyCrossAndStayOnTheGrid) {
+    combat::LevelMap map = open_square();       // cells of 1 m from -20 to 20
+    map.obstacles.push_back(box(0, 0, 1, 1, 3));  // closes the one cell it fills
+    const combat::NavGrid grid(map, 0.4);
+    struct Case {
+        Vec3 a, b;
+        bool open;
+    };
+    const Case cases[] = {
+        {{-5, 0, 0.5}, {5, 0, 0.5}, false},       // through the closed cell
+        {{0.5, 0, -5}, {0.5, 0, 5}, false},
+        {{-0.5, 0, 0.7}, {0.7, 0, -0.5}, false},  // across its corner
+        {{-5, 0, 1.2}, {5, 0, 1.2}, true},        // the row beside it
+        {{-5, 0, -0.1}, {5, 0, -0.1}, true},
+        {{-19.9, 0, -19.9}, {19.9, 0, -19.9}, true},  // along the grid's edges
+        {{-19.9, 0, -19.9}, {-19.9, 0, 19.9}, true},
+        {{19.99, 0, 10}, {19.99, 0, -10}, true},
+        {{-10, 0, 0.2}, {-21, 0, 0.2}, false},  // off the grid
+        {{-20.5, 0, 5}, {-10, 0, 5}, false},
+        {{20, 0, 5}, {10, 0, 5}, false},        // from the very edge, outside
+        {{3, 0, -30}, {3, 0, 30}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(grid.straight_walk(c.a, c.b), c.open) << c.a.x << ", " << c.a.z << " to " << c.b.x << ", " << c.b.z;
+        EXPECT_EQ(grid.straight_walk(c.b, c.a), c.open) << c.b.x << ", " << c.b.z << " to " << c.a.x << ", " << c.a.z;
+    }
+}
+
 double length_of(Vec3 from, const std::vector<Vec3>& path) {
     double total = 0;
     for (const Vec3& p : path) total += std::hypot(p.x - from.x, p.z - from.z), from = p;
