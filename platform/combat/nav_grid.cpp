@@ -239,6 +239,17 @@ std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::V
     return points;
 }
 
+std::optional<double> NavGrid::walk_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const {
+    if (!has_cells()) return std::hypot(to.x - from.x, to.z - from.z);
+    const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
+    if (start < 0 || goal < 0) return std::nullopt;
+    if (field_goal_ != goal) spread_from(goal);
+    spread_to(start);
+    const float cost = field_[static_cast<std::size_t>(start)];
+    if (!std::isfinite(cost)) return std::nullopt;
+    return cost * cell_size_;
+}
+
 void NavGrid::spread_from(int goal) const {
     field_.assign(open_.size(), std::numeric_limits<float>::infinity());
     settled_.assign(open_.size(), 0);

@@ -47,6 +47,12 @@ public:
     std::vector<engine::Vec3> path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to,
                                                       SharedWay* last = nullptr) const;
 
+    // How far a body walks from `from`'s cell to `to`'s along the grid (cell
+    // centre to cell centre, a diagonal step a cell's diagonal), read from
+    // the shared goal's field spread from `to`'s cell; empty when no way
+    // leads there. The cells are found as `path` finds them.
+    std::optional<double> walk_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const;
+
     // The centre of the open cell nearest the point, within `reach` metres.
     std::optional<engine::Vec3> nearest_open(const engine::Vec3& at, double reach = 4) const;
 

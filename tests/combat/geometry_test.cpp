@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/combat/collision.h"
@@ -209,6 +210,58 @@ TEST(Geometry, WaysDownTheSharedFieldAreAsShortAsOwnSearches) {
         std::reverse(starts.begin(), starts.end());
         grid.path_toward_shared_goal({0, 0, -18}, {-18, 0, -18});  // the next round spreads afresh
     }
+}
+
+// The shared field's walking distances against a plain search of the
+// cells (every step relaxed until nothing changes), for every open cell of
+// a course of walls and pillars, asked in a scattered order so that the
+// field is spread a little further each time, for one goal and then
+// another. A cost taken for final while a shorter way to it still waits
+// shows here as a cell farther than it is.
+TEST(Geometry, TheSharedFieldsWalksAreTheShortest) {
+    combat::LevelMap map = open_square(10);  // 20 x 20 cells of 1 m
+    for (const combat::Obstacle& b : {box(-10, -4, 5, -3, 3), box(-5, 3, 10, 4, 3), box(-2, -1, 0, 1, 3),
+                                      box(3, -1, 4, 0, 3), box(-7, 6, -6, 9, 3)})
+        map.obstacles.push_back(b);
+    const combat::NavGrid grid(map, 0.4);
+    constexpr int kSide = 20;
+    const auto centre = [](int cell) { return Vec3{-10 + cell % kSide + 0.5, 0, -10 + cell / kSide + 0.5}; };
+    const auto open = [&](int c, int r) {
+        return c >= 0 && r >= 0 && c < kSide && r < kSide && grid.open_at(centre(r * kSide + c).x, centre(r * kSide + c).z);
+    };
+    for (const Vec3& goal : {Vec3{8.5, 0, 8.5}, Vec3{-8.5, 0, -8.5}}) {
+        std::vector<double> shortest(kSide * kSide, 1e9);
+        shortest[static_cast<std::size_t>(std::floor(goal.z + 10) * kSide + std::floor(goal.x + 10))] = 0;
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (int cell = 0; cell < kSide * kSide; ++cell) {
+                const int c = cell % kSide, r = cell / kSide;
+                if (!open(c, r)) continue;
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        if ((dr == 0 && dc == 0) || !open(c + dc, r + dr)) continue;
+                        if (dr != 0 && dc != 0 && (!open(c + dc, r) || !open(c, r + dr))) continue;
+                        const double through = shortest[static_cast<std::size_t>((r + dr) * kSide + c + dc)] +
+                                               (dr != 0 && dc != 0 ? std::sqrt(2.0) : 1.0);
+                        double& known = shortest[static_cast<std::size_t>(cell)];
+                        if (through < known - 1e-9) known = through, changed = true;
+                    }
+            }
+        }
+        for (int k = 0; k < kSide * kSide; ++k) {
+            const int cell = k * 37 % (kSide * kSide);  // 37 is prime to 400: every cell once
+            if (!open(cell % kSide, cell / kSide)) continue;
+            const std::optional<double> walk = grid.walk_toward_shared_goal(centre(cell), goal);
+            ASSERT_TRUE(walk.has_value()) << "cell " << cell;
+            EXPECT_NEAR(*walk, shortest[static_cast<std::size_t>(cell)], 1e-3) << "cell " << cell;
+        }
+    }
+    // A cell walled in all round has no walk.
+    map.obstacles.push_back(box(-10, -10, -7, -9, 3));
+    map.obstacles.push_back(box(-8, -10, -7, -7, 3));
+    map.obstacles.push_back(box(-10, -8, -7, -7, 3));
+    const combat::NavGrid closed(map, 0.4);
+    EXPECT_FALSE(closed.walk_toward_shared_goal({-9.5, 0, -8.5}, {8.5, 0, 8.5}).has_value());
 }
 
 // A body keeps its last way toward the shared goal and is handed it back
