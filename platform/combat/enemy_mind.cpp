@@ -250,10 +250,14 @@ std::vector<engine::Vec3> Enemy::path_to_firing_position(const FirstPersonPlayer
     };
     std::array<Candidate, kSide * kSide> candidates;
     std::size_t found = 0;
-    for (int ix = 0; ix < kSide; ++ix)
+    const engine::Vec3 target_feet = player.feet();
+    // From far enough off, every place in reach is too far from the player.
+    const bool all_too_far =
+        flat_distance(here, target_feet) - (kSearchReach * std::numbers::sqrt2 + 1e-6) > kFarthest;
+    for (int ix = 0; ix < kSide && !all_too_far; ++ix)
         for (int iz = 0; iz < kSide; ++iz) {
             const engine::Vec3 spot = spot_at(ix, iz);
-            const double d = flat_distance(spot, player.feet());
+            const double d = flat_distance(spot, target_feet);
             if (d < kNearest || d > kFarthest) continue;
             if (!field.nav().open_at(spot.x, spot.z) || !field.walkable(spot.x, spot.z)) continue;
             if (!field.clear_line(raised(spot, kEyeHeight - 0.1), target_eye)) continue;

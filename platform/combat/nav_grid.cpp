@@ -214,9 +214,17 @@ std::vector<engine::Vec3> NavGrid::path_toward_shared_goal(const engine::Vec3& f
 std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal,
                                        SharedWay* last) const {
     if (!has_cells()) return {engine::Vec3{to.x, 0, to.z}};
-    const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
-    if (start < 0 || goal < 0) return {};
+    const int goal = nearest_open_cell(to, 4);
+    if (goal < 0) return {};
     const engine::Vec3 end = goal == cell_of(to.x, to.z) ? engine::Vec3{to.x, 0, to.z} : centre(goal);
+    // The way depends on nothing but the place, the goal cell, the end and
+    // the field (whose cells up to the start's cost are final once spread);
+    // a field that served this ask still serves it.
+    if (shared_goal && last && last->field == field_serial_ && last->goal == goal && last->from_x == from.x &&
+        last->from_z == from.z && last->end_x == end.x && last->end_z == end.z)
+        return last->way;
+    const int start = nearest_open_cell(from, 3);
+    if (start < 0) return {};
     if (start == goal) return {end};
     if (!shared_goal) return pulled_straight(search(start, goal), from, end);
     // A field spread from a cell near the goal serves while the goal is a
@@ -226,11 +234,6 @@ std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::V
     const bool near_field = field_goal_ >= 0 && cell_distance(field_goal_, goal) <= kFieldSlackCells &&
                             straight_walk(centre(field_goal_), end);
     if (!near_field) spread_from(goal);
-    // The way depends on nothing but the place, the goal cell, the end and
-    // the field (whose cells up to the start's cost are final once spread).
-    if (last && last->field == field_serial_ && last->goal == goal && last->from_x == from.x &&
-        last->from_z == from.z && last->end_x == end.x && last->end_z == end.z)
-        return last->way;
     spread_to(start);
     std::vector<int> cells = descend(start);
     if (!cells.empty() && cells.back() != goal) cells.push_back(goal);
