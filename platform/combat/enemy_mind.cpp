@@ -302,7 +302,8 @@ std::vector<engine::Vec3> Enemy::path_to_firing_position(const FirstPersonPlayer
     }
     // Nothing in reach sees the player: close in along the grid, down the
     // distance field the whole pack shares.
-    std::vector<engine::Vec3> way = field.nav().path_toward_shared_goal(here, player.feet(), &last_way_);
+    if (!last_way_) last_way_ = std::make_unique<NavGrid::SharedWay>();
+    std::vector<engine::Vec3> way = field.nav().path_toward_shared_goal(here, player.feet(), last_way_.get());
     // Stop a fair way short; the fight state takes over when it sees them.
     while (way.size() > 1 && flat_distance(way.back(), player.feet()) < kNearest) way.pop_back();
     return way;
