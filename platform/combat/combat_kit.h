@@ -335,6 +335,7 @@ private:
     double struck_at_ = -1e9;  // the last hit of any kind (the flash)
     std::uint64_t shots_fired_ = 0;
     std::uint64_t noise_seen_ = 0;
+    std::unique_ptr<NavGrid::SharedWay> last_way_;  // its last way toward the player, once it has one
 };
 
 // A sound that guards may hear: a shot or an explosion.

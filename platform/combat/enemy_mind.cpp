@@ -236,54 +236,74 @@ std::vector<engine::Vec3> Enemy::path_to_firing_position(const FirstPersonPlayer
     if (!kit) return {};
     const Battlefield& field = kit->battlefield(world());
     const engine::Vec3 here = feet(), target_eye = player.eye(), target_chest = raised(player.feet(), kChestHeight);
-    // The candidates lie on a grid; each mate near enough crowds only the
-    // few candidates around it, so the crowding is tallied in one pass over
-    // the mates, and the search costs the same however many enemies the
-    // level holds.
     constexpr int kSide = static_cast<int>(2 * kSearchReach / kSearchStep) + 1;
-    std::array<double, kSide * kSide> crowding{};
     const auto spot_at = [&](int ix, int iz) {
         return engine::Vec3{here.x + (-kSearchReach + kSearchStep * ix), here.y, here.z + (-kSearchReach + kSearchStep * iz)};
     };
-    const auto index_range = [](double offset) {
-        const int lo = static_cast<int>(std::ceil((offset - kCrowded + kSearchReach) / kSearchStep));
-        const int hi = static_cast<int>(std::floor((offset + kCrowded + kSearchReach) / kSearchStep));
-        return std::pair{std::max(lo, 0), std::min(hi, kSide - 1)};
+    // The candidates lie on a grid. Those from which the player can be seen
+    // are scored first, the cheapest tests first; the mates' crowding is
+    // tallied only when one is found (far from the player, or hemmed in by
+    // walls, no place ever is).
+    struct Candidate {
+        int ix, iz;
+        double score;
     };
-    // Every body moves once a frame, at most at a run.
-    const double slack = kRunSpeed * std::max(0.0, world().delta_time()) + 0.01;
-    for (const Enemy* other : kit->enemies_near(world(), here, kSearchReach + kCrowded, slack)) {
-        if (other == this || other->dead()) continue;
-        const engine::Vec3 mate = other->feet();
-        const double mx = mate.x - here.x, mz = mate.z - here.z;
-        if (std::abs(mx) > kSearchReach + kCrowded || std::abs(mz) > kSearchReach + kCrowded) continue;
-        const auto [x0, x1] = index_range(mx);
-        const auto [z0, z1] = index_range(mz);
-        for (int ix = x0; ix <= x1; ++ix)
-            for (int iz = z0; iz <= z1; ++iz)
-                if (flat_distance(mate, spot_at(ix, iz)) < kCrowded) crowding[static_cast<std::size_t>(ix * kSide + iz)] += kCrowdPenalty;
-    }
-    double best_score = -1e18;
-    std::optional<engine::Vec3> best;
-    for (int ix = 0; ix < kSide; ++ix)
+    std::array<Candidate, kSide * kSide> candidates;
+    std::size_t found = 0;
+    const engine::Vec3 target_feet = player.feet();
+    // From far enough off, every place in reach is too far from the player.
+    const bool all_too_far =
+        flat_distance(here, target_feet) - (kSearchReach * std::numbers::sqrt2 + 1e-6) > kFarthest;
+    for (int ix = 0; ix < kSide && !all_too_far; ++ix)
         for (int iz = 0; iz < kSide; ++iz) {
             const engine::Vec3 spot = spot_at(ix, iz);
-            if (!field.nav().open_at(spot.x, spot.z) || !field.walkable(spot.x, spot.z)) continue;
-            const double d = flat_distance(spot, player.feet());
+            const double d = flat_distance(spot, target_feet);
             if (d < kNearest || d > kFarthest) continue;
+            if (!field.nav().open_at(spot.x, spot.z) || !field.walkable(spot.x, spot.z)) continue;
             if (!field.clear_line(raised(spot, kEyeHeight - 0.1), target_eye)) continue;
             double score = -flat_distance(spot, here) - 0.5 * std::abs(d - kBestDistance);
             if (!field.clear_line(raised(spot, kCrouchHeight), target_chest)) score += kCoverBonus;
-            score -= crowding[static_cast<std::size_t>(ix * kSide + iz)];
-            if (score > best_score) best_score = score, best = spot;
+            candidates[found++] = {ix, iz, score};
         }
+    std::optional<engine::Vec3> best;
+    if (found > 0) {
+        // Each mate near enough crowds only the few candidates around it, so
+        // the crowding is tallied in one pass over the mates, and costs the
+        // same however many enemies the level holds.
+        std::array<double, kSide * kSide> crowding{};
+        const auto index_range = [](double offset) {
+            const int lo = static_cast<int>(std::ceil((offset - kCrowded + kSearchReach) / kSearchStep));
+            const int hi = static_cast<int>(std::floor((offset + kCrowded + kSearchReach) / kSearchStep));
+            return std::pair{std::max(lo, 0), std::min(hi, kSide - 1)};
+        };
+        // Every body moves once a frame, at most at a run.
+        const double slack = kRunSpeed * std::max(0.0, world().delta_time()) + 0.01;
+        for (const Enemy* other : kit->enemies_near(world(), here, kSearchReach + kCrowded, slack)) {
+            if (other == this || other->dead()) continue;
+            const engine::Vec3 mate = other->feet();
+            const double mx = mate.x - here.x, mz = mate.z - here.z;
+            if (std::abs(mx) > kSearchReach + kCrowded || std::abs(mz) > kSearchReach + kCrowded) continue;
+            const auto [x0, x1] = index_range(mx);
+            const auto [z0, z1] = index_range(mz);
+            for (int ix = x0; ix <= x1; ++ix)
+                for (int iz = z0; iz <= z1; ++iz)
+                    if (flat_distance(mate, spot_at(ix, iz)) < kCrowded) crowding[static_cast<std::size_t>(ix * kSide + iz)] += kCrowdPenalty;
+        }
+        double best_score = -1e18;
+        for (std::size_t c = 0; c < found; ++c) {
+            const Candidate& k = candidates[c];
+            const double score = k.score - crowding[static_cast<std::size_t>(k.ix * kSide + k.iz)];
+            if (score > best_score) best_score = score, best = spot_at(k.ix, k.iz);
+        }
+    }
     if (best) {
         if (flat_distance(*best, here) < 0.5) return {};
         return field.nav().path(here, *best);
     }
     // Nothing in reach sees the player: close in along the grid, down the
     // distance field the whole pack shares.
-    std::vector<engine::Vec3> way = field.nav().path_toward_shared_goal(here, player.feet());
+    if (!last_way_) last_way_ = std::make_unique<NavGrid::SharedWay>();
+    std::vector<engine::Vec3> way = field.nav().path_toward_shared_goal(here, player.feet(), last_way_.get());
     // Stop a fair way short; the fight state takes over when it sees them.
     while (way.size() > 1 && flat_distance(way.back(), player.feet()) < kNearest) way.pop_back();
     return way;

@@ -1,7 +1,11 @@
 #include "platform/combat/nav_grid.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <queue>
 
@@ -20,24 +24,14 @@ float octile(int ac, int ar, int bc, int br) {
     return static_cast<float>(std::max(dx, dz)) + (kDiagonal - 1) * static_cast<float>(std::min(dx, dz));
 }
 
-// Each neighbour a body may step to from `cell`, with the step's length.
-template <class Visit>
-void for_each_step(int cell, int columns, int rows, const std::vector<std::uint8_t>& open, Visit visit) {
-    const auto is_open = [&](int at) { return open[static_cast<std::size_t>(at)] != 0; };
-    const int c = cell % columns, r = cell / columns;
-    for (int dr = -1; dr <= 1; ++dr)
-        for (int dc = -1; dc <= 1; ++dc) {
-            if (dr == 0 && dc == 0) continue;
-            const int nc = c + dc, nr = r + dr;
-            if (nc < 0 || nr < 0 || nc >= columns || nr >= rows) continue;
-            const int next = nr * columns + nc;
-            if (!is_open(next)) continue;
-            // A diagonal step needs both cells beside it open.
-            const bool diagonal = dr != 0 && dc != 0;
-            if (diagonal && (!is_open(r * columns + nc) || !is_open(nr * columns + c))) continue;
-            visit(next, diagonal ? kDiagonal : 1.0f);
-        }
-}
+// The eight steps in the order they are tried (row by row, then column by
+// column), so that ties between equal costs fall the same way every time.
+struct Step {
+    int dc, dr;
+    float length;
+};
+constexpr std::array<Step, 8> kSteps{{{-1, -1, kDiagonal}, {0, -1, 1}, {1, -1, kDiagonal}, {-1, 0, 1},
+                                      {1, 0, 1}, {-1, 1, kDiagonal}, {0, 1, 1}, {1, 1, kDiagonal}}};
 
 }  // namespace
 
@@ -59,9 +53,32 @@ NavGrid::NavGrid(const LevelMap& map, double clearance)
             });
             open_[static_cast<std::size_t>(cell)] = blocked ? 0 : 1;
         }
+    // Which steps a body may take from each cell: onto an open cell, and on
+    // a diagonal only with both cells beside it open.
+    steps_.assign(cells, 0);
+    for (int r = 0; r < rows_; ++r)
+        for (int c = 0; c < columns_; ++c) {
+            std::uint8_t mask = 0;
+            for (std::size_t k = 0; k < kSteps.size(); ++k) {
+                const int nc = c + kSteps[k].dc, nr = r + kSteps[k].dr;
+                if (nc < 0 || nr < 0 || nc >= columns_ || nr >= rows_ || !open(nr * columns_ + nc)) continue;
+                if (kSteps[k].dc != 0 && kSteps[k].dr != 0 && (!open(r * columns_ + nc) || !open(nr * columns_ + c)))
+                    continue;
+                mask = static_cast<std::uint8_t>(mask | 1u << k);
+            }
+            steps_[static_cast<std::size_t>(r * columns_ + c)] = mask;
+        }
     cost_.resize(cells);
     came_from_.resize(cells);
     visited_.assign(cells, 0);
+}
+
+template <class Visit>
+void NavGrid::for_each_step(int cell, Visit visit) const {
+    for (unsigned mask = steps_[static_cast<std::size_t>(cell)]; mask != 0; mask &= mask - 1) {
+        const Step& step = kSteps[static_cast<std::size_t>(std::countr_zero(mask))];
+        visit(cell + step.dr * columns_ + step.dc, step.length);
+    }
 }
 
 int NavGrid::cell_distance(int a, int b) const {
@@ -122,13 +139,31 @@ bool NavGrid::straight_walk(const engine::Vec3& a, const engine::Vec3& b) const 
     const int samples = std::max(1, static_cast<int>(std::ceil(length / (cell_size_ * 0.25))));
     const double c0 = (a.x - origin_x_) / cell_size_, r0 = (a.z - origin_z_) / cell_size_;
     const double dc = dx / cell_size_ / samples, dr = dz / cell_size_ / samples;
+    const auto cell_at = [&](int k) {
+        return static_cast<int>(r0 + dr * k) * columns_ + static_cast<int>(c0 + dc * k);
+    };
+    // A line whose ends lie well inside the grid has every sample inside.
+    constexpr double kInside = 1e-6;
+    const double c1 = c0 + dc * samples, r1 = r0 + dr * samples;
+    if (std::min(c0, c1) < kInside || std::min(r0, r1) < kInside || std::max(c0, c1) > columns_ - kInside ||
+        std::max(r0, r1) > rows_ - kInside) {
+        for (int k = 0; k <= samples; ++k) {
+            const double c = c0 + dc * k, r = r0 + dr * k;
+            if (c < 0 || r < 0 || c >= columns_ || r >= rows_ || !open(cell_at(k))) return false;
+        }
+        return true;
+    }
+    // The walk is open only if every sample is, in whatever order they are
+    // read: a few cells apart first, where a line into a wall mostly ends
+    // soon, then one by one.
+    constexpr int kStride = 8;
+    for (int k = kStride; k < samples; k += kStride)
+        if (open_[static_cast<std::size_t>(cell_at(k))] == 0) return false;
     int last = -2;
     for (int k = 0; k <= samples; ++k) {
-        const double c = c0 + dc * k, r = r0 + dr * k;
-        if (c < 0 || r < 0 || c >= columns_ || r >= rows_) return false;
-        const int cell = static_cast<int>(r) * columns_ + static_cast<int>(c);
+        const int cell = cell_at(k);
         if (cell == last) continue;
-        if (!open(cell)) return false;
+        if (open_[static_cast<std::size_t>(cell)] == 0) return false;
         last = cell;
     }
     return true;
@@ -158,7 +193,7 @@ std::vector<int> NavGrid::search(int start, int goal) const {
         const float here = cost_[static_cast<std::size_t>(cell)];
         if (estimate > here + octile(cell % columns_, cell / columns_, gc, gr) + 1e-4f) continue;  // stale
         if (cell == goal) break;
-        for_each_step(cell, columns_, rows_, open_, [&](int next, float step) { touch(next, here + step, cell); });
+        for_each_step(cell, [&](int next, float step) { touch(next, here + step, cell); });
     }
     if (visited_[static_cast<std::size_t>(goal)] != generation_) return {};
     std::vector<int> cells;
@@ -168,18 +203,28 @@ std::vector<int> NavGrid::search(int start, int goal) const {
 }
 
 std::vector<engine::Vec3> NavGrid::path(const engine::Vec3& from, const engine::Vec3& to) const {
-    return way(from, to, false);
+    return way(from, to, false, nullptr);
 }
 
-std::vector<engine::Vec3> NavGrid::path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const {
-    return way(from, to, true);
+std::vector<engine::Vec3> NavGrid::path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to,
+                                                           SharedWay* last) const {
+    return way(from, to, true, last);
 }
 
-std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const {
+std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal,
+                                       SharedWay* last) const {
     if (!has_cells()) return {engine::Vec3{to.x, 0, to.z}};
-    const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
-    if (start < 0 || goal < 0) return {};
+    const int goal = nearest_open_cell(to, 4);
+    if (goal < 0) return {};
     const engine::Vec3 end = goal == cell_of(to.x, to.z) ? engine::Vec3{to.x, 0, to.z} : centre(goal);
+    // The way depends on nothing but the place, the goal cell, the end and
+    // the field (whose cells up to the start's cost are final once spread);
+    // a field that served this ask still serves it.
+    if (shared_goal && last && last->field == field_serial_ && last->goal == goal && last->from_x == from.x &&
+        last->from_z == from.z && last->end_x == end.x && last->end_z == end.z)
+        return last->way;
+    const int start = nearest_open_cell(from, 3);
+    if (start < 0) return {};
     if (start == goal) return {end};
     if (!shared_goal) return pulled_straight(search(start, goal), from, end);
     // A field spread from a cell near the goal serves while the goal is a
@@ -192,34 +237,69 @@ std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::V
     spread_to(start);
     std::vector<int> cells = descend(start);
     if (!cells.empty() && cells.back() != goal) cells.push_back(goal);
-    return pulled_straight(cells, from, end);
+    std::vector<engine::Vec3> points = pulled_straight(cells, from, end);
+    if (last) *last = {from.x, from.z, end.x, end.z, goal, field_serial_, points};
+    return points;
+}
+
+std::optional<double> NavGrid::walk_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const {
+    if (!has_cells()) return std::hypot(to.x - from.x, to.z - from.z);
+    const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
+    if (start < 0 || goal < 0) return std::nullopt;
+    if (field_goal_ != goal) spread_from(goal);
+    spread_to(start);
+    const float cost = field_[static_cast<std::size_t>(start)];
+    if (!std::isfinite(cost)) return std::nullopt;
+    return cost * cell_size_;
 }
 
 void NavGrid::spread_from(int goal) const {
     field_.assign(open_.size(), std::numeric_limits<float>::infinity());
+    settled_.assign(open_.size(), 0);
     field_goal_ = goal;
-    field_frontier_ = {};
+    // Serials are drawn from one count for every grid, so that a kept way
+    // never matches a field of another grid (a level loaded in its place).
+    static std::atomic<std::uint64_t> fields_spread{0};
+    field_serial_ = ++fields_spread;
+    for (std::vector<int>& bucket : field_buckets_) bucket.clear();
+    field_bucket_ = 0;
     field_[static_cast<std::size_t>(goal)] = 0;
-    field_frontier_.emplace(0.0f, goal);
+    field_buckets_[0].push_back(goal);
 }
 
 void NavGrid::spread_to(int start) const {
-    // Dijkstra from the goal, carried on only as far as the cell asked for:
-    // once the frontier's least cost reaches that cell's, its cost and every
-    // lower one are final, which is all a walk down from it reads. Steps are
-    // symmetric, so the distance from the goal is the distance to it.
+    // Dijkstra from the goal, carried on only as far as the cell asked for.
+    // The frontier is kept in buckets one cost unit wide: no step is shorter
+    // than that, so a cell taken from the lowest bucket can be lowered by
+    // none still waiting, and its cost is final. Once the lowest bucket
+    // starts at the cost of the cell asked for, that cost and every lower
+    // one are final, which is all a walk down from it reads. Steps are
+    // symmetric, so the distance from the goal is the distance to it. (The
+    // costs are those of any order of settling: each is the least over its
+    // neighbours of their cost plus the step.)
     const float& wanted = field_[static_cast<std::size_t>(start)];
-    while (!field_frontier_.empty() && field_frontier_.top().first < wanted) {
-        const float cost = field_frontier_.top().first;
-        const int cell = field_frontier_.top().second;
-        field_frontier_.pop();
-        if (cost > field_[static_cast<std::size_t>(cell)]) continue;  // stale
-        for_each_step(cell, columns_, rows_, open_, [&](int next, float step) {
+    int empty_in_a_row = 0;
+    while (static_cast<float>(field_bucket_) < wanted) {
+        std::vector<int>& bucket = field_buckets_[static_cast<std::size_t>(field_bucket_) % field_buckets_.size()];
+        if (bucket.empty()) {
+            // A step reaches at most two buckets on: a whole ring of empty
+            // ones means the field is spread as far as it goes.
+            if (++empty_in_a_row == static_cast<int>(field_buckets_.size())) break;
+            ++field_bucket_;
+            continue;
+        }
+        empty_in_a_row = 0;
+        const int cell = bucket.back();
+        bucket.pop_back();
+        if (settled_[static_cast<std::size_t>(cell)]) continue;  // lowered since: met again in an earlier bucket
+        settled_[static_cast<std::size_t>(cell)] = 1;
+        const float cost = field_[static_cast<std::size_t>(cell)];
+        for_each_step(cell, [&](int next, float step) {
             const float through = cost + step;
             float& known = field_[static_cast<std::size_t>(next)];
             if (through < known) {
                 known = through;
-                field_frontier_.emplace(through, next);
+                field_buckets_[static_cast<std::size_t>(through) % field_buckets_.size()].push_back(next);
             }
         });
     }
@@ -231,7 +311,7 @@ std::vector<int> NavGrid::descend(int start) const {
     for (int at = start; at != field_goal_;) {
         int best = -1;
         float best_cost = field_[static_cast<std::size_t>(at)];
-        for_each_step(at, columns_, rows_, open_, [&](int next, float) {
+        for_each_step(at, [&](int next, float) {
             const float cost = field_[static_cast<std::size_t>(next)];
             if (cost < best_cost) best_cost = cost, best = next;
         });

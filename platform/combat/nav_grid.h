@@ -1,9 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <queue>
 #include <utility>
 #include <vector>
 
@@ -29,11 +28,30 @@ public:
     // nearest it); empty when no way leads there.
     std::vector<engine::Vec3> path(const engine::Vec3& from, const engine::Vec3& to) const;
 
+    // The last way toward the shared goal that one body asked for, kept by
+    // that body. Asked again from the very same place toward the same goal
+    // cell and end while the same field stands, the way is the same, so it
+    // is read back instead of walked down and pulled straight anew: a body
+    // that thinks again without having moved costs next to nothing.
+    struct SharedWay {
+        double from_x = 0, from_z = 0, end_x = 0, end_z = 0;
+        int goal = -1;
+        std::uint64_t field = 0;
+        std::vector<engine::Vec3> way;
+    };
+
     // A way like `path`'s, read from a distance field spread out from the
     // goal's cell. The field is kept and rebuilt only when the goal moves a
     // few cells, so that many bodies heading for one goal (a pack hunting
     // the player) share one search instead of each making its own.
-    std::vector<engine::Vec3> path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const;
+    std::vector<engine::Vec3> path_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to,
+                                                      SharedWay* last = nullptr) const;
+
+    // How far a body walks from `from`'s cell to `to`'s along the grid (cell
+    // centre to cell centre, a diagonal step a cell's diagonal), read from
+    // the shared goal's field spread from `to`'s cell; empty when no way
+    // leads there. The cells are found as `path` finds them.
+    std::optional<double> walk_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const;
 
     // The centre of the open cell nearest the point, within `reach` metres.
     std::optional<engine::Vec3> nearest_open(const engine::Vec3& at, double reach = 4) const;
@@ -46,9 +64,13 @@ private:
     int cell_distance(int a, int b) const;  // in steps, diagonals counting one
     engine::Vec3 centre(int cell) const;
     bool open(int cell) const { return cell >= 0 && open_[static_cast<std::size_t>(cell)] != 0; }
+    // Each neighbour a body may step to from `cell`, with the step's length.
+    template <class Visit>
+    void for_each_step(int cell, Visit visit) const;
     int nearest_open_cell(const engine::Vec3& at, double reach) const;
     std::vector<int> search(int start, int goal) const;
-    std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal) const;
+    std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal,
+                                  SharedWay* last) const;
     void spread_from(int goal) const;
     void spread_to(int start) const;
     std::vector<int> descend(int start) const;
@@ -58,6 +80,7 @@ private:
     double cell_size_ = 1, origin_x_ = 0, origin_z_ = 0;
     int columns_ = 0, rows_ = 0;
     std::vector<std::uint8_t> open_;
+    std::vector<std::uint8_t> steps_;  // per cell, a bit for each step a body may take
     // Search scratch, kept between searches so that a path allocates little.
     mutable std::vector<float> cost_;
     mutable std::vector<int> came_from_;
@@ -66,8 +89,13 @@ private:
     // The shared goal's distance field (infinite where no way leads).
     mutable std::vector<float> field_;
     mutable int field_goal_ = -1;
-    using FieldEntry = std::pair<float, int>;  // (cost, cell)
-    mutable std::priority_queue<FieldEntry, std::vector<FieldEntry>, std::greater<>> field_frontier_;
+    // Tells one field from every other that any grid spread (see SharedWay).
+    mutable std::uint64_t field_serial_ = 0;
+    mutable std::vector<std::uint8_t> settled_;
+    // The field's frontier: cells by whole cost, in a ring of buckets (a
+    // step's cost is under 2, so three ahead of the lowest are all it uses).
+    mutable std::array<std::vector<int>, 4> field_buckets_;
+    mutable int field_bucket_ = 0;  // the whole cost of the lowest bucket
 };
 
 }  // namespace combat
