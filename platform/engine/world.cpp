@@ -27,6 +27,11 @@ std::size_t World::next_service_slot() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
+std::size_t World::next_local_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 namespace {
 
 // This thread's live Worlds, oldest first, and the one a Use scope names.

@@ -9,8 +9,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -80,11 +78,15 @@ public:
     // State the game keeps under a static name, one copy per World, made
     // (value-initialised) on first use: two Worlds in one process never
     // share it, and a new World starts afresh. Key names the slot.
+    // Each key has a slot number of its own for the process, so that the
+    // game's many asks a frame cost an index, not a hash of the type's name.
     template <class Key, class T = Key>
     T& local() {
-        std::shared_ptr<void>& slot = locals_[std::type_index(typeid(Key))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        static const std::size_t slot = next_local_slot();
+        if (slot >= locals_.size()) locals_.resize(slot + 1);
+        std::shared_ptr<void>& held = locals_[slot];
+        if (!held) held = std::make_shared<T>();
+        return *static_cast<T*>(held.get());
     }
 
     // ---- frame loop -------------------------------------------------------
@@ -226,7 +228,8 @@ private:
     void build_scene(const std::string& name);
 
     // Outlives the objects, whose teardown may still read their static names.
-    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+    static std::size_t next_local_slot();
+    std::vector<std::shared_ptr<void>> locals_;
     std::unique_ptr<PrefsStore> store_;
     Log log_;
     Dispatcher dispatcher_;
