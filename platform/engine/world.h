@@ -210,7 +210,7 @@ public:
     }
 
     // ---- lifecycle plumbing (called by GameObject and Behaviour) ---------------
-    void on_component_attached(GameObject& owner, Component& component);
+    void on_component_attached(GameObject& owner, Component& component, FrameHooks hooks);
     void on_active_changed(GameObject& object, bool was_active_in_hierarchy);
     void on_behaviour_enabled_changed(Behaviour& behaviour);
 
@@ -238,10 +238,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulled on destroy
-    // The behaviours whose update (fixed update) may do something, in
-    // creation order: those found to have none leave them.
+    // The behaviours whose class has an update (a fixed update), in
+    // creation order; nulled on destroy.
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> fixed_updaters_;
+    bool lists_have_holes_ = false;  // a destroy nulled entries of the lists above
     struct PendingStart {
         Ref<Behaviour> behaviour;
         std::uint64_t frame;
