@@ -119,14 +119,20 @@ std::shared_ptr<const combat::LevelMap> mission_map(int level) {
     s.maps.missions.resize(mission_levels().size());
     LoadedMap& slot = s.maps.missions.at(static_cast<std::size_t>(level - 1));
     // A throwing read leaves the slot empty, so a later call reads again.
-    if (!slot) slot = load_one(mission_job(s, combat::levels_directory(), level), combat::levels_directory());
+    if (!slot) {
+        const std::filesystem::path dir = combat::levels_directory();
+        slot = load_one(mission_job(s, dir, level), dir);
+    }
     return slot;
 }
 
 std::shared_ptr<const combat::LevelMap> survival_map() {
     MapShelf& s = shelf();
     const std::lock_guard lock(s.mutex);
-    if (!s.maps.survival) s.maps.survival = load_one(survival_job(combat::levels_directory()), combat::levels_directory());
+    if (!s.maps.survival) {
+        const std::filesystem::path dir = combat::levels_directory();
+        s.maps.survival = load_one(survival_job(dir), dir);
+    }
     return s.maps.survival;
 }
 

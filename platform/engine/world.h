@@ -82,7 +82,7 @@ public:
     // game's many asks a frame cost an index, not a hash of the type's name.
     template <class Key, class T = Key>
     T& local() {
-        static const std::size_t slot = next_local_slot();
+        const std::size_t slot = local_slot<Key>();
         if (slot >= locals_.size()) locals_.resize(slot + 1);
         std::shared_ptr<void>& held = locals_[slot];
         if (!held) held = std::make_shared<T>();
@@ -229,6 +229,11 @@ private:
 
     // Outlives the objects, whose teardown may still read their static names.
     static std::size_t next_local_slot();
+    template <class Key>
+    static std::size_t local_slot() {
+        static const std::size_t slot = next_local_slot();
+        return slot;
+    }
     std::vector<std::shared_ptr<void>> locals_;
     std::unique_ptr<PrefsStore> store_;
     Log log_;
