@@ -16,6 +16,9 @@ int check_maps(std::ostream& out) {
 void play_map_as_level(SessionConfig& config, int level, const std::filesystem::path& map) {
     use_map_file(level, map);
     config.launcher = [level, launch = config.launcher](Device& device, const LaunchOptions& options) {
+        // The designer's map is read before the game starts: a broken one
+        // is refused with its one line, before anything is shown.
+        mission_map(level);
         std::unique_ptr<engine::World> world = launch(device, options);
         // The menu is awake: its own handler takes the player into the level, as the level button does.
         commando::play_level_from_menu(level);

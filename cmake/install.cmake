@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix, and the .deb CPack makes of
 # it (scripts/package.sh):
 #   bin/commando
+#   lib/commando/commando-window.so           the window's modes, opened by bin/commando
 #   share/commando/levels/   the level maps and the designers' Tiled project
 #   share/commando/fonts/    the canvas's font, with its licence
 #   share/applications/commando.desktop
@@ -10,6 +11,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS commando RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS commando_window LIBRARY DESTINATION ${COMMANDO_WINDOW_MODULE_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/levels DESTINATION ${CMAKE_INSTALL_DATADIR}/commando
         PATTERN "*.tiled-session" EXCLUDE)
 

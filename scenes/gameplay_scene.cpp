@@ -1,6 +1,7 @@
 // The gameplay scene "GamePlay": the player, the 14 mission roots and the
-// survival root (all inactive until the UI picks one), the two environment
-// sets, the HUD, the dialogs and the result screens.
+// survival root (all inactive until the UI picks one, and only that one
+// built on its map), the two environment sets, the HUD, the dialogs and the
+// result screens.
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -18,6 +19,8 @@
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/geometry.h"
 #include "platform/combat/level_geometry.h"
+#include "menu/Main_Menu.h"
+#include "progress/keys.h"
 #include "progress/scene_names.h"
 #include "scenes/level_data.h"
 #include "scenes/level_maps.h"
@@ -63,8 +66,12 @@ public:
         build_environments();
         build_player();
         build_canvas();
-        build_mission_levels();
-        build_survival_level();
+        // Every level has its root, but only the one the UI shows at its
+        // awake (by the same mode and pref) is built, and only its map read:
+        // the others stay bare and hidden.
+        const int mode = Main_Menu::survivalMode;
+        build_mission_levels(mode == 0 ? w_.store().get_int(keys::Selected_Level, keys::kSelectedLevelLoadDefault) : 0);
+        build_survival_level(mode == 1);
         ads.CrossAd = ui_->CrossAd;
     }
 
@@ -367,13 +374,15 @@ private:
         return handler;
     }
 
-    void build_mission_levels() {
+    void build_mission_levels(int shown) {
         GameObject& levels = w_.create_object("Levels");
-        ui_->levels.assign(1, engine::ObjectRef());  // entry 0 is not a level
+        ui_->levels.assign(mission_levels().size() + 1, engine::ObjectRef());  // entry 0 is not a level
         for (const LevelData& data : mission_levels()) {
-            const auto& map = level_maps().missions[static_cast<std::size_t>(data.number - 1)];
             GameObject& root = w_.create_object("Level" + std::to_string(data.number), &levels);
             root.hide();
+            ui_->levels[static_cast<std::size_t>(data.number)] = &root;
+            if (data.number != shown) continue;
+            const std::shared_ptr<const combat::LevelMap> map = mission_map(data.number);
             LevelHandler& handler = add_level_handler(root, spawn_point(root, *map));
             handler.totalEnemies = data.total_enemies();
             for (int p = 0; p < data.packs; ++p) handler.EnemiesPack.emplace_back(&build_pack(root, *map, p));
@@ -381,7 +390,6 @@ private:
                 build_vehicle_group(root, group, data, *map);
             add_pickups(root, *map);
             add_geometry(root, map);
-            ui_->levels.emplace_back(&root);
         }
     }
 
@@ -413,10 +421,12 @@ private:
         objective.hide();
     }
 
-    void build_survival_level() {
-        const auto& map = level_maps().survival;
+    void build_survival_level(bool shown) {
         GameObject& root = w_.create_object("SurvivalLevel");
         root.hide();
+        ui_->SurvivalLevel = &root;
+        if (!shown) return;
+        const std::shared_ptr<const combat::LevelMap> map = survival_map();
         GameObject& spawn = spawn_point(root, *map);
         LevelHandler& waves = add_level_handler(root, spawn);
         for (std::size_t k = 0; k < map->enemy_spawns.size(); ++k) {
@@ -437,7 +447,6 @@ private:
         survival.Enemies.emplace_back(&arena);
         add_pickups(root, *map);
         add_geometry(root, map);
-        ui_->SurvivalLevel = &root;
     }
 
     engine::World& w_;
@@ -453,9 +462,8 @@ private:
 }  // namespace
 
 void register_gameplay_scene(engine::World& world) {
-    // Read the maps now, so that a broken one stops the program at launch
-    // rather than when a level is first played.
-    level_maps();
+    // Each level's map is read when the level is first played: a broken
+    // one stops the program there, with its one line.
     world.register_scene(std::string(scene_names::GamePlay),
                          [](engine::World& w) { GameplaySceneBuilder(w).build(); });
 }

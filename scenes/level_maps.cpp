@@ -6,7 +6,6 @@
 #include <exception>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,10 +13,11 @@ namespace commando {
 
 namespace {
 
-// The maps as read, and the designer's files that take a level's place.
+// The maps read so far (a level's slot stays empty until its map is first
+// needed), and the designer's files that take a level's place.
 struct MapShelf {
     std::mutex mutex;
-    std::optional<LevelMaps> maps;
+    LevelMaps maps;
     std::map<int, std::filesystem::path> files;
 };
 
@@ -39,8 +39,12 @@ struct MapJob {
 
 using LoadedMap = std::shared_ptr<const combat::LevelMap>;
 
+LoadedMap load_one(const MapJob& job, const std::filesystem::path& dir) {
+    return std::make_shared<const combat::LevelMap>(combat::load_level_map(job.file, job.expect, dir));
+}
+
 // Reads the maps side by side on a few threads where there are threads
-// (the web build has none): the launch waits for the slowest share, not the
+// (the web build has none): the caller waits for the slowest share, not the
 // sum. Each map's result or error keeps its place, so the error reported is
 // the first in level order, as reading them one after another would find.
 std::vector<LoadedMap> load_in_order(const std::vector<MapJob>& jobs, const std::filesystem::path& dir) {
@@ -50,8 +54,7 @@ std::vector<LoadedMap> load_in_order(const std::vector<MapJob>& jobs, const std:
     const auto work = [&] {
         for (std::size_t i = next.fetch_add(1); i < jobs.size(); i = next.fetch_add(1)) {
             try {
-                maps[i] = std::make_shared<const combat::LevelMap>(
-                    combat::load_level_map(jobs[i].file, jobs[i].expect, dir));
+                maps[i] = load_one(jobs[i], dir);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
@@ -73,17 +76,32 @@ std::vector<LoadedMap> load_in_order(const std::vector<MapJob>& jobs, const std:
     return maps;
 }
 
-LevelMaps load_all(const MapShelf& s) {
+MapJob mission_job(const MapShelf& s, const std::filesystem::path& dir, int level) {
+    return {file_of(s, dir, level), expectations_of(mission_levels()[static_cast<std::size_t>(level - 1)])};
+}
+
+MapJob survival_job(const std::filesystem::path& dir) { return {dir / kSurvivalMapFile, survival_expectations()}; }
+
+// Reads the maps whose slots are empty (every one with `all`) and fills
+// them only when all of those read: a broken one changes nothing.
+void fill(MapShelf& s, bool all) {
     const std::filesystem::path dir = combat::levels_directory();
+    const std::size_t levels = mission_levels().size();
+    s.maps.missions.resize(levels);
     std::vector<MapJob> jobs;
-    for (const LevelData& level : mission_levels()) jobs.push_back({file_of(s, dir, level.number), expectations_of(level)});
-    jobs.push_back({dir / kSurvivalMapFile, survival_expectations()});
+    std::vector<LoadedMap*> slots;
+    for (std::size_t k = 0; k < levels; ++k)
+        if (all || !s.maps.missions[k]) {
+            jobs.push_back(mission_job(s, dir, static_cast<int>(k + 1)));
+            slots.push_back(&s.maps.missions[k]);
+        }
+    if (all || !s.maps.survival) {
+        jobs.push_back(survival_job(dir));
+        slots.push_back(&s.maps.survival);
+    }
+    if (jobs.empty()) return;
     std::vector<LoadedMap> loaded = load_in_order(jobs, dir);
-    LevelMaps maps;
-    maps.survival = std::move(loaded.back());
-    loaded.pop_back();
-    maps.missions = std::move(loaded);
-    return maps;
+    for (std::size_t i = 0; i < slots.size(); ++i) *slots[i] = std::move(loaded[i]);
 }
 
 }  // namespace
@@ -91,23 +109,46 @@ LevelMaps load_all(const MapShelf& s) {
 const LevelMaps& level_maps() {
     MapShelf& s = shelf();
     const std::lock_guard lock(s.mutex);
-    // A throwing load leaves the shelf empty, so a later call reads again.
-    if (!s.maps) s.maps = load_all(s);
-    return *s.maps;
+    fill(s, false);
+    return s.maps;
+}
+
+std::shared_ptr<const combat::LevelMap> mission_map(int level) {
+    MapShelf& s = shelf();
+    const std::lock_guard lock(s.mutex);
+    s.maps.missions.resize(mission_levels().size());
+    LoadedMap& slot = s.maps.missions.at(static_cast<std::size_t>(level - 1));
+    // A throwing read leaves the slot empty, so a later call reads again.
+    if (!slot) {
+        const std::filesystem::path dir = combat::levels_directory();
+        slot = load_one(mission_job(s, dir, level), dir);
+    }
+    return slot;
+}
+
+std::shared_ptr<const combat::LevelMap> survival_map() {
+    MapShelf& s = shelf();
+    const std::lock_guard lock(s.mutex);
+    if (!s.maps.survival) {
+        const std::filesystem::path dir = combat::levels_directory();
+        s.maps.survival = load_one(survival_job(dir), dir);
+    }
+    return s.maps.survival;
 }
 
 void reload_level_maps() {
     MapShelf& s = shelf();
     const std::lock_guard lock(s.mutex);
-    LevelMaps fresh = load_all(s);  // throws before anything changes
-    s.maps = std::move(fresh);
+    fill(s, true);  // throws before anything changes
 }
 
 void use_map_file(int level, const std::filesystem::path& file) {
     MapShelf& s = shelf();
     const std::lock_guard lock(s.mutex);
     s.files[level] = file;
-    s.maps.reset();
+    s.maps.missions.resize(mission_levels().size());
+    if (level >= 1 && static_cast<std::size_t>(level) <= s.maps.missions.size())
+        s.maps.missions[static_cast<std::size_t>(level - 1)].reset();
 }
 
 std::vector<std::string> map_problems() {

@@ -9,19 +9,26 @@
 
 namespace commando {
 
-// The maps the gameplay scene builds its levels from, read once per process
-// from the levels directory and checked against the level table.
+// The maps the gameplay scene builds its levels from, each read from the
+// levels directory and checked against the level table when it is first
+// needed, then kept for the process.
 struct LevelMaps {
     // Element k is level k + 1's map.
     std::vector<std::shared_ptr<const combat::LevelMap>> missions;
     std::shared_ptr<const combat::LevelMap> survival;
 };
 
-// Loads every map on the first call and keeps them; throws combat::MapError
-// (one line naming the file, the object and the fault) when one is missing,
+// Every map, each read unless already kept; throws combat::MapError (one
+// line naming the file, the object and the fault) when one is missing,
 // malformed or does not fit its level, and tries again on the next call.
-// The reference stays good until reload_level_maps or use_map_file.
+// The reference stays good for the process; its maps change at
+// reload_level_maps and use_map_file.
 const LevelMaps& level_maps();
+
+// Mission level `level`'s map, or the arena's, read at the first call and
+// kept; throws combat::MapError as level_maps does.
+std::shared_ptr<const combat::LevelMap> mission_map(int level);
+std::shared_ptr<const combat::LevelMap> survival_map();
 
 // Reads every map again (a designer saved an edit); throws combat::MapError
 // and keeps the maps as they were when one is broken. Levels built before

@@ -5,6 +5,7 @@
 #include "driver/lang/error.h"
 #include "driver/vocab/builtins.h"
 #include "driver/vocab/extensions.h"
+#include "platform/combat/level_map.h"
 #include "platform/engine/reflection.h"
 #include "scenes/launch.h"
 
@@ -81,6 +82,10 @@ Outcome execute(Session& session, const Statement& statement) {
     } catch (const StoreOpenError&) {
         // A relaunch found no usable store: there is no game to go on with,
         // so the run ends with the store's error (status 2).
+        throw;
+    } catch (const combat::MapError&) {
+        // The level played has a missing or broken map: no level may run on
+        // it, so the run ends with the map's one line (status 2).
         throw;
     } catch (const std::exception& e) {
         return Outcome::error(std::string("the game raised an exception: ") + e.what());

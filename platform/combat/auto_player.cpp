@@ -138,12 +138,14 @@ std::optional<engine::Vec3> AutoPlayer::cover_spot() const {
 engine::GameObject* AutoPlayer::nearest_volume() const {
     const FirstPersonPlayer* me = body();
     if (!me) return nullptr;
+    CombatKit* k = kit();
+    if (!k) return nullptr;
     engine::GameObject* best = nullptr;
     double best_d = 1e18;
-    for (engine::TriggerVolume* v : world().find_components<engine::TriggerVolume>()) {
-        engine::GameObject& o = v->game_object();
-        if (!o.active_in_hierarchy()) continue;
-        if (const double d = flat_distance(o.position, me->feet()); d < best_d) best_d = d, best = &o;
+    for (const CombatKit::Volume& v : k->volumes(world())) {
+        engine::GameObject* o = v.object.get();
+        if (!o || !v.trigger.get() || !o->live() || !o->active_in_hierarchy()) continue;
+        if (const double d = flat_distance(o->position, me->feet()); d < best_d) best_d = d, best = o;
     }
     return best;
 }

@@ -97,7 +97,7 @@ const Battlefield& CombatKit::battlefield(engine::World& world) {
 
 // ---- trigger volumes ------------------------------------------------------------------------
 
-void CombatKit::touch_volumes(engine::World& world, FirstPersonPlayer& p) {
+const std::vector<CombatKit::Volume>& CombatKit::volumes(engine::World& world) {
     if (volumes_scene_ != world.scene_loads()) {
         volumes_scene_ = world.scene_loads();
         volumes_.clear();
@@ -105,6 +105,11 @@ void CombatKit::touch_volumes(engine::World& world, FirstPersonPlayer& p) {
         for (engine::TriggerVolume* v : world.find_components<engine::TriggerVolume>())
             volumes_.push_back({engine::Ref<engine::GameObject>(&v->game_object()), engine::Ref<engine::TriggerVolume>(v)});
     }
+    return volumes_;
+}
+
+void CombatKit::touch_volumes(engine::World& world, FirstPersonPlayer& p) {
+    volumes(world);
     std::erase_if(inside_, [](const engine::Ref<engine::GameObject>& r) { return r.empty(); });
     const engine::Vec3 at = p.feet();
     for (const auto& [ref, trigger_ref] : volumes_) {

@@ -432,6 +432,15 @@ public:
     // only once per visit); the player refreshes it every frame.
     void touch_volumes(engine::World& world, FirstPersonPlayer& player);
 
+    // Every trigger volume of the scene, in scene order, as found at its
+    // load (the scenes make them only then); a destroyed one's handles read
+    // empty.
+    struct Volume {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::TriggerVolume> trigger;
+    };
+    const std::vector<Volume>& volumes(engine::World& world);
+
 private:
     engine::Ref<FirstPersonPlayer> player_;
     std::vector<Enemy*> enemies_;
@@ -448,10 +457,6 @@ private:
     std::uint64_t field_scene_ = ~std::uint64_t{0};
     std::uint64_t field_checked_frame_ = ~std::uint64_t{0};
 
-    struct Volume {
-        engine::Ref<engine::GameObject> object;
-        engine::Ref<engine::TriggerVolume> trigger;
-    };
     std::vector<Volume> volumes_;
     std::uint64_t volumes_scene_ = ~std::uint64_t{0};
     std::vector<engine::Ref<engine::GameObject>> inside_;

@@ -17,10 +17,11 @@ public:
     virtual void awake() {}
     virtual void on_enable() {}
     virtual void start() {}
-    // The empty ones mark that this behaviour has none, so that the frame
-    // loop passes over it from then on without asking whether it is active.
-    virtual void update() { has_update_ = false; }
-    virtual void fixed_update() { has_fixed_update_ = false; }
+    // The frame loop calls these only on behaviours whose class overrides
+    // them (FrameHooks, read from the type at add_component); an override
+    // may call these empty ones freely.
+    virtual void update() {}
+    virtual void fixed_update() {}
     virtual void on_disable() {}
     virtual void on_destroy() {}
     virtual void on_trigger_enter(GameObject& /*other*/) {}
@@ -51,8 +52,6 @@ private:
     bool started_ = false;
     bool start_pending_ = false;
     bool enabled_live_ = false;  // on_enable ran and on_disable has not yet
-    bool has_update_ = true;
-    bool has_fixed_update_ = true;
 };
 
 }  // namespace engine

@@ -38,11 +38,11 @@ void GameObject::set_parent(GameObject* parent) {
     if (live_ && !pending_destroy_) world_->on_active_changed(*this, was);
 }
 
-void GameObject::attach(std::unique_ptr<Component> component) {
+void GameObject::attach(std::unique_ptr<Component> component, FrameHooks hooks) {
     component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
-    world_->on_component_attached(*this, c);
+    world_->on_component_attached(*this, c, hooks);
 }
 
 }  // namespace engine

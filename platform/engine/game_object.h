@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/math.h"
@@ -12,6 +13,22 @@ namespace engine {
 
 class World;
 class GameObject;
+class Behaviour;
+
+// Which per-frame hooks a component's type declares, read from the type when
+// it is attached: a behaviour is on the frame loop's list of a hook only
+// when its class, or a class between it and Behaviour, overrides that hook.
+// An override that cannot be seen from here (private, or overloaded) counts
+// as one.
+struct FrameHooks {
+    bool update = false;
+    bool fixed_update = false;
+};
+template <class T>
+constexpr FrameHooks frame_hooks_of() {
+    return {!requires { requires std::is_same_v<decltype(&T::update), void (Behaviour::*)()>; },
+            !requires { requires std::is_same_v<decltype(&T::fixed_update), void (Behaviour::*)()>; }};
+}
 
 // A component lives on one game object and dies with it.
 class Component : public Object {
@@ -70,7 +87,7 @@ public:
     T& add_component(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        attach(std::move(owned));
+        attach(std::move(owned), frame_hooks_of<T>());
         return ref;
     }
 
@@ -88,7 +105,7 @@ public:
 
 private:
     friend class World;
-    void attach(std::unique_ptr<Component> component);
+    void attach(std::unique_ptr<Component> component, FrameHooks hooks);
 
     World* world_;
     std::string name_;

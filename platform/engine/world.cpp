@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__EMSCRIPTEN__)
@@ -23,6 +24,11 @@ extern char** environ;
 namespace engine {
 
 std::size_t World::next_service_slot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::size_t World::next_local_slot() {
     static std::atomic<std::size_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed);
 }
@@ -132,6 +138,7 @@ void World::destroy_now(GameObject& object) {
                 sequences_.stop_all(*b);
                 for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixed_updaters_})
                     std::replace(list->begin(), list->end(), b, static_cast<Behaviour*>(nullptr));
+                lists_have_holes_ = true;
             }
     object.set_parent(nullptr);
     for (GameObject* o : tree) {
@@ -166,12 +173,12 @@ std::vector<GameObject*> World::roots() const {
 
 // ---- lifecycle ------------------------------------------------------------------
 
-void World::on_component_attached(GameObject& owner, Component& component) {
+void World::on_component_attached(GameObject& owner, Component& component, FrameHooks hooks) {
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
     behaviours_.push_back(b);
-    updaters_.push_back(b);
-    fixed_updaters_.push_back(b);
+    if (hooks.update) updaters_.push_back(b);
+    if (hooks.fixed_update) fixed_updaters_.push_back(b);
     if (owner.live_ && !owner.pending_destroy_ && owner.active_in_hierarchy() && b->enabled_) enable_behaviour(*b);
 }
 
@@ -264,8 +271,7 @@ void World::run_physics() {
         // only shrinks at a scene load, which the bound check survives.
         const std::size_t n = fixed_updaters_.size();
         for (std::size_t i = 0; i < n && i < fixed_updaters_.size(); ++i) {
-            Behaviour*& b = fixed_updaters_[i];
-            if (b && !b->has_fixed_update_) b = nullptr;  // it has none: off the list
+            Behaviour* b = fixed_updaters_[i];
             if (b && b->started_ && b->is_active_and_enabled()) b->fixed_update();
         }
         std::vector<TriggerEntry> entries;
@@ -313,8 +319,7 @@ void World::run_updates() {
     }
     const std::size_t n = updaters_.size();
     for (std::size_t i = 0; i < n && i < updaters_.size(); ++i) {
-        Behaviour*& b = updaters_[i];
-        if (b && !b->has_update_) b = nullptr;  // it has none: off the list
+        Behaviour* b = updaters_[i];
         if (b && b->started_ && b->is_active_and_enabled()) b->update();
     }
 }
@@ -329,7 +334,8 @@ void World::end_of_frame() {
     for (Texture* t : texture_destroy_queue_)
         std::erase_if(textures_, [t](const std::unique_ptr<Texture>& p) { return p.get() == t; });
     texture_destroy_queue_.clear();
-    for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixed_updaters_}) std::erase(*list, nullptr);
+    if (std::exchange(lists_have_holes_, false))
+        for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixed_updaters_}) std::erase(*list, nullptr);
 
     if (!requested_scene_.empty()) {
         const std::string name = std::exchange(requested_scene_, {});
@@ -373,6 +379,7 @@ void World::build_scene(const std::string& name) {
     for (GameObject* r : doomed) destroy_now(*r);
     std::erase_if(textures_, [](const std::unique_ptr<Texture>& t) { return !t->survives_scene_loads; });
     for (std::vector<Behaviour*>* list : {&behaviours_, &updaters_, &fixed_updaters_}) std::erase(*list, nullptr);
+    lists_have_holes_ = false;
     trigger_queue_.clear();
 
     active_scene_ = name;

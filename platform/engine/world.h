@@ -9,8 +9,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/behaviour.h"
@@ -80,11 +78,15 @@ public:
     // State the game keeps under a static name, one copy per World, made
     // (value-initialised) on first use: two Worlds in one process never
     // share it, and a new World starts afresh. Key names the slot.
+    // Each key has a slot number of its own for the process, so that the
+    // game's many asks a frame cost an index, not a hash of the type's name.
     template <class Key, class T = Key>
     T& local() {
-        std::shared_ptr<void>& slot = locals_[std::type_index(typeid(Key))];
-        if (!slot) slot = std::make_shared<T>();
-        return *static_cast<T*>(slot.get());
+        const std::size_t slot = local_slot<Key>();
+        if (slot >= locals_.size()) locals_.resize(slot + 1);
+        std::shared_ptr<void>& held = locals_[slot];
+        if (!held) held = std::make_shared<T>();
+        return *static_cast<T*>(held.get());
     }
 
     // ---- frame loop -------------------------------------------------------
@@ -208,7 +210,7 @@ public:
     }
 
     // ---- lifecycle plumbing (called by GameObject and Behaviour) ---------------
-    void on_component_attached(GameObject& owner, Component& component);
+    void on_component_attached(GameObject& owner, Component& component, FrameHooks hooks);
     void on_active_changed(GameObject& object, bool was_active_in_hierarchy);
     void on_behaviour_enabled_changed(Behaviour& behaviour);
 
@@ -226,7 +228,13 @@ private:
     void build_scene(const std::string& name);
 
     // Outlives the objects, whose teardown may still read their static names.
-    std::unordered_map<std::type_index, std::shared_ptr<void>> locals_;
+    static std::size_t next_local_slot();
+    template <class Key>
+    static std::size_t local_slot() {
+        static const std::size_t slot = next_local_slot();
+        return slot;
+    }
+    std::vector<std::shared_ptr<void>> locals_;
     std::unique_ptr<PrefsStore> store_;
     Log log_;
     Dispatcher dispatcher_;
@@ -235,10 +243,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulled on destroy
-    // The behaviours whose update (fixed update) may do something, in
-    // creation order: those found to have none leave them.
+    // The behaviours whose class has an update (a fixed update), in
+    // creation order; nulled on destroy.
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> fixed_updaters_;
+    bool lists_have_holes_ = false;  // a destroy nulled entries of the lists above
     struct PendingStart {
         Ref<Behaviour> behaviour;
         std::uint64_t frame;

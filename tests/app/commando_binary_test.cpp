@@ -111,4 +111,25 @@ TEST_F(CommandoBinary, HelpNamesTheModes) {
     EXPECT_NE(r.out.find("commando drive [OPTIONS]"), std::string::npos);
 }
 
+// The headless modes need no window module and the program opens it only
+// for a mode that needs the window: without it, such a mode fails with one
+// line naming the module, and the rest still play.
+TEST_F(CommandoBinary, HeadlessModesNeedNoWindowModuleAndTheWindowsModesNameIt) {
+    fs::copy_file(COMMANDO_BINARY, dir_ / "commando");  // no module beside it
+    const std::string alone = (dir_ / "commando").string();
+    const auto run = commando::testing::run_shell(alone + " run " + file("menu.scn", "frames 1\nexpect scene Main_Menu\n") +
+                                                  " 2>&1");
+    EXPECT_EQ(run.status, 0) << run.out;
+    struct Case {
+        const char* args;
+        int status;
+    };
+    for (const Case& c : {Case{"--screenshot x.png", 2}, Case{"--reset-settings", 1}}) {
+        const auto r = commando::testing::run_shell("cd " + dir_.string() + " && " + alone + " " + c.args + " 2>&1");
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_EQ(r.out, "commando: the window module commando-window.so is not installed beside the program\n") << c.args;
+    }
+}
+
 }  // namespace
+

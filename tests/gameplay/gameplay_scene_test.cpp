@@ -77,11 +77,17 @@ TEST_F(GameplayScene, StartsWithEveryDialogAndScreenHidden) {
 }
 
 TEST_F(GameplayScene, LevelRootsFollowTheLevelTable) {
-    play_level(1);
     const auto levels = mission_levels();
     ASSERT_EQ(levels.size(), 14u);
     for (const LevelData& data : levels) {
         SCOPED_TRACE("level " + std::to_string(data.number));
+        play_level(data.number);
+        // Only the level played is built: the other roots stay bare.
+        for (std::size_t other = 1; other <= levels.size(); ++other)
+            if (other != static_cast<std::size_t>(data.number)) {
+                EXPECT_TRUE(ui().levels[other]->children().empty()) << "level " << other;
+            }
+        EXPECT_TRUE(ui().SurvivalLevel->children().empty());
         engine::GameObject& root = *ui().levels[static_cast<std::size_t>(data.number)].get();
         auto* h = root.get_component<LevelHandler>();
         ASSERT_NE(h, nullptr);
@@ -126,7 +132,7 @@ TEST_F(GameplayScene, LevelRootsFollowTheLevelTable) {
 }
 
 TEST_F(GameplayScene, SurvivalRootRunsWavesOfItsOwn) {
-    play_level(1);
+    play_survival();
     engine::GameObject& root = *ui().SurvivalLevel.get();
     auto* waves = root.get_component<LevelHandler>();
     ASSERT_NE(waves, nullptr);

@@ -134,6 +134,32 @@ TEST_F(Lifecycle, FixedUpdateRunsOncePerPhysicsStepOfGameTime) {
     }
 }
 
+// The loop knows a behaviour's hooks from its class: an override that also
+// calls the empty base hook gets every call, and so does a class that takes
+// its hooks from one between it and Behaviour.
+TEST_F(Lifecycle, EveryOverriddenHookRunsEveryFrameWhateverItCalls) {
+    struct CallsBase : engine::Behaviour {
+        int updates = 0, fixed = 0;
+        void update() override {
+            Behaviour::update();
+            ++updates;
+        }
+        void fixed_update() override {
+            Behaviour::fixed_update();
+            ++fixed;
+        }
+    };
+    struct Inherits : CallsBase {};
+    const CallsBase& own = make("own").add_component<CallsBase>();
+    const CallsBase& inherited = make("inherited").add_component<Inherits>();
+    world.step(0.001);  // starts them
+    for (int k = 0; k < 3; ++k) world.step(0.02);
+    for (const CallsBase* b : {&own, &inherited}) {
+        EXPECT_EQ(b->updates, 4);
+        EXPECT_EQ(b->fixed, 3);
+    }
+}
+
 TEST_F(Lifecycle, TriggerEntryReachesBothSidesWithTheOtherObjectInThePhysicsStep) {
     GameObject& player = make("player");
     player.set_tag("Player");
