@@ -85,7 +85,9 @@ Outcome execute(Session& session, const Statement& statement) {
         throw;
     } catch (const combat::MapError&) {
         // The level played has a missing or broken map: no level may run on
-        // it, so the run ends with the map's one line (status 2).
+        // it, so the run ends with the map's one line (status 2), after an
+        // orderly exit that saves what the player had.
+        session.exit();
         throw;
     } catch (const std::exception& e) {
         return Outcome::error(std::string("the game raised an exception: ") + e.what());

@@ -78,4 +78,20 @@ TEST_F(BrokenMapBinary, ReportsTheMapsLineAndExitsTwo) {
     }
 }
 
+// A map is read only when its level is first played, so the player has
+// been playing before it is found broken: the run ends with the map's line
+// after an orderly exit, and what the game had written is saved.
+TEST_F(BrokenMapBinary, WhatThePlayerHadIsSavedBeforeTheRunEnds) {
+    fs::resize_file(levels() / "level05.tmj", 10);
+    const fs::path prefs = dir_ / "prefs.sqlite3";
+    const auto with_prefs = [&](const fs::path& scenario) {
+        return commando::testing::run_shell("COMMANDO_DATA_DIR=" + dir_.string() + " " + COMMANDO_BINARY +
+                                            " run --prefs " + prefs.string() + " " + scenario.string() + " 2>&1");
+    };
+    const auto broken = with_prefs(script("set pref probe 7\ncall Main_Menu.playLevel 5\nawait scene GamePlay\nframes 2"));
+    EXPECT_EQ(broken.status, 2) << broken.out;
+    const auto after = with_prefs(script("expect pref probe 7"));
+    EXPECT_EQ(after.status, 0) << after.out;
+}
+
 }  // namespace
