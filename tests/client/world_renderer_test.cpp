@@ -136,8 +136,8 @@ TEST_F(WorldRendererGl, DrawsIntoTheTargetsBoxOnlyAndLeavesTheStateItPromises) {
     EXPECT_EQ(gl_at(201, 111), magenta);
 }
 
-// The view paints every pixel of its box (the frame renderer clears no
-// colour under it), whichever way the eye looks from where a player stands.
+// The view paints every pixel of its box (no hole shows what lay under it),
+// whichever way the eye looks from where a player stands.
 TEST_F(WorldRendererGl, PaintsEveryPixelOfItsBoxWhereverTheEyeLooks) {
     GLuint framebuffer = 0, buffers[2] = {};
     glGenFramebuffers(1, &framebuffer);
