@@ -11,7 +11,7 @@
 # With --beside, the peer scene in PEER_DIR (a Godot 3 project that prints
 # "fps=... p50_ms=... p99_ms=...") runs on Godot's GLES2 renderer in turn
 # with ours, ROUNDS times (default 3), 600 frames each, and the ratio of
-# each pair is printed. It needs godot3 installed. BUILD_DIR names a build
+# each pair is printed, then their median. It needs godot3 installed. BUILD_DIR names a build
 # already configured to use instead of build (set up here).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +35,7 @@ command -v godot3 >/dev/null || { echo "bench_window: no godot3 (apt-get install
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cp -r "$peer" "$scratch/peer"  # Godot writes beside its project
+ratios=()
 for round in $(seq "$rounds"); do
     ours=$("$dir/bench/commando_window_bench" 600)
     theirs=$(cd "$scratch" && godot3 --video-driver GLES2 --path "$scratch/peer" --resolution 1280x720 frames=600 2>/dev/null |
@@ -43,5 +44,11 @@ for round in $(seq "$rounds"); do
     their_fps=$(grep -o 'fps=[0-9.]*' <<<"$theirs" | cut -d= -f2)
     echo "round $round: ours: $ours"
     echo "round $round: peer (GLES2): $theirs"
-    echo "round $round: ratio $(awk -v a="$our_fps" -v b="$their_fps" 'BEGIN { printf "%.2f", a / b }')x"
+    ratio=$(awk -v a="$our_fps" -v b="$their_fps" 'BEGIN { printf "%.2f", a / b }')
+    ratios+=("$ratio")
+    echo "round $round: ratio ${ratio}x"
 done
+# A busy machine slows one run of a pair now and then: the median of the
+# rounds' ratios says more than any one of them.
+echo "median ratio of $rounds rounds: $(printf '%s\n' "${ratios[@]}" | sort -g |
+    awk '{ r[NR] = $1 } END { printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')x"

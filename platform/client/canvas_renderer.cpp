@@ -101,7 +101,12 @@ struct Vertex {
     float shape, w, h;
 };
 
-enum Pass : int { kFlat, kText, kShape, kPasses };
+// Opaque plain rectangles take the flat program without blending: a
+// software rasteriser then writes their pixels without reading the ones
+// beneath (alpha 1 blends to the same colour).
+enum Pass : int { kFlat, kText, kShape, kPasses, kOpaque = kPasses };
+
+int program_of(Pass pass) { return pass == kOpaque ? kFlat : pass; }
 
 }  // namespace
 
@@ -223,6 +228,7 @@ struct CanvasRenderer::Impl {
               float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
         const Box box{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
         if (box.x0 >= box.x1 || box.y0 >= box.y1) return;  // covers no pixel
+        if (pass == kFlat && c.a >= 1) pass = kOpaque;
         Layer& layer = layer_for(pass, box);
         layer.bounds.add(box);
         layer.boxes.push_back(box);
@@ -354,10 +360,17 @@ struct CanvasRenderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(Vertex)), batch.data(),
                      GL_STREAM_DRAW);
         int in_use = -1;
+        bool blending = true;
         for (const Range& r : ranges) {
-            if (r.pass != in_use) glUseProgram(programs[in_use = r.pass]);
+            if (program_of(r.pass) != in_use) glUseProgram(programs[in_use = program_of(r.pass)]);
+            if ((r.pass != kOpaque) != blending) {
+                blending = !blending;
+                if (blending) glEnable(GL_BLEND);
+                else glDisable(GL_BLEND);
+            }
             glDrawArrays(GL_TRIANGLES, r.first, r.count);
         }
+        glEnable(GL_BLEND);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);

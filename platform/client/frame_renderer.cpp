@@ -83,18 +83,25 @@ void FrameRenderer::render(engine::World& world, const CanvasFrame& canvas, int 
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, framebuffer_width, framebuffer_height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // The canvas's own ground, inside the letterbox only.
     const int gl_y = framebuffer_height - vp.y - vp.h;
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, gl_y, vp.w, vp.h);
+    // Every clear writes each pixel once more (a software rasteriser's
+    // memset): with no bars, the canvas's ground and the depth go in one.
+    const bool no_bars = vp.x == 0 && vp.y == 0 && vp.w == framebuffer_width && vp.h == framebuffer_height;
+    if (!no_bars) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The canvas's own ground, inside the letterbox only.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vp.x, gl_y, vp.w, vp.h);
+    }
     glClearColor(static_cast<float>(canvas.clear.r), static_cast<float>(canvas.clear.g),
                  static_cast<float>(canvas.clear.b), 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(no_bars ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, gl_y, vp.w, vp.h);
     glViewport(vp.x, gl_y, vp.w, vp.h);
     if (impl_->world.has_world(world))
-        impl_->world.draw(world, ViewTarget{impl_->fbo, vp.x, gl_y, vp.w, vp.h, impl_->deep_depth}, phase);
+        impl_->world.draw(world, ViewTarget{impl_->fbo, vp.x, gl_y, vp.w, vp.h, impl_->deep_depth, true}, phase);
     impl_->canvas.draw(canvas, vp, framebuffer_height);
     glDisable(GL_SCISSOR_TEST);
 }

@@ -169,19 +169,82 @@ std::vector<MapBox> map_boxes(const combat::LevelMap& map) {
     return boxes;
 }
 
-WorldMesh map_mesh(const combat::LevelMap& map, const WorldLook& look) {
+WorldMesh map_mesh(const combat::LevelMap& map, const WorldLook& look, std::vector<MapPiece>* pieces) {
     WorldMesh vertices;
     MeshBuilder mesh(vertices);
+    if (pieces) pieces->clear();
+    // The vertices added since `first` as a piece bounded by the box.
+    const auto piece = [&](std::size_t first, const MapBox& box) {
+        if (pieces && vertices.size() > first)
+            pieces->push_back({static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(vertices.size() - first),
+                               box.min, box.max});
+    };
     // What stands up comes first and the ground last: the ground's pixels
     // behind a box then fail the depth test before they are shaded.
-    for (const MapBox& box : map_boxes(map))
-        if (box.kind != MapBox::Kind::Rock) add_obstacle(mesh, box, look);
+    const std::vector<MapBox> boxes = map_boxes(map);
+    for (const MapBox& box : boxes)
+        if (box.kind != MapBox::Kind::Rock) {
+            const std::size_t first = vertices.size();
+            add_obstacle(mesh, box, look);
+            MapBox bounds = box;
+            if (box.kind == MapBox::Kind::Building) {
+                // The roof's overhang and slab.
+                bounds.min -= glm::vec3(0.15f, 0, 0.15f);
+                bounds.max += glm::vec3(0.15f, 0.2f, 0.15f);
+            }
+            piece(first, bounds);
+        }
+    std::size_t rock = 0;
     for (int row = 0; row < map.rows; ++row)
         for (int column = 0; column < map.columns; ++column)
-            if (!walkable_cell(map, column, row)) add_rock(mesh, map, column, row, look);
+            if (!walkable_cell(map, column, row)) {
+                const std::size_t first = vertices.size();
+                add_rock(mesh, map, column, row, look);
+                while (rock < boxes.size() && boxes[rock].kind != MapBox::Kind::Rock) ++rock;
+                if (rock < boxes.size()) piece(first, boxes[rock++]);
+            }
     add_walkable_ground(mesh, map, look);
     add_outer_plain(mesh, map, look);
     return vertices;
+}
+
+void visible_near_first(const std::vector<MapPiece>& pieces, std::uint32_t total, const glm::mat4& view_projection,
+                        glm::vec3 eye, std::vector<std::uint32_t>& indices) {
+    struct Seen {
+        float distance;
+        std::uint32_t piece;
+    };
+    static thread_local std::vector<Seen> seen;
+    seen.clear();
+    std::uint32_t rest = 0;  // where the vertices after the pieces start
+    for (std::uint32_t i = 0; i < pieces.size(); ++i) {
+        const MapPiece& p = pieces[i];
+        rest = std::max(rest, p.first + p.count);
+        // Outside a side of the view when all eight corners are: x, y
+        // beyond +-w, or w at or behind the eye.
+        int outside[5] = {0, 0, 0, 0, 0};
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec4 c = view_projection * glm::vec4(corner & 1 ? p.max.x : p.min.x,
+                                                            corner & 2 ? p.max.y : p.min.y,
+                                                            corner & 4 ? p.max.z : p.min.z, 1);
+            outside[0] += c.x < -c.w;
+            outside[1] += c.x > c.w;
+            outside[2] += c.y < -c.w;
+            outside[3] += c.y > c.w;
+            outside[4] += c.w <= 0;
+        }
+        if (std::find(std::begin(outside), std::end(outside), 8) != std::end(outside)) continue;
+        const glm::vec3 nearest = glm::clamp(eye, p.min, p.max);
+        const glm::vec3 to = nearest - eye;
+        seen.push_back({glm::dot(to, to), i});
+    }
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) {
+        return a.distance < b.distance || (a.distance == b.distance && a.piece < b.piece);
+    });
+    indices.clear();
+    for (const Seen& s : seen)
+        for (std::uint32_t v = pieces[s.piece].first, end = v + pieces[s.piece].count; v < end; ++v) indices.push_back(v);
+    for (std::uint32_t v = rest; v < total; ++v) indices.push_back(v);
 }
 
 float ground_always_below(const combat::LevelMap& map, glm::vec3 eye) {

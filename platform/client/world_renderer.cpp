@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,11 @@ struct WorldRenderer::Impl {
     GLint hurt_uniform = -1;
     GLuint empty_array = 0;  // full-screen triangles take no vertex data
     MeshBuffer map_buffer, frame_buffer;
+    // The map's pieces that stand up, and this frame's order of the map's
+    // vertices (its element buffer is bound in map_buffer's vertex array).
+    std::vector<MapPiece> map_pieces;
+    std::vector<std::uint32_t> map_order;
+    GLuint map_elements = 0;
     Target target;
     std::shared_ptr<const combat::LevelMap> map;  // what map_buffer holds
     int map_environment = 0;
@@ -148,6 +154,7 @@ struct WorldRenderer::Impl {
         glDeleteVertexArrays(1, &empty_array);
         map_buffer.destroy();
         frame_buffer.destroy();
+        glDeleteBuffers(1, &map_elements);
         target.destroy();
     }
 
@@ -175,6 +182,10 @@ struct WorldRenderer::Impl {
         glGenVertexArrays(1, &empty_array);
         map_buffer.create();
         frame_buffer.create();
+        glGenBuffers(1, &map_elements);
+        glBindVertexArray(map_buffer.array);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, map_elements);
+        glBindVertexArray(0);
         ready = true;
         return true;
     }
@@ -183,7 +194,7 @@ struct WorldRenderer::Impl {
         if (next == map && next->environment == map_environment) return;
         map = next;
         map_environment = next->environment;
-        const WorldMesh mesh = map_mesh(*next, look_for_environment(next->environment));
+        const WorldMesh mesh = map_mesh(*next, look_for_environment(next->environment), &map_pieces);
         glBindBuffer(GL_ARRAY_BUFFER, map_buffer.buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.size() * sizeof(WorldVertex)), mesh.data(), GL_STATIC_DRAW);
         map_buffer.count = static_cast<GLsizei>(mesh.size());
@@ -274,8 +285,7 @@ struct WorldRenderer::Impl {
             glDrawArrays(GL_TRIANGLES, dynamic + glow, weapon);
         }
         set_view_projection(world_depth);
-        glBindVertexArray(map_buffer.array);
-        glDrawArrays(GL_TRIANGLES, 0, map_buffer.count);
+        draw_map(world_depth);
         glBindVertexArray(frame_buffer.array);
         if (dynamic) glDrawArrays(GL_TRIANGLES, 0, dynamic);
         glDepthMask(GL_FALSE);
@@ -293,6 +303,17 @@ struct WorldRenderer::Impl {
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
+    }
+
+    // The map with its pieces nearest first and those out of view left out.
+    void draw_map(const glm::mat4& depth) {
+        visible_near_first(map_pieces, static_cast<std::uint32_t>(map_buffer.count),
+                           depth * frame.camera.projection * frame.camera.view, frame.camera.eye, map_order);
+        glBindVertexArray(map_buffer.array);
+        if (map_order.empty()) return;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(map_order.size() * sizeof(std::uint32_t)),
+                     map_order.data(), GL_STREAM_DRAW);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(map_order.size()), GL_UNSIGNED_INT, nullptr);
     }
 
     // Blob shadows darken what lies under them (the ground, a box's top);
@@ -340,7 +361,7 @@ struct WorldRenderer::Impl {
         }
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        if (!direct || !out.depth_cleared) glClear(GL_DEPTH_BUFFER_BIT);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         draw_solids();

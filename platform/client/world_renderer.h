@@ -23,6 +23,9 @@ struct ViewTarget {
     // is then drawn in it directly (its depth inside the box cleared first);
     // else in an offscreen target of the renderer's own and copied in.
     bool deep_depth = false;
+    // Whether the box's depth is already cleared (the caller cleared the
+    // whole framebuffer): a view drawn in it directly skips clearing again.
+    bool depth_cleared = false;
 };
 
 // Draws the 3D first-person view of the active level (its map, the enemies,

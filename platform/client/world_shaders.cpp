@@ -20,9 +20,8 @@ out vec3 v_lit;
 uniform vec4 u_flash_at;  // a muzzle flash's position, and 1 / its reach
 out vec4 v_flash;  // the offset from the flash in reaches, and how squarely the face looks at it
 #endif
-out vec2 v_uv;
+out vec2 v_cell;  // the position in pattern tiles: linear in the position, so worked out here
 out float v_depth;
-flat out vec2 v_tile;
 flat out vec4 v_rect;
 flat out vec4 v_style;
 flat out float v_mean_shade;
@@ -45,8 +44,8 @@ const bool kOnTops[8] = bool[8](true, true, true, false, true, false, true, true
 void main() {
     int s = clamp(int(a_surface + 0.5), 0, 7);
     bool upright = abs(a_normal.y) < 0.5;
-    v_uv = upright ? vec2(abs(a_normal.x) > 0.5 ? a_position.z : a_position.x, a_position.y) : a_position.xz;
-    v_tile = kTile[s];
+    vec2 uv = upright ? vec2(abs(a_normal.x) > 0.5 ? a_position.z : a_position.x, a_position.y) : a_position.xz;
+    v_cell = uv / kTile[s];
     v_rect = kRect[s];
     v_style = kStyle[s];
     if (!upright && !kOnTops[s]) {
@@ -77,9 +76,8 @@ in vec3 v_lit;
 in vec4 v_flash;
 uniform vec3 u_flash;  // the flash's light
 #endif
-in vec2 v_uv;
+in vec2 v_cell;
 in float v_depth;
-flat in vec2 v_tile;
 flat in vec4 v_rect;
 flat in vec4 v_style;
 flat in float v_mean_shade;
@@ -108,7 +106,7 @@ void main() {
     // pattern where a branch no pixel of a group takes is skipped (GPUs;
     // Mesa's llvmpipe runs both sides under a mask, so there it saves nothing).
     if (v_depth < kDetailGone && fog < kFogHidesDetail) {
-        vec2 cell = v_uv / v_tile;
+        vec2 cell = v_cell;
         cell.x += floor(cell.y) * v_style.w;
         vec2 f = fract(cell);
         float inside = step(v_rect.x, f.x) * step(f.x, v_rect.z) * step(v_rect.y, f.y) * step(f.y, v_rect.w);

@@ -4,6 +4,7 @@
 // and no GL error reported by either.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -184,7 +185,21 @@ TEST_F(CanvasText, OverlappingItemsShowInTheFramesOrderAcrossPrograms) {
     f.label({700, 100, 200, 200}, "II", 160, {0, 0, 1, 1}, true);              // blue text over it
     f.quad({790, 180, 20, 40}, {1, 0, 0, 1});                                  // red over the text
     f.quad({1000, 100, 100, 100}, {0, 0, 1, 1});                               // apart: blue
+    f.quad({100, 400, 200, 100}, {1, 0, 0, 1});                                // red, opaque
+    f.quad({150, 400, 100, 100}, {1, 1, 1, 0.5});                              // half white over it
+    f.quad({180, 430, 40, 40}, {0, 0, 1, 1});                                  // opaque blue over that
+    f.quad({230, 430, 40, 40}, {1, 1, 1, 0.5});                                // half white again, partly over the first
     const std::vector<std::uint32_t> p = drawn(f);
+    const auto channels = [](std::uint32_t rgb) { return std::array<int, 3>{int(rgb & 0xff), int(rgb >> 8 & 0xff), int(rgb >> 16 & 0xff)}; };
+    const auto near = [&](std::uint32_t rgb, std::array<int, 3> want) {
+        const std::array<int, 3> got = channels(rgb);
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(got[c] - want[c]) > 2) return false;
+        return true;
+    };
+    EXPECT_TRUE(near(at(p, 160, 410), {255, 128, 128})) << std::hex << at(p, 160, 410) << ": the half white does not blend";
+    EXPECT_EQ(at(p, 200, 450), kBlue) << "the opaque rectangle is under the translucent one drawn before it";
+    EXPECT_TRUE(near(at(p, 240, 450), {255, 191, 191})) << std::hex << at(p, 240, 450) << ": the second half white";
     EXPECT_EQ(at(p, 120, 150), kRed);
     EXPECT_EQ(at(p, 340, 240), kGreen) << "the ellipse is under the rectangle drawn before it";
     EXPECT_EQ(at(p, 280, 180), kBlue) << "the rectangle is under the ellipse drawn before it";

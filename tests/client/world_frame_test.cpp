@@ -89,6 +89,59 @@ TEST(WorldMap, AMapWithoutAGridStillHasGround) {
     EXPECT_FALSE(client::map_mesh(empty, client::look_for_environment(1)).empty());
 }
 
+// Seen from the origin looking along +z: the pieces in view come nearest
+// first whatever their mesh order, those behind the eye or off to a side
+// are left out, and what follows the pieces (the ground) comes last, whole.
+TEST(WorldMap, PiecesInViewAreDrawnNearestFirstAndTheRestAfterThem) {
+    const client::Camera camera = client::camera_for(enemy_ahead().player, kWidth, kHeight, 60);
+    const auto box = [](std::uint32_t first, glm::vec3 centre) {
+        return client::MapPiece{first, 3, centre - glm::vec3(1), centre + glm::vec3(1)};
+    };
+    const std::vector<client::MapPiece> pieces = {
+        box(0, {0, 1, 20}),    // far ahead
+        box(3, {0, 1, -10}),   // behind the eye
+        box(6, {100, 1, 5}),   // far off to the right
+        box(9, {-3, 1, 5}),    // near, ahead on the left
+        box(12, {0, 1, 1.5}),  // the eye nearly inside it
+    };
+    std::vector<std::uint32_t> order;
+    client::visible_near_first(pieces, 20, camera.projection * camera.view, camera.eye, order);
+    EXPECT_EQ(order, (std::vector<std::uint32_t>{12, 13, 14, 9, 10, 11, 0, 1, 2, 15, 16, 17, 18, 19}));
+}
+
+// Leaving pieces out never loses a triangle that shows: every map triangle
+// with a corner on screen is drawn, seen from the yard's spawn each way.
+TEST(WorldMap, NoPieceWithATriangleOnScreenIsLeftOut) {
+    const combat::LevelMap map = yard_map();
+    std::vector<client::MapPiece> pieces;
+    const client::WorldMesh mesh = client::map_mesh(map, client::look_for_environment(1), &pieces);
+    ASSERT_FALSE(pieces.empty());
+    for (const double yaw : {0.0, 1.6, 3.1, 4.7}) {
+        combat::PlayerView player;
+        player.eye = {map.player_spawn.x, 1.7, map.player_spawn.z};
+        player.yaw = yaw;
+        const client::Camera camera = client::camera_for(player, kWidth, kHeight, 60);
+        std::vector<std::uint32_t> order;
+        client::visible_near_first(pieces, static_cast<std::uint32_t>(mesh.size()), camera.projection * camera.view,
+                                   camera.eye, order);
+        std::vector<bool> drawn(mesh.size(), false);
+        for (const std::uint32_t i : order) {
+            ASSERT_LT(i, mesh.size());
+            EXPECT_FALSE(drawn[i]) << "vertex " << i << " is drawn twice";
+            drawn[i] = true;
+        }
+        EXPECT_LT(std::count(drawn.begin(), drawn.end(), true), static_cast<std::ptrdiff_t>(mesh.size()))
+            << "looking " << yaw << ": nothing is left out";
+        for (std::size_t i = 0; i + 2 < mesh.size(); i += 3) {
+            bool shows = false;
+            for (std::size_t k = i; k < i + 3; ++k)
+                if (const auto p = client::project(camera, mesh[k].position))
+                    shows = shows || (p->x >= 0 && p->x <= kWidth && p->y >= 0 && p->y <= kHeight);
+            EXPECT_TRUE(!shows || (drawn[i] && drawn[i + 1] && drawn[i + 2])) << "looking " << yaw << ": triangle " << i / 3;
+        }
+    }
+}
+
 // ---- the two environment sets --------------------------------------------------------------
 
 TEST(WorldLook, TheTwoEnvironmentsDifferInSkyLightFogAndPalette) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -133,6 +134,45 @@ TEST_F(WorldRendererGl, DrawsIntoTheTargetsBoxOnlyAndLeavesTheStateItPromises) {
     EXPECT_NE(gl_at(41, 21), magenta);             // the box's corners: the world
     EXPECT_NE(gl_at(198, 108), magenta);
     EXPECT_EQ(gl_at(201, 111), magenta);
+}
+
+// The view paints every pixel of its box (no hole shows what lay under it),
+// whichever way the eye looks from where a player stands.
+TEST_F(WorldRendererGl, PaintsEveryPixelOfItsBoxWhereverTheEyeLooks) {
+    GLuint framebuffer = 0, buffers[2] = {};
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(2, buffers);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const GLenum formats[2] = {GL_RGBA8, GL_DEPTH_COMPONENT24};
+    const GLenum attachments[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    for (int i = 0; i < 2; ++i) {
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[i]);
+        glRenderbufferStorage(GL_RENDERBUFFER, formats[i], kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachments[i], GL_RENDERBUFFER, buffers[i]);
+    }
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    client::WorldState state;
+    state.map = std::make_shared<combat::LevelMap>(client_test::yard_map());
+    state.combat = client_test::enemy_ahead(4);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth * kHeight));
+    for (const engine::Vec3 eye : {engine::Vec3{0, 1.7, 0}, engine::Vec3{-3.5, 1.7, 5.5}, engine::Vec3{3.5, 1.7, -1.8}})
+        for (const double yaw : {0.0, 1.2, 2.5, 3.8, 5.0})
+            for (const double pitch : {-1.4, -0.5, 0.0, 0.6, 1.4}) {
+                state.combat.player.eye = eye;
+                state.combat.player.yaw = yaw;
+                state.combat.player.pitch = pitch;
+                glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+                glDisable(GL_SCISSOR_TEST);
+                glClearColor(1, 0, 1, 1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                renderer.draw(state, {framebuffer, 0, 0, kWidth, kHeight, true, true});
+                glDisable(GL_SCISSOR_TEST);
+                glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xffff00ffu), 0)
+                    << "from " << eye.x << ", " << eye.z << " looking " << yaw << ", " << pitch;
+            }
+    glDeleteRenderbuffers(2, buffers);
+    glDeleteFramebuffers(1, &framebuffer);
 }
 
 }  // namespace
