@@ -70,7 +70,7 @@ bool WindowLoop::turn(bool stop_signal) {
         frame_end += step_;
         if (!handle_events(frame_end)) return false;
         window_.before_step(world, step_);
-        world.step(step_);
+        session_.step(step_);
         window_.after_step(world);
         if (world.quit_requested()) return false;
     }

@@ -4,7 +4,6 @@
 
 #include "app/stop_signals.h"
 #include "driver/run/modes.h"
-#include "platform/combat/level_map.h"
 #include "scenes/launch.h"
 
 namespace commando::driver {
@@ -19,14 +18,7 @@ int play_in_window(const SessionConfig& config, const client::WindowOptions& opt
     Session session(config);
     const StopSignals signals;
     WindowLoop loop(session, window);
-    try {
-        while (loop.turn(signals.raised())) {
-        }
-    } catch (const combat::MapError&) {
-        // A level's map is broken: the game ends with its one line, and
-        // saves what the player had first.
-        session.exit();
-        throw;
+    while (loop.turn(signals.raised())) {
     }
     session.exit();
     const std::string last_error = session.world().store().flush_error();

@@ -16,6 +16,7 @@
 #include "driver/vocab/extensions.h"
 #include "app/window_modes.h"
 #include "platform/client/game_window.h"
+#include "platform/combat/level_map.h"
 
 namespace commando::driver {
 
@@ -85,9 +86,19 @@ PageGame* game = nullptr;
 
 void turn() {
     static bool drawn = false;
-    if (game->loop->turn()) {
-        if (!drawn) commando_first_frame_drawn();
-        drawn = true;
+    try {
+        if (game->loop->turn()) {
+            if (!drawn) commando_first_frame_drawn();
+            drawn = true;
+            return;
+        }
+    } catch (const combat::MapError& e) {
+        // A level's map is broken: the session has saved and ended; the
+        // page says why the game stopped.
+        emscripten_cancel_main_loop();
+        game->loop.reset();
+        std::cerr << "commando: " << e.what() << "\n";
+        commando_show_notice(("The game cannot go on: " + std::string(e.what())).c_str());
         return;
     }
     // The exit dialog: saved, and the page says so.
@@ -111,7 +122,7 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
     // browser's GPU side, started as the page loaded, comes up meanwhile.
     try {
         game->session = std::make_unique<Session>(config);
-    } catch (const std::exception& e) {  // saves the browser will not give, a broken level map
+    } catch (const std::exception& e) {  // saves the browser will not give
         err << "commando: " << e.what() << "\n";
         commando_show_notice(("The game cannot start: " + std::string(e.what())).c_str());
         return 2;

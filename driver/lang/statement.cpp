@@ -86,7 +86,8 @@ Outcome execute(Session& session, const Statement& statement) {
     } catch (const combat::MapError&) {
         // The level played has a missing or broken map: no level may run on
         // it, so the run ends with the map's one line (status 2), after an
-        // orderly exit that saves what the player had.
+        // orderly exit that saves what the player had (done already when
+        // the map was found in a frame).
         session.exit();
         throw;
     } catch (const std::exception& e) {

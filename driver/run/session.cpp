@@ -5,6 +5,7 @@
 
 #include "driver/lang/error.h"
 #include "driver/vocab/extensions.h"
+#include "platform/combat/level_map.h"
 #include "platform/services/sound.h"
 
 namespace commando::driver {
@@ -44,8 +45,17 @@ void Session::run_frames(std::uint64_t count) {
                           std::to_string(frames_run_) + " have run and " + std::to_string(count) + " more were asked for");
     const double dt = 1.0 / config_.fps;
     for (std::uint64_t i = 0; i < count; ++i, ++frames_run_) {
-        world_->step(dt);
+        step(dt);
         if (config_.after_frame) config_.after_frame(*world_);
+    }
+}
+
+void Session::step(double dt) {
+    try {
+        world_->step(dt);
+    } catch (const combat::MapError&) {
+        exit();
+        throw;
     }
 }
 

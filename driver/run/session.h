@@ -64,6 +64,10 @@ public:
 
     // Throws DriverError, running none of them, when they would pass the frame budget.
     void run_frames(std::uint64_t count);
+    // One frame of `dt` seconds. A level whose map is found broken ends the
+    // game: the session exits in order first (what the player had is
+    // saved), then the combat::MapError goes on to the caller.
+    void step(double dt);
     // Frames for S real seconds: rounded to the nearest whole frame, at least one.
     std::uint64_t frames_for_seconds(double seconds) const;
 
