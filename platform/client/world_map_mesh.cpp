@@ -13,6 +13,7 @@ constexpr float kRockHeightRange = 2.6f;
 // The plain around the grid reaches past the fog's far end.
 constexpr float kOuterReach = 400;
 constexpr float kOuterDepth = -0.02f;
+constexpr float kGroundOverlap = 0.02f;  // metres
 
 MapBox::Kind kind_of(combat::Obstacle::Kind kind) {
     switch (kind) {
@@ -75,20 +76,41 @@ Surface surface_of(MapBox::Kind kind) {
     return Surface::Brick;
 }
 
-// Walkable ground: one quad per run of walkable cells along a row.
+// Walkable ground in as few quads as its cells allow: each quad is the
+// widest run of cells along a row that no quad covers yet, grown over the
+// rows below that are free along all of it. A software rasteriser pays for
+// each triangle in every tile it crosses, and a strip a cell wide crosses
+// many: by the horizon one tile row holds dozens of them.
 void add_walkable_ground(MeshBuilder& mesh, const combat::LevelMap& map, const WorldLook& look) {
     const glm::vec3 up{0, 1, 0};
+    const auto columns = static_cast<std::size_t>(map.columns);
+    std::vector<bool> covered(columns * static_cast<std::size_t>(std::max(map.rows, 0)), false);
+    const auto at = [&](int column, int row) { return static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column); };
+    const auto open = [&](int column, int row) { return walkable_cell(map, column, row) && !covered[at(column, row)]; };
     for (int row = 0; row < map.rows; ++row)
         for (int column = 0; column < map.columns;) {
-            if (!walkable_cell(map, column, row)) {
+            if (!open(column, row)) {
                 ++column;
                 continue;
             }
             int end = column;
-            while (end < map.columns && walkable_cell(map, end, row)) ++end;
-            mesh.quad(cell_corner(map, column, row, 0), cell_corner(map, column, row + 1, 0),
-                      cell_corner(map, end, row + 1, 0), cell_corner(map, end, row, 0), up, look.ground,
-                      Surface::Ground);
+            while (end < map.columns && open(end, row)) ++end;
+            int below = row + 1;
+            while (below < map.rows) {
+                int c = column;
+                while (c < end && open(c, below)) ++c;
+                if (c < end) break;
+                ++below;
+            }
+            for (int r = row; r < below; ++r)
+                for (int c = column; c < end; ++c) covered[at(c, r)] = true;
+            // Each quad reaches a little past its cells, under its neighbours
+            // and the rocks: where a quad's edge meets the corners of others
+            // or a rock's foot midway, rounding could leave a pixel uncovered.
+            const glm::vec3 low = cell_corner(map, column, row, 0), high = cell_corner(map, end, below, 0);
+            const glm::vec3 a = glm::min(low, high) - glm::vec3(kGroundOverlap, 0, kGroundOverlap);
+            const glm::vec3 b = glm::max(low, high) + glm::vec3(kGroundOverlap, 0, kGroundOverlap);
+            mesh.quad(a, {a.x, 0, b.z}, b, {b.x, 0, a.z}, up, look.ground, Surface::Ground);
             column = end;
         }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -69,18 +70,60 @@ TEST(WorldMap, ObstaclesKeepTheirKindAndSizeAndEveryBlockedCellIsRock) {
     }
 }
 
-TEST(WorldMap, WalkableGroundCoversExactlyTheWalkableCells) {
-    combat::LevelMap map = yard_map();
-    map.walkable[static_cast<std::size_t>(3 * map.columns + 2)] = 0;  // a rock in the middle of the yard
-    double ground_area = 0;
-    const client::WorldMesh mesh = client::map_mesh(map, client::look_for_environment(1));
+// The ground's triangles lying on the plane, in xz.
+std::vector<std::array<glm::vec2, 3>> ground_triangles(const client::WorldMesh& mesh) {
+    std::vector<std::array<glm::vec2, 3>> out;
     for (std::size_t i = 0; i + 2 < mesh.size(); i += 3) {
         if (mesh[i].surface != static_cast<float>(client::Surface::Ground)) continue;
-        const glm::vec3 a = mesh[i].position, b = mesh[i + 1].position, c = mesh[i + 2].position;
-        EXPECT_FLOAT_EQ(a.y, 0.0f);
-        ground_area += 0.5 * glm::length(glm::cross(b - a, c - a));
+        std::array<glm::vec2, 3> t;
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_FLOAT_EQ(mesh[i + k].position.y, 0.0f);
+            t[k] = {mesh[i + k].position.x, mesh[i + k].position.z};
+        }
+        out.push_back(t);
     }
-    EXPECT_NEAR(ground_area, (4 * 6 - 1) * 4.0, 1e-3);
+    return out;
+}
+
+bool inside(const std::array<glm::vec2, 3>& t, glm::vec2 p) {
+    const auto side = [](glm::vec2 a, glm::vec2 b, glm::vec2 q) { return (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x); };
+    const float d0 = side(t[0], t[1], p), d1 = side(t[1], t[2], p), d2 = side(t[2], t[0], p);
+    return (d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0);
+}
+
+// Each walkable cell lies under exactly one of the ground's triangles and no
+// other cell under any, whatever the cells' layout; an open yard is one quad.
+TEST(WorldMap, WalkableGroundCoversEachWalkableCellOnceInFewQuads) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> blocked;  // cells (column, row) blocked besides the yard's ring
+        bool ring;
+        std::size_t most_quads;
+    };
+    const Case cases[] = {
+        {"open", {}, false, 1},
+        {"ring", {}, true, 1},
+        {"a rock in the middle", {{2, 3}}, true, 4},
+        {"a wall across", {{1, 4}, {2, 4}, {3, 4}, {4, 4}}, true, 2},
+        {"a checkerboard", {{1, 1}, {3, 1}, {2, 2}, {4, 2}, {1, 3}, {3, 3}, {2, 4}, {4, 4}, {1, 5}, {3, 5}, {2, 6}, {4, 6}},
+         true, 12},
+    };
+    for (const Case& c : cases) {
+        combat::LevelMap map = yard_map();
+        if (!c.ring) std::fill(map.walkable.begin(), map.walkable.end(), 1);
+        for (const auto& [column, row] : c.blocked) map.walkable[static_cast<std::size_t>(row * map.columns + column)] = 0;
+        const auto triangles = ground_triangles(client::map_mesh(map, client::look_for_environment(1)));
+        EXPECT_LE(triangles.size(), 2 * c.most_quads) << c.name;
+        for (int row = 0; row < map.rows; ++row)
+            for (int column = 0; column < map.columns; ++column) {
+                // A point inside the cell off its diagonals, so it lies inside one triangle of a quad.
+                const glm::vec2 p(static_cast<float>(map.origin_x + (column + 0.3137) * map.cell_size),
+                                  static_cast<float>(map.origin_z + (row + 0.5711) * map.cell_size));
+                const auto under = std::count_if(triangles.begin(), triangles.end(), [&](const auto& t) { return inside(t, p); });
+                EXPECT_EQ(under, map.walkable[static_cast<std::size_t>(row * map.columns + column)] ? 1 : 0)
+                    << c.name << ": cell " << column << "," << row;
+            }
+    }
 }
 
 TEST(WorldMap, AMapWithoutAGridStillHasGround) {
