@@ -258,15 +258,21 @@ struct WorldRenderer::Impl {
         set(u[kFlash], flash.colour);
     }
 
-    // Nearest first where it is cheap, so that hidden pixels fail the depth
-    // test before they are shaded: the weapon in a depth range of its own in
-    // front of everything, then the map (boxes before ground), what moves,
-    // and the sky only where nothing else is.
+    // The sky first, where nothing is drawn yet, untested and leaving the
+    // depth alone: what stands in front of it simply paints over it, which
+    // costs a software rasteriser less than testing every pixel of the sky
+    // against the depth at the end. Then the solids nearest first where it
+    // is cheap, so that hidden pixels fail the depth test before they are
+    // shaded: the weapon in a depth range of its own in front of everything,
+    // then the map (boxes before ground) and what moves.
     void draw_solids() {
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        draw_sky();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
         // Every solid is wound counter-clockwise seen from outside in world
         // space; the view mirrors x (world x shows to the right), so on
         // screen the front faces turn clockwise.
@@ -286,18 +292,19 @@ struct WorldRenderer::Impl {
         }
         set_view_projection(world_depth);
         draw_map(world_depth);
+        // The map is most of the frame's pixels: handed over now, a software
+        // rasteriser shades it on its own threads while this one works
+        // through the rest of the frame's vertices and the canvas.
+        glFlush();
         glBindVertexArray(frame_buffer.array);
         if (dynamic) glDrawArrays(GL_TRIANGLES, 0, dynamic);
         glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);  // the sky's triangle and fireballs seen from inside
+        glDisable(GL_CULL_FACE);  // fireballs seen from inside
         draw_shadows(dynamic + glow + weapon);
-        draw_sky();
         if (glow) {
             // Fire adds light to what is behind it and hides nothing.
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE);
-            glUseProgram(world_programs[lighting]);
-            glBindVertexArray(frame_buffer.array);
             glDrawArrays(GL_TRIANGLES, dynamic, glow);
             glDisable(GL_BLEND);
         }

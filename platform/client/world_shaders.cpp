@@ -151,7 +151,7 @@ void main() {
     vec2 ndc = cell / vec2(SKY_COLUMNS, SKY_ROWS) * 2.0 - 1.0;
     vec3 dir = look_at(cell);
     // A cell that sees only ground is hidden by it: its quad collapses to a
-    // point and no pixel of it is drawn (or tested against the depth).
+    // point and no pixel of it is drawn.
     float highest = max(max(look_at(first).y, look_at(first + vec2(1, 0)).y),
                         max(look_at(first + vec2(0, 1)).y, look_at(first + vec2(1, 1)).y));
     if (highest < u_ground_below) {
