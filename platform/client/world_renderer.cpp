@@ -270,6 +270,10 @@ struct WorldRenderer::Impl {
         glDepthMask(GL_FALSE);
         glDisable(GL_BLEND);
         draw_sky();
+        // Each part handed over as soon as it is drawn (the sky here, the map
+        // below): a software rasteriser shades it on its own threads while
+        // this one works through the next part's vertices.
+        glFlush();
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -292,9 +296,7 @@ struct WorldRenderer::Impl {
         }
         set_view_projection(world_depth);
         draw_map(world_depth);
-        // The map is most of the frame's pixels: handed over now, a software
-        // rasteriser shades it on its own threads while this one works
-        // through the rest of the frame's vertices and the canvas.
+        // The map is most of the frame's pixels.
         glFlush();
         glBindVertexArray(frame_buffer.array);
         if (dynamic) glDrawArrays(GL_TRIANGLES, 0, dynamic);
