@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/client/gl_api.h"
@@ -53,7 +54,9 @@ void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
 )";
 
 // Rounded rectangles, ellipses, stars and rings by signed distance in
-// pixels, so that every edge is smooth at any scale.
+// pixels, so that every edge is smooth at any scale. Each shape is a
+// program of its own (SHAPE is the shape's number): a software rasteriser
+// runs every branch of a shader for each pixel, and the star's is long.
 constexpr const char* kShapeFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
@@ -72,25 +75,23 @@ float star5(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 void main() {
-    int shape = int(v_shape.x + 0.5);
     vec2 size = v_shape.yz;
-    vec2 p = (v_uv - 0.5) * size;
     float half_min = 0.5 * min(size.x, size.y);
-    float d = -1.0;
-    if (shape == 1) {
-        float r = min(12.0, half_min * 0.5);
-        vec2 q = abs(p) - (0.5 * size - vec2(r));
-        d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-    } else if (shape == 2) {
-        vec2 q = (v_uv - 0.5) * 2.0;
-        d = (length(q) - 1.0) * half_min;
-    } else if (shape == 3) {
-        vec2 q = vec2(v_uv.x * 2.0 - 1.0, 1.0 - v_uv.y * 2.0);
-        d = star5(q * 1.05, 1.0, 0.45) * half_min;
-    } else if (shape == 4) {
-        vec2 q = (v_uv - 0.5) * 2.0;
-        d = (abs(length(q) - 0.86) - 0.14) * half_min;
-    }
+#if SHAPE == 1
+    vec2 p = (v_uv - 0.5) * size;
+    float r = min(12.0, half_min * 0.5);
+    vec2 q = abs(p) - (0.5 * size - vec2(r));
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+#elif SHAPE == 2
+    vec2 q = (v_uv - 0.5) * 2.0;
+    float d = (length(q) - 1.0) * half_min;
+#elif SHAPE == 3
+    vec2 q = vec2(v_uv.x * 2.0 - 1.0, 1.0 - v_uv.y * 2.0);
+    float d = star5(q * 1.05, 1.0, 0.45) * half_min;
+#else
+    vec2 q = (v_uv - 0.5) * 2.0;
+    float d = (abs(length(q) - 0.86) - 0.14) * half_min;
+#endif
     o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
 }
 )";
@@ -103,10 +104,22 @@ struct Vertex {
 
 // Opaque plain rectangles take the flat program without blending: a
 // software rasteriser then writes their pixels without reading the ones
-// beneath (alpha 1 blends to the same colour).
-enum Pass : int { kFlat, kText, kShape, kPasses, kOpaque = kPasses };
+// beneath (alpha 1 blends to the same colour). The shapes' passes are in
+// the order of their numbers.
+enum Pass : int { kFlat, kText, kRounded, kEllipse, kStar, kRing, kPasses, kOpaque = kPasses };
 
 int program_of(Pass pass) { return pass == kOpaque ? kFlat : pass; }
+
+Pass pass_of(Shape shape) {
+    switch (shape) {
+        case Shape::RoundedRect: return kRounded;
+        case Shape::Ellipse: return kEllipse;
+        case Shape::Star: return kStar;
+        case Shape::Ring: return kRing;
+        case Shape::Rect: break;
+    }
+    return kFlat;
+}
 
 }  // namespace
 
@@ -157,9 +170,14 @@ struct CanvasRenderer::Impl {
 
     bool init(std::string* error) {
         if (!atlas.load(font_directory(), error)) return false;
-        const char* fragments[kPasses] = {kFlatFragment, kTextFragment, kShapeFragment};
         for (int pass = 0; pass < kPasses; ++pass) {
-            programs[pass] = gl::link_program("canvas", kVertexShader, fragments[pass], error);
+            const std::string fragment =
+                pass == kFlat ? kFlatFragment
+                : pass == kText
+                    ? kTextFragment
+                    : "#define SHAPE " + std::to_string(pass - kRounded + static_cast<int>(Shape::RoundedRect)) + "\n" +
+                          kShapeFragment;
+            programs[pass] = gl::link_program("canvas", kVertexShader, fragment, error);
             if (!programs[pass]) return false;
             glUseProgram(programs[pass]);
             glUniform2f(gl::uniform(programs[pass], "u_canvas"), static_cast<float>(engine::kCanvasWidth),
@@ -301,7 +319,7 @@ struct CanvasRenderer::Impl {
             }
             const auto x0 = static_cast<float>(item.rect.x), y0 = static_cast<float>(item.rect.y);
             const auto x1 = static_cast<float>(item.rect.x + item.rect.w), y1 = static_cast<float>(item.rect.y + item.rect.h);
-            push(item.shape == Shape::Rect ? kFlat : kShape, x0, y0, x1, y1, item.color, static_cast<float>(item.shape),
+            push(pass_of(item.shape), x0, y0, x1, y1, item.color, static_cast<float>(item.shape),
                  static_cast<float>(item.rect.w * scale), static_cast<float>(item.rect.h * scale));
         }
         gather_layers();
@@ -321,10 +339,10 @@ struct CanvasRenderer::Impl {
         const auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
         const auto x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
         const float cu = corner / static_cast<float>(r.w), cv = corner / static_cast<float>(r.h);
-        push(kShape, x0, y0, x0 + corner, y0 + corner, item.color, 1, w, h, 0, 0, cu, cv);
-        push(kShape, x1 - corner, y0, x1, y0 + corner, item.color, 1, w, h, 1 - cu, 0, 1, cv);
-        push(kShape, x0, y1 - corner, x0 + corner, y1, item.color, 1, w, h, 0, 1 - cv, cu, 1);
-        push(kShape, x1 - corner, y1 - corner, x1, y1, item.color, 1, w, h, 1 - cu, 1 - cv, 1, 1);
+        push(kRounded, x0, y0, x0 + corner, y0 + corner, item.color, 1, w, h, 0, 0, cu, cv);
+        push(kRounded, x1 - corner, y0, x1, y0 + corner, item.color, 1, w, h, 1 - cu, 0, 1, cv);
+        push(kRounded, x0, y1 - corner, x0 + corner, y1, item.color, 1, w, h, 0, 1 - cv, cu, 1);
+        push(kRounded, x1 - corner, y1 - corner, x1, y1, item.color, 1, w, h, 1 - cu, 1 - cv, 1, 1);
         push(kFlat, x0 + corner, y0, x1 - corner, y1, item.color, 0, w, h);
         push(kFlat, x0, y0 + corner, x0 + corner, y1 - corner, item.color, 0, w, h);
         push(kFlat, x1 - corner, y0 + corner, x1, y1 - corner, item.color, 0, w, h);
