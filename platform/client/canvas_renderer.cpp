@@ -17,6 +17,10 @@ namespace {
 constexpr double kTextFitShare = 0.96;
 constexpr int kSmallestTextPixels = 6;
 
+// Colours are premultiplied by their alpha here, and every pass blends
+// with (one, one minus alpha): the same picture as blending by the source's
+// alpha, and the colour, the same at a quad's six vertices, is taken flat
+// from one of them instead of interpolated at every pixel.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -24,12 +28,12 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec3 a_shape;  // shape, width and height in pixels
 uniform vec2 u_canvas;
 out vec2 v_uv;
-out vec4 v_color;
+flat out vec4 v_color;
 out vec3 v_shape;
 void main() {
     gl_Position = vec4(a_pos.x / u_canvas.x * 2.0 - 1.0, 1.0 - a_pos.y / u_canvas.y * 2.0, 0.0, 1.0);
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
     v_shape = a_shape;
 }
 )";
@@ -37,20 +41,20 @@ void main() {
 // Plain rectangles: most of the canvas's pixels, so they cost one move.
 constexpr const char* kFlatFragment = R"(
 in vec2 v_uv;
-in vec4 v_color;
+flat in vec4 v_color;
 in vec3 v_shape;
 out vec4 o_color;
 void main() { o_color = v_color; }
 )";
 
-// Glyphs: the atlas's coverage scales the colour's alpha.
+// Glyphs: the atlas's coverage scales the colour.
 constexpr const char* kTextFragment = R"(
 in vec2 v_uv;
-in vec4 v_color;
+flat in vec4 v_color;
 in vec3 v_shape;
 uniform sampler2D u_atlas;
 out vec4 o_color;
-void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r); }
+void main() { o_color = v_color * texture(u_atlas, v_uv).r; }
 )";
 
 // Rounded rectangles, ellipses, stars and rings by signed distance in
@@ -59,7 +63,7 @@ void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_atlas, v_uv).r);
 // runs every branch of a shader for each pixel, and the star's is long.
 constexpr const char* kShapeFragment = R"(
 in vec2 v_uv;
-in vec4 v_color;
+flat in vec4 v_color;
 in vec3 v_shape;
 out vec4 o_color;
 float star5(vec2 p, float r, float rf) {
@@ -92,7 +96,7 @@ void main() {
     vec2 q = (v_uv - 0.5) * 2.0;
     float d = (abs(length(q) - 0.86) - 0.14) * half_min;
 #endif
-    o_color = vec4(v_color.rgb, v_color.a * clamp(0.5 - d, 0.0, 1.0));
+    o_color = v_color * clamp(0.5 - d, 0.0, 1.0);
 }
 )";
 
@@ -369,7 +373,7 @@ struct CanvasRenderer::Impl {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glActiveTexture(GL_TEXTURE0);
         upload_atlas();
         glBindTexture(GL_TEXTURE_2D, atlas_texture);
@@ -389,6 +393,7 @@ struct CanvasRenderer::Impl {
             glDrawArrays(GL_TRIANGLES, r.first, r.count);
         }
         glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
