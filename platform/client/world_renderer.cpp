@@ -123,11 +123,16 @@ void set(GLint at, glm::vec3 v) { glUniform3fv(at, 1, glm::value_ptr(v)); }
 struct WorldRenderer::Impl {
     bool ready = false;
     // The world's program with a muzzle flash's light, and without it (the
-    // most frames: each pixel then skips the flash's terms).
+    // most frames: each pixel then skips the flash's terms); each of them
+    // smooth, and faceted for the map, whose faces are each one colour and
+    // one normal (its light is then taken from one vertex, not interpolated
+    // at every pixel).
     enum Lighting { kSteady, kFlashLit, kLightings };
-    GLuint world_programs[kLightings] = {};
-    gl::Uniforms<kWorldUniforms> world_uniforms_of[kLightings];
+    enum Facets { kSmooth, kFaceted, kFacetings };
+    GLuint world_programs[kLightings][kFacetings] = {};
+    gl::Uniforms<kWorldUniforms> world_uniforms_of[kLightings][kFacetings];
     Lighting lighting = kSteady;  // this frame's
+    Facets facets = kSmooth;  // the program in use's
     GLuint sky_program = 0, hurt_program = 0;
     gl::Uniforms<kSkyUniforms> sky_uniforms;
     GLint hurt_uniform = -1;
@@ -148,7 +153,8 @@ struct WorldRenderer::Impl {
 
     ~Impl() {
         if (!ready) return;
-        for (const GLuint program : world_programs) glDeleteProgram(program);
+        for (const auto& programs : world_programs)
+            for (const GLuint program : programs) glDeleteProgram(program);
         glDeleteProgram(sky_program);
         glDeleteProgram(hurt_program);
         glDeleteVertexArrays(1, &empty_array);
@@ -159,24 +165,32 @@ struct WorldRenderer::Impl {
     }
 
     bool init(std::string* error) {
-        const std::string lit = "#define MUZZLE_FLASH\n";
-        world_programs[kSteady] =
-            gl::link_program("world", world_shaders::kWorldVertex, world_shaders::kWorldFragment, error);
-        world_programs[kFlashLit] = world_programs[kSteady] ? gl::link_program("flash-lit world",
-                                                                                lit + world_shaders::kWorldVertex,
-                                                                                lit + world_shaders::kWorldFragment, error)
-                                                            : 0;
-        sky_program =
-            world_programs[kFlashLit] ? gl::link_program("sky", sky_vertex_source(), world_shaders::kSkyFragment, error) : 0;
+        bool linked = true;
+        for (int l = 0; l < kLightings && linked; ++l)
+            for (int f = 0; f < kFacetings && linked; ++f) {
+                const std::string defines = std::string(l == kFlashLit ? "#define MUZZLE_FLASH\n" : "") +
+                                            (f == kFaceted ? "#define FACETED\n" : "");
+                const std::string what = std::string(l == kFlashLit ? "flash-lit " : "") +
+                                         (f == kFaceted ? "faceted " : "") + "world";
+                world_programs[l][f] = gl::link_program(what.c_str(), defines + world_shaders::kWorldVertex,
+                                                        defines + world_shaders::kWorldFragment, error);
+                linked = world_programs[l][f] != 0;
+            }
+        sky_program = linked ? gl::link_program("sky", sky_vertex_source(), world_shaders::kSkyFragment, error) : 0;
         hurt_program =
             sky_program ? gl::link_program("hurt edge", world_shaders::kHurtVertex, world_shaders::kHurtFragment, error) : 0;
         if (!hurt_program) {
-            for (const GLuint program : {world_programs[kSteady], world_programs[kFlashLit], sky_program})
-                if (program) glDeleteProgram(program);
-            world_programs[kSteady] = world_programs[kFlashLit] = sky_program = 0;
+            for (auto& programs : world_programs)
+                for (GLuint& program : programs) {
+                    if (program) glDeleteProgram(program);
+                    program = 0;
+                }
+            if (sky_program) glDeleteProgram(sky_program);
+            sky_program = 0;
             return false;
         }
-        for (int l = 0; l < kLightings; ++l) world_uniforms_of[l].find(world_programs[l], kWorldUniformNames);
+        for (int l = 0; l < kLightings; ++l)
+            for (int f = 0; f < kFacetings; ++f) world_uniforms_of[l][f].find(world_programs[l][f], kWorldUniformNames);
         sky_uniforms.find(sky_program, kSkyUniformNames);
         hurt_uniform = gl::uniform(hurt_program, "u_hurt");
         glGenVertexArrays(1, &empty_array);
@@ -241,13 +255,15 @@ struct WorldRenderer::Impl {
         glUniformMatrix4fv(world_uniforms()[kViewProjection], 1, GL_FALSE, glm::value_ptr(m));
     }
 
-    const gl::Uniforms<kWorldUniforms>& world_uniforms() const { return world_uniforms_of[lighting]; }
+    const gl::Uniforms<kWorldUniforms>& world_uniforms() const { return world_uniforms_of[lighting][facets]; }
 
-    void use_world_program() {
+    // The view's projection is set apart (set_view_projection).
+    void use_world_program(Facets with) {
         const WorldLook& look = frame.look;
         lighting = flash.colour == glm::vec3(0) ? kSteady : kFlashLit;
+        facets = with;
         const auto& u = world_uniforms();
-        glUseProgram(world_programs[lighting]);
+        glUseProgram(world_programs[lighting][facets]);
         set(u[kWorldToSun], look.to_sun);
         set(u[kWorldSun], look.sun_colour);
         set(u[kAmbient], look.ambient);
@@ -283,7 +299,7 @@ struct WorldRenderer::Impl {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        use_world_program();
+        use_world_program(kSmooth);
         const auto dynamic = static_cast<GLsizei>(frame.dynamic.size());
         const auto glow = static_cast<GLsizei>(frame.glow.size() + frame.sun.size());
         const auto weapon = static_cast<GLsizei>(frame.weapon.size());
@@ -294,10 +310,13 @@ struct WorldRenderer::Impl {
             set_view_projection(depth_share(0, static_cast<float>(kWeaponDepth)));
             glDrawArrays(GL_TRIANGLES, dynamic + glow, weapon);
         }
+        use_world_program(kFaceted);
         set_view_projection(world_depth);
         draw_map(world_depth);
         // The map is most of the frame's pixels.
         glFlush();
+        use_world_program(kSmooth);
+        set_view_projection(world_depth);
         glBindVertexArray(frame_buffer.array);
         if (dynamic) glDrawArrays(GL_TRIANGLES, 0, dynamic);
         glDepthMask(GL_FALSE);

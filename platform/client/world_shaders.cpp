@@ -15,7 +15,11 @@ uniform vec3 u_to_sun;
 uniform vec3 u_sun;
 uniform vec3 u_ambient;
 uniform vec3 u_ambient_ground;
+#ifdef FACETED
+flat out vec3 v_lit;  // each face one colour and one normal
+#else
 out vec3 v_lit;
+#endif
 #ifdef MUZZLE_FLASH
 uniform vec4 u_flash_at;  // a muzzle flash's position, and 1 / its reach
 out vec4 v_flash;  // the offset from the flash in reaches, and how squarely the face looks at it
@@ -71,7 +75,11 @@ void main() {
 )";
 
 const char* const kWorldFragment = R"(
+#ifdef FACETED
+flat in vec3 v_lit;
+#else
 in vec3 v_lit;
+#endif
 #ifdef MUZZLE_FLASH
 in vec4 v_flash;
 uniform vec3 u_flash;  // the flash's light
