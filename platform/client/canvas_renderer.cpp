@@ -25,16 +25,16 @@ constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
-layout(location = 3) in vec3 a_shape;  // shape, width and height in pixels
+layout(location = 3) in vec2 a_size;  // the whole shape's width and height in pixels
 uniform vec2 u_canvas;
 out vec2 v_uv;
 flat out vec4 v_color;
-out vec3 v_shape;
+out vec2 v_size;
 void main() {
     gl_Position = vec4(a_pos.x / u_canvas.x * 2.0 - 1.0, 1.0 - a_pos.y / u_canvas.y * 2.0, 0.0, 1.0);
     v_uv = a_uv;
     v_color = vec4(a_color.rgb * a_color.a, a_color.a);
-    v_shape = a_shape;
+    v_size = a_size;
 }
 )";
 
@@ -42,7 +42,7 @@ void main() {
 constexpr const char* kFlatFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_color;
-in vec3 v_shape;
+in vec2 v_size;
 out vec4 o_color;
 void main() { o_color = v_color; }
 )";
@@ -51,7 +51,7 @@ void main() { o_color = v_color; }
 constexpr const char* kTextFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_color;
-in vec3 v_shape;
+in vec2 v_size;
 uniform sampler2D u_atlas;
 out vec4 o_color;
 void main() { o_color = v_color * texture(u_atlas, v_uv).r; }
@@ -64,7 +64,7 @@ void main() { o_color = v_color * texture(u_atlas, v_uv).r; }
 constexpr const char* kShapeFragment = R"(
 in vec2 v_uv;
 flat in vec4 v_color;
-in vec3 v_shape;
+in vec2 v_size;
 out vec4 o_color;
 float star5(vec2 p, float r, float rf) {
     const vec2 k1 = vec2(0.809016994375, -0.587785252292);
@@ -79,7 +79,7 @@ float star5(vec2 p, float r, float rf) {
     return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
 }
 void main() {
-    vec2 size = v_shape.yz;
+    vec2 size = v_size;
     float half_min = 0.5 * min(size.x, size.y);
 #if SHAPE == 1
     vec2 p = (v_uv - 0.5) * size;
@@ -103,7 +103,7 @@ void main() {
 struct Vertex {
     float x, y, u, v;
     float r, g, b, a;
-    float shape, w, h;
+    float w, h;
 };
 
 // Opaque plain rectangles take the flat program without blending: a
@@ -201,7 +201,7 @@ struct CanvasRenderer::Impl {
         attribute(0, 2, offsetof(Vertex, x));
         attribute(1, 2, offsetof(Vertex, u));
         attribute(2, 4, offsetof(Vertex, r));
-        attribute(3, 3, offsetof(Vertex, shape));
+        attribute(3, 2, offsetof(Vertex, w));
         glBindVertexArray(0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glGenTextures(1, &atlas_texture);
@@ -244,9 +244,9 @@ struct CanvasRenderer::Impl {
         return fresh;
     }
 
-    // Pixels of the given canvas-unit rectangle in that pass, `shape`
-    // telling the shader which shape it is.
-    void push(Pass pass, float x0, float y0, float x1, float y1, const engine::Color& c, float shape, float w, float h,
+    // Pixels of the given canvas-unit rectangle in that pass; w and h are
+    // the whole shape's size in pixels, which its distance field needs.
+    void push(Pass pass, float x0, float y0, float x1, float y1, const engine::Color& c, float w, float h,
               float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) {
         const Box box{std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
         if (box.x0 >= box.x1 || box.y0 >= box.y1) return;  // covers no pixel
@@ -257,12 +257,12 @@ struct CanvasRenderer::Impl {
         const auto r = static_cast<float>(c.r), g = static_cast<float>(c.g), b = static_cast<float>(c.b),
                    a = static_cast<float>(c.a);
         std::vector<Vertex>& out = layer.vertices;
-        out.push_back({x0, y0, u0, v0, r, g, b, a, shape, w, h});
-        out.push_back({x1, y0, u1, v0, r, g, b, a, shape, w, h});
-        out.push_back({x1, y1, u1, v1, r, g, b, a, shape, w, h});
-        out.push_back({x0, y0, u0, v0, r, g, b, a, shape, w, h});
-        out.push_back({x1, y1, u1, v1, r, g, b, a, shape, w, h});
-        out.push_back({x0, y1, u0, v1, r, g, b, a, shape, w, h});
+        out.push_back({x0, y0, u0, v0, r, g, b, a, w, h});
+        out.push_back({x1, y0, u1, v0, r, g, b, a, w, h});
+        out.push_back({x1, y1, u1, v1, r, g, b, a, w, h});
+        out.push_back({x0, y0, u0, v0, r, g, b, a, w, h});
+        out.push_back({x1, y1, u1, v1, r, g, b, a, w, h});
+        out.push_back({x0, y1, u0, v1, r, g, b, a, w, h});
     }
 
     // The layers one after another in the upload, a range each.
@@ -306,7 +306,7 @@ struct CanvasRenderer::Impl {
             if (g.x1 <= g.x0) return;
             const float x = left + std::round(pen);
             push(kText, (x + g.x0) * to_canvas, (baseline + g.y0) * to_canvas, (x + g.x1) * to_canvas,
-                 (baseline + g.y1) * to_canvas, item.color, 5, 0, 0, g.u0, g.v0, g.u1, g.v1);
+                 (baseline + g.y1) * to_canvas, item.color, 0, 0, g.u0, g.v0, g.u1, g.v1);
         });
     }
 
@@ -323,7 +323,7 @@ struct CanvasRenderer::Impl {
             }
             const auto x0 = static_cast<float>(item.rect.x), y0 = static_cast<float>(item.rect.y);
             const auto x1 = static_cast<float>(item.rect.x + item.rect.w), y1 = static_cast<float>(item.rect.y + item.rect.h);
-            push(pass_of(item.shape), x0, y0, x1, y1, item.color, static_cast<float>(item.shape),
+            push(pass_of(item.shape), x0, y0, x1, y1, item.color,
                  static_cast<float>(item.rect.w * scale), static_cast<float>(item.rect.h * scale));
         }
         gather_layers();
@@ -343,13 +343,13 @@ struct CanvasRenderer::Impl {
         const auto x0 = static_cast<float>(r.x), y0 = static_cast<float>(r.y);
         const auto x1 = static_cast<float>(r.x + r.w), y1 = static_cast<float>(r.y + r.h);
         const float cu = corner / static_cast<float>(r.w), cv = corner / static_cast<float>(r.h);
-        push(kRounded, x0, y0, x0 + corner, y0 + corner, item.color, 1, w, h, 0, 0, cu, cv);
-        push(kRounded, x1 - corner, y0, x1, y0 + corner, item.color, 1, w, h, 1 - cu, 0, 1, cv);
-        push(kRounded, x0, y1 - corner, x0 + corner, y1, item.color, 1, w, h, 0, 1 - cv, cu, 1);
-        push(kRounded, x1 - corner, y1 - corner, x1, y1, item.color, 1, w, h, 1 - cu, 1 - cv, 1, 1);
-        push(kFlat, x0 + corner, y0, x1 - corner, y1, item.color, 0, w, h);
-        push(kFlat, x0, y0 + corner, x0 + corner, y1 - corner, item.color, 0, w, h);
-        push(kFlat, x1 - corner, y0 + corner, x1, y1 - corner, item.color, 0, w, h);
+        push(kRounded, x0, y0, x0 + corner, y0 + corner, item.color, w, h, 0, 0, cu, cv);
+        push(kRounded, x1 - corner, y0, x1, y0 + corner, item.color, w, h, 1 - cu, 0, 1, cv);
+        push(kRounded, x0, y1 - corner, x0 + corner, y1, item.color, w, h, 0, 1 - cv, cu, 1);
+        push(kRounded, x1 - corner, y1 - corner, x1, y1, item.color, w, h, 1 - cu, 1 - cv, 1, 1);
+        push(kFlat, x0 + corner, y0, x1 - corner, y1, item.color, w, h);
+        push(kFlat, x0, y0 + corner, x0 + corner, y1 - corner, item.color, w, h);
+        push(kFlat, x1 - corner, y0 + corner, x1, y1 - corner, item.color, w, h);
     }
 
     void upload_atlas() {

@@ -107,9 +107,8 @@ void add_walkable_ground(MeshBuilder& mesh, const combat::LevelMap& map, const W
             // Each quad reaches a little past its cells, under its neighbours
             // and the rocks: where a quad's edge meets the corners of others
             // or a rock's foot midway, rounding could leave a pixel uncovered.
-            const glm::vec3 low = cell_corner(map, column, row, 0), high = cell_corner(map, end, below, 0);
-            const glm::vec3 a = glm::min(low, high) - glm::vec3(kGroundOverlap, 0, kGroundOverlap);
-            const glm::vec3 b = glm::max(low, high) + glm::vec3(kGroundOverlap, 0, kGroundOverlap);
+            const glm::vec3 overlap(kGroundOverlap, 0, kGroundOverlap);
+            const glm::vec3 a = cell_corner(map, column, row, 0) - overlap, b = cell_corner(map, end, below, 0) + overlap;
             mesh.quad(a, {a.x, 0, b.z}, b, {b.x, 0, a.z}, up, look.ground, Surface::Ground);
             column = end;
         }

@@ -257,21 +257,29 @@ struct WorldRenderer::Impl {
 
     const gl::Uniforms<kWorldUniforms>& world_uniforms() const { return world_uniforms_of[lighting][facets]; }
 
-    // The view's projection is set apart (set_view_projection).
-    void use_world_program(Facets with) {
+    // Picks this frame's lighting and gives its programs, smooth and
+    // faceted, the frame's light; the view's projection is set apart
+    // (set_view_projection), and use_world_program switches between them.
+    void light_world_programs() {
         const WorldLook& look = frame.look;
         lighting = flash.colour == glm::vec3(0) ? kSteady : kFlashLit;
+        for (const Facets f : {kFaceted, kSmooth}) {
+            use_world_program(f);
+            const auto& u = world_uniforms();
+            set(u[kWorldToSun], look.to_sun);
+            set(u[kWorldSun], look.sun_colour);
+            set(u[kAmbient], look.ambient);
+            set(u[kAmbientGround], look.ambient_ground);
+            set(u[kWorldFog], look.fog_colour);
+            glUniform1f(u[kFogDensity], look.fog_density);
+            glUniform4f(u[kFlashAt], flash.at.x, flash.at.y, flash.at.z, 1 / flash.radius);
+            set(u[kFlash], flash.colour);
+        }
+    }
+
+    void use_world_program(Facets with) {
         facets = with;
-        const auto& u = world_uniforms();
         glUseProgram(world_programs[lighting][facets]);
-        set(u[kWorldToSun], look.to_sun);
-        set(u[kWorldSun], look.sun_colour);
-        set(u[kAmbient], look.ambient);
-        set(u[kAmbientGround], look.ambient_ground);
-        set(u[kWorldFog], look.fog_colour);
-        glUniform1f(u[kFogDensity], look.fog_density);
-        glUniform4f(u[kFlashAt], flash.at.x, flash.at.y, flash.at.z, 1 / flash.radius);
-        set(u[kFlash], flash.colour);
     }
 
     // The sky first, where nothing is drawn yet, untested and leaving the
@@ -299,7 +307,7 @@ struct WorldRenderer::Impl {
         glEnable(GL_CULL_FACE);
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        use_world_program(kSmooth);
+        light_world_programs();  // leaves the smooth one in use
         const auto dynamic = static_cast<GLsizei>(frame.dynamic.size());
         const auto glow = static_cast<GLsizei>(frame.glow.size() + frame.sun.size());
         const auto weapon = static_cast<GLsizei>(frame.weapon.size());
