@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game in DIR (default build-release, a Release build) and packs
+# Builds the game in DIR (default build-release, a Release build; a DIR
+# already configured keeps its build type) and packs
 # what `cmake --install` installs as a Debian package with CPack; prints the
 # .deb's path as its only line on standard output.
 #
@@ -12,7 +13,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-release}
-scripts/setup.sh "$dir" -DCMAKE_BUILD_TYPE=Release
+type=Release
+if [[ -f $dir/CMakeCache.txt ]]; then
+  type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$dir/CMakeCache.txt")
+fi
+scripts/setup.sh "$dir" -DCMAKE_BUILD_TYPE="${type:-Release}"
 rm -rf "$dir/package"
 (cd "$dir" && cpack -G DEB -B "$PWD/package" >&2)
 debs=("$dir"/package/commando_*.deb)

@@ -3,7 +3,7 @@
 # (suites named *Threads) under TSan, each fuzz target for a short while
 # (Clang, ASan+UBSan), the web build under node (scripts/web.sh test) and
 # its site in headless Chromium (scripts/browser-test.sh), then the plain
-# build, the .deb made of it (unpacked and run), and the plain build's tests.
+# build (the default build type), the .deb made of it (unpacked and run), and the plain build's tests.
 # The last line is CTest's own summary of the plain run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -60,11 +60,12 @@ echo "== web: the site in headless Chromium, on a phone's screen with touch ==" 
 scripts/browser-test.sh >&2
 
 echo "== plain build: every test ==" >&2
-# The plain build is the Release build: the optimiser's false warnings
-# (errors here) show at -O3 first, and the benchmarks are measured with it.
-scripts/setup.sh build-release -DCMAKE_BUILD_TYPE=Release
+# The plain build is the default build type, exactly as a newcomer's
+# `cmake -S . -B build` makes it, so the optimiser's false warnings (errors
+# here) that a by-hand build would meet fail here first.
+scripts/setup.sh build
 
 echo "== the .deb: built, unpacked and run from a scratch folder ==" >&2
-scripts/check-package.sh "$(scripts/package.sh build-release)" >&2
+scripts/check-package.sh "$(scripts/package.sh build)" >&2
 
-ctest --test-dir build-release -j "$jobs" --output-on-failure
+ctest --test-dir build -j "$jobs" --output-on-failure

@@ -29,8 +29,12 @@ TEST(ResetSettings, EverySettingBackToItsDefault) {
     EXPECT_EQ(client::read_settings(file, warnings), services::PlayerSettings{});
     EXPECT_EQ(warnings.str(), "");
 
-    const auto homeless = commando::testing::run_shell(std::string("env -u XDG_CONFIG_HOME -u HOME ") + COMMANDO_BINARY +
-                                                       " --reset-settings 2>&1");
+    // Built by appends: GCC 12 at -O2 warns falsely (-Warray-bounds) about
+    // a literal + the binary's path + a literal in one expression.
+    std::string homeless_command = "env -u XDG_CONFIG_HOME -u HOME ";
+    homeless_command += COMMANDO_BINARY;
+    homeless_command += " --reset-settings 2>&1";
+    const auto homeless = commando::testing::run_shell(homeless_command);
     EXPECT_EQ(homeless.status, 1);
     EXPECT_EQ(homeless.out, "commando: neither XDG_CONFIG_HOME nor HOME is set: there is no settings file\n");
     fs::remove_all(config);
