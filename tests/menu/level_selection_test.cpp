@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(UnlockLevel, LevelButtonsTest,
                                            UnlockCase{20, 14}),
                          [](const auto& info) {
                              const auto& s = info.param.stored;
-                             return s ? (*s < 0 ? "minus" + std::to_string(-*s) : std::to_string(*s)) : "absent";
+                             return s ? "Stored" + (*s < 0 ? "Minus" + std::to_string(-*s) : std::to_string(*s))
+                                      : std::string("Absent");
                          });
 
 TEST_F(MenuTest, RefreshNeverLocksAButtonAgain) {

@@ -1,6 +1,8 @@
 // What the menu grants for each claimed calendar day.
+#include <cctype>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/services/daily_rewards_calendar.h"
 #include "platform/services/sound.h"
@@ -15,6 +17,27 @@ struct DayCase {
     int after;        // the key's value after the claim, from 0 (a gun from not owned)
     const char* shown;  // what the calendar shows for that day
 };
+
+// A case is named by what the calendar shows, in the letters a test name may
+// hold ("Day 1: 100 coins" is Day_1_100_coins, "Day -1" is Day_minus1), so
+// that the name stays put and --gtest_filter can pin one.
+std::string case_name(std::string_view shown) {
+    std::string name;
+    bool gap = false;
+    for (const char c : shown) {
+        if (c == '-') {
+            name += "_minus";
+            gap = false;
+        } else if (!std::isalnum(static_cast<unsigned char>(c))) {
+            gap = true;
+        } else {
+            if (gap && !name.empty()) name += '_';
+            name += c;
+            gap = false;
+        }
+    }
+    return name;
+}
 
 class DailyGrantTest : public OffersTest, public ::testing::WithParamInterface<DayCase> {};
 
@@ -56,10 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Days, DailyGrantTest,
                                            DayCase{10, "grenades", 20, "Day 10: 20 grenades"},
                                            DayCase{11, nullptr, 0, "Day 11"}, DayCase{0, nullptr, 0, "Day 0"},
                                            DayCase{-1, nullptr, 0, "Day -1"}),
-                         [](const auto& info) {
-                             const int d = info.param.day;
-                             return d < 0 ? "minus" + std::to_string(-d) : std::to_string(d);
-                         });
+                         [](const auto& info) { return case_name(info.param.shown); });
 
 TEST_F(OffersTest, DailyGrantAddsToWhatIsThere) {
     world->store().set_int("grenades", 4);

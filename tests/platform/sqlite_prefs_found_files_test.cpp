@@ -3,6 +3,8 @@
 // success must read back exactly after a relaunch.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/engine/sqlite_prefs_backend.h"
 #include "tests/platform/temp_dir.h"
 
@@ -47,6 +49,10 @@ TEST_P(SqlitePrefsFoundFiles, AFlushThatSucceededReadsBackAfterARelaunch) {
 // rows_out_of_key_order: the table's rows are not in key order. quick_check
 // passes it; an upsert then misses the existing row, and the old value comes
 // back after the flush.
-INSTANTIATE_TEST_SUITE_P(Fuzzing, SqlitePrefsFoundFiles, testing::Values("rows_out_of_key_order.sqlite3"));
+INSTANTIATE_TEST_SUITE_P(Fuzzing, SqlitePrefsFoundFiles, testing::Values("rows_out_of_key_order.sqlite3"),
+                         [](const auto& info) {
+                             const std::string file = info.param;
+                             return file.substr(0, file.find('.'));
+                         });
 
 }  // namespace
