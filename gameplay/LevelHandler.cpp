@@ -5,8 +5,8 @@
 
 #include "gameplay/UI_Custom.h"
 #include "gameplay/spawn_point.h"
-#include "menu/Main_Menu.h"
 #include "progress/keys.h"
+#include "progress/menu_choices.h"
 
 namespace commando {
 
@@ -43,7 +43,7 @@ void LevelHandler::awake() { move_to_spawn(Player, PlayerSpawnPosition); }
 
 void LevelHandler::start() {
     _instance = this;
-    if (Main_Menu::survivalMode == 1) ActiveEnemies();
+    if (menu_choices::survivalMode == 1) ActiveEnemies();
 }
 
 void LevelHandler::update() {
@@ -56,7 +56,7 @@ void LevelHandler::enemy_killed() {
     world().log().info("In enemy killed function");
     --totalEnemies;
 
-    if (Main_Menu::survivalMode == 0) {
+    if (menu_choices::survivalMode == 0) {
         if (i >= static_cast<int>(EnemiesPack.size()) || pack_counter != kDeathsPerPack) return;
         const bool last_pack = i + 1 >= static_cast<int>(EnemiesPack.size());
         // With no pack left to reveal the level has no enemies left either,
@@ -68,7 +68,7 @@ void LevelHandler::enemy_killed() {
         pack_counter = 0;
         ++i;
         engine::show(EnemiesPack[static_cast<std::size_t>(i)]);
-    } else if (Main_Menu::survivalMode == 1 && totalEnemies <= 0) {
+    } else if (menu_choices::survivalMode == 1 && totalEnemies <= 0) {
         ActiveEnemies();
         totalEnemies = kEnemiesPerWave;
     }

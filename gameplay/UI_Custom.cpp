@@ -9,12 +9,12 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/LevelHandler.h"
-#include "menu/Main_Menu.h"
 #include "platform/engine/world.h"
-#include "progress/scene_change.h"
 #include "platform/services/sound.h"
-#include "progress/keys.h"
 #include "progress/counters.h"
+#include "progress/keys.h"
+#include "progress/menu_choices.h"
+#include "progress/scene_change.h"
 #include "progress/scene_names.h"
 
 namespace commando {
@@ -59,18 +59,25 @@ void set_number(const engine::Ref<engine::Text>& text, int value) {
 
 // ---- engine-driven -------------------------------------------------------------------
 
+UI_Custom::ShownLevel UI_Custom::shown_level(engine::World& world) {
+    if (menu_choices::survivalMode == 0)
+        return {.mission = world.store().get_int(keys::Selected_Level, keys::kSelectedLevelLoadDefault)};
+    return {.survival = menu_choices::survivalMode == 1};
+}
+
 void UI_Custom::awake() {
     if (auto* sound = world().service<services::SoundService>()) sound->stop_music();
-    if (Main_Menu::survivalMode == 0) {
+    const ShownLevel shown = shown_level(world());
+    if (menu_choices::survivalMode == 0) {
         unlockedLevelPrefs = pref(keys::Unlock_Level, keys::kUnlockLevelDefault);
-        selectedLevelPrefs = pref(keys::Selected_Level, keys::kSelectedLevelLoadDefault);
+        selectedLevelPrefs = shown.mission;
         world().log().info("SelectedPlayerPref is: " + std::to_string(selectedLevelPrefs));
         for (const auto& level : levels) engine::hide(level);
         // A number outside the table activates no level root.
         if (selectedLevelPrefs >= 0 && static_cast<std::size_t>(selectedLevelPrefs) < levels.size())
             engine::show(levels[static_cast<std::size_t>(selectedLevelPrefs)]);
         engine::hide(SurvivalLevel);
-    } else if (Main_Menu::survivalMode == 1) {
+    } else if (shown.survival) {
         engine::show(SurvivalLevel);
         engine::show(env1);
     }
@@ -79,7 +86,7 @@ void UI_Custom::awake() {
 void UI_Custom::start() {
     if (auto* weapon = wb.get()) weapon->set_ammo(pref(keys::grenades));
     _instance = this;
-    if (Main_Menu::survivalMode == 0) {
+    if (menu_choices::survivalMode == 0) {
         start_sequence("waitObjective", waitObjective());
         show_environment(pref(keys::Selected_Level, keys::kSelectedLevelCompareDefault));
     }

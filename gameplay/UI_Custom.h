@@ -28,6 +28,16 @@ public:
 
     static inline const engine::WorldRef<UI_Custom> _instance;
 
+    // The level a gameplay scene plays, decided by the menu's mode and the
+    // store: a mission's number (its root in `levels`) in mission mode, the
+    // survival level in survival mode, and neither for any other mode. The
+    // scene builds that level alone and awake shows it, by this one rule.
+    struct ShownLevel {
+        int mission = 0;  // 0: no mission; a number outside the table shows none
+        bool survival = false;
+    };
+    static ShownLevel shown_level(engine::World& world);
+
     // ---- HUD, dialogs and pause ---------------------------------------------------
     engine::ObjectRef GP_Buttons;
     engine::ObjectRef ObjectiveDailoug;

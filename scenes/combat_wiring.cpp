@@ -4,9 +4,9 @@
 
 #include "gameplay/LevelHandler.h"
 #include "gameplay/UI_Custom.h"
-#include "menu/Main_Menu.h"
-#include "progress/keys.h"
 #include "progress/counters.h"
+#include "progress/keys.h"
+#include "progress/menu_choices.h"
 #include "transitions/AmmoBullets.h"
 #include "transitions/LevelLoadFade.h"
 #include "transitions/PlayerHealth.h"
@@ -45,7 +45,7 @@ void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
     hooks.fade_and_load_level = on_fade(&LevelLoadFade::FadeAndLoadLevel);
     hooks.fade_test = on_fade(&LevelLoadFade::FadeTest);
 
-    hooks.selected_gun = [] { return Main_Menu::gun_no; };
+    hooks.selected_gun = [] { return menu_choices::gun_no; };
     hooks.gun_owned = [&world](int gun) {
         const std::string_view key = keys::gun_key(gun);
         return !key.empty() && world.store().get_int(key) == 1;

@@ -19,8 +19,6 @@
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/geometry.h"
 #include "platform/combat/level_geometry.h"
-#include "menu/Main_Menu.h"
-#include "progress/keys.h"
 #include "progress/scene_names.h"
 #include "scenes/level_data.h"
 #include "scenes/level_maps.h"
@@ -69,9 +67,9 @@ public:
         // Every level has its root, but only the one the UI shows at its
         // awake (by the same mode and pref) is built, and only its map read:
         // the others stay bare and hidden.
-        const int mode = Main_Menu::survivalMode;
-        build_mission_levels(mode == 0 ? w_.store().get_int(keys::Selected_Level, keys::kSelectedLevelLoadDefault) : 0);
-        build_survival_level(mode == 1);
+        const UI_Custom::ShownLevel shown = UI_Custom::shown_level(w_);
+        build_mission_levels(shown.mission);
+        build_survival_level(shown.survival);
         ads.CrossAd = ui_->CrossAd;
     }
 
