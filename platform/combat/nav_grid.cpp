@@ -220,7 +220,7 @@ std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::V
     // The way depends on nothing but the place, the goal cell, the end and
     // the field (whose cells up to the start's cost are final once spread);
     // a field that served this ask still serves it.
-    if (shared_goal && last && last->field == field_serial_ && last->goal == goal && last->from_x == from.x &&
+    if (shared_goal && last && last->field == field_.serial && last->goal == goal && last->from_x == from.x &&
         last->from_z == from.z && last->end_x == end.x && last->end_z == end.z)
         return last->way;
     const int start = nearest_open_cell(from, 3);
@@ -231,43 +231,44 @@ std::vector<engine::Vec3> NavGrid::way(const engine::Vec3& from, const engine::V
     // straight walk from it: the way runs down to that cell, then on to the
     // goal. A goal that walks about (the player) so costs a new field only
     // every few cells.
-    const bool near_field = field_goal_ >= 0 && cell_distance(field_goal_, goal) <= kFieldSlackCells &&
-                            straight_walk(centre(field_goal_), end);
-    if (!near_field) spread_from(goal);
-    spread_to(start);
-    std::vector<int> cells = descend(start);
+    const bool near_field = field_.goal >= 0 && cell_distance(field_.goal, goal) <= kFieldSlackCells &&
+                            straight_walk(centre(field_.goal), end);
+    if (!near_field) spread_from(field_, goal);
+    spread_to(field_, start);
+    std::vector<int> cells = descend(field_, start);
     if (!cells.empty() && cells.back() != goal) cells.push_back(goal);
     std::vector<engine::Vec3> points = pulled_straight(cells, from, end);
-    if (last) *last = {from.x, from.z, end.x, end.z, goal, field_serial_, points};
+    if (last) *last = {from.x, from.z, end.x, end.z, goal, field_.serial, points};
     return points;
 }
 
-std::optional<double> NavGrid::walk_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const {
+std::optional<double> NavGrid::walk_distance(const engine::Vec3& from, const engine::Vec3& to) const {
     if (!has_cells()) return std::hypot(to.x - from.x, to.z - from.z);
     const int start = nearest_open_cell(from, 3), goal = nearest_open_cell(to, 4);
     if (start < 0 || goal < 0) return std::nullopt;
-    if (field_goal_ != goal) spread_from(goal);
-    spread_to(start);
-    const float cost = field_[static_cast<std::size_t>(start)];
+    DistanceField field;
+    spread_from(field, goal);
+    spread_to(field, start);
+    const float cost = field.cost[static_cast<std::size_t>(start)];
     if (!std::isfinite(cost)) return std::nullopt;
     return cost * cell_size_;
 }
 
-void NavGrid::spread_from(int goal) const {
-    field_.assign(open_.size(), std::numeric_limits<float>::infinity());
-    settled_.assign(open_.size(), 0);
-    field_goal_ = goal;
+void NavGrid::spread_from(DistanceField& field, int goal) const {
+    field.cost.assign(open_.size(), std::numeric_limits<float>::infinity());
+    field.settled.assign(open_.size(), 0);
+    field.goal = goal;
     // Serials are drawn from one count for every grid, so that a kept way
     // never matches a field of another grid (a level loaded in its place).
     static std::atomic<std::uint64_t> fields_spread{0};
-    field_serial_ = ++fields_spread;
-    for (std::vector<int>& bucket : field_buckets_) bucket.clear();
-    field_bucket_ = 0;
-    field_[static_cast<std::size_t>(goal)] = 0;
-    field_buckets_[0].push_back(goal);
+    field.serial = ++fields_spread;
+    for (std::vector<int>& bucket : field.buckets) bucket.clear();
+    field.bucket = 0;
+    field.cost[static_cast<std::size_t>(goal)] = 0;
+    field.buckets[0].push_back(goal);
 }
 
-void NavGrid::spread_to(int start) const {
+void NavGrid::spread_to(DistanceField& field, int start) const {
     // Dijkstra from the goal, carried on only as far as the cell asked for.
     // The frontier is kept in buckets one cost unit wide: no step is shorter
     // than that, so a cell taken from the lowest bucket can be lowered by
@@ -277,42 +278,42 @@ void NavGrid::spread_to(int start) const {
     // symmetric, so the distance from the goal is the distance to it. (The
     // costs are those of any order of settling: each is the least over its
     // neighbours of their cost plus the step.)
-    const float& wanted = field_[static_cast<std::size_t>(start)];
+    const float& wanted = field.cost[static_cast<std::size_t>(start)];
     int empty_in_a_row = 0;
-    while (static_cast<float>(field_bucket_) < wanted) {
-        std::vector<int>& bucket = field_buckets_[static_cast<std::size_t>(field_bucket_) % field_buckets_.size()];
+    while (static_cast<float>(field.bucket) < wanted) {
+        std::vector<int>& bucket = field.buckets[static_cast<std::size_t>(field.bucket) % field.buckets.size()];
         if (bucket.empty()) {
             // A step reaches at most two buckets on: a whole ring of empty
             // ones means the field is spread as far as it goes.
-            if (++empty_in_a_row == static_cast<int>(field_buckets_.size())) break;
-            ++field_bucket_;
+            if (++empty_in_a_row == static_cast<int>(field.buckets.size())) break;
+            ++field.bucket;
             continue;
         }
         empty_in_a_row = 0;
         const int cell = bucket.back();
         bucket.pop_back();
-        if (settled_[static_cast<std::size_t>(cell)]) continue;  // lowered since: met again in an earlier bucket
-        settled_[static_cast<std::size_t>(cell)] = 1;
-        const float cost = field_[static_cast<std::size_t>(cell)];
+        if (field.settled[static_cast<std::size_t>(cell)]) continue;  // lowered since: met again in an earlier bucket
+        field.settled[static_cast<std::size_t>(cell)] = 1;
+        const float cost = field.cost[static_cast<std::size_t>(cell)];
         for_each_step(cell, [&](int next, float step) {
             const float through = cost + step;
-            float& known = field_[static_cast<std::size_t>(next)];
+            float& known = field.cost[static_cast<std::size_t>(next)];
             if (through < known) {
                 known = through;
-                field_buckets_[static_cast<std::size_t>(through) % field_buckets_.size()].push_back(next);
+                field.buckets[static_cast<std::size_t>(through) % field.buckets.size()].push_back(next);
             }
         });
     }
 }
 
-std::vector<int> NavGrid::descend(int start) const {
-    if (!std::isfinite(field_[static_cast<std::size_t>(start)])) return {};
+std::vector<int> NavGrid::descend(const DistanceField& field, int start) const {
+    if (!std::isfinite(field.cost[static_cast<std::size_t>(start)])) return {};
     std::vector<int> cells{start};
-    for (int at = start; at != field_goal_;) {
+    for (int at = start; at != field.goal;) {
         int best = -1;
-        float best_cost = field_[static_cast<std::size_t>(at)];
+        float best_cost = field.cost[static_cast<std::size_t>(at)];
         for_each_step(at, [&](int next, float) {
-            const float cost = field_[static_cast<std::size_t>(next)];
+            const float cost = field.cost[static_cast<std::size_t>(next)];
             if (cost < best_cost) best_cost = cost, best = next;
         });
         if (best < 0) return {};  // cannot happen on a finite field; stay safe

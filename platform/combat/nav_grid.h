@@ -48,10 +48,12 @@ public:
                                                       SharedWay* last = nullptr) const;
 
     // How far a body walks from `from`'s cell to `to`'s along the grid (cell
-    // centre to cell centre, a diagonal step a cell's diagonal), read from
-    // the shared goal's field spread from `to`'s cell; empty when no way
-    // leads there. The cells are found as `path` finds them.
-    std::optional<double> walk_toward_shared_goal(const engine::Vec3& from, const engine::Vec3& to) const;
+    // centre to cell centre, a diagonal step a cell's diagonal), read from a
+    // field spread from `to`'s cell as the shared goal's is, but a field of
+    // its own: the shared goal's field, and the ways kept from it, stay as
+    // they were. Empty when no way leads there. The cells are found as
+    // `path` finds them.
+    std::optional<double> walk_distance(const engine::Vec3& from, const engine::Vec3& to) const;
 
     // The centre of the open cell nearest the point, within `reach` metres.
     std::optional<engine::Vec3> nearest_open(const engine::Vec3& at, double reach = 4) const;
@@ -60,6 +62,19 @@ public:
     bool straight_walk(const engine::Vec3& a, const engine::Vec3& b) const;
 
 private:
+    // A distance field spread from a goal cell (infinite where no way leads).
+    struct DistanceField {
+        std::vector<float> cost;
+        int goal = -1;
+        // Tells one field from every other that any grid spread (see SharedWay).
+        std::uint64_t serial = 0;
+        std::vector<std::uint8_t> settled;
+        // The frontier: cells by whole cost, in a ring of buckets (a step's
+        // cost is under 2, so three ahead of the lowest are all it uses).
+        std::array<std::vector<int>, 4> buckets;
+        int bucket = 0;  // the whole cost of the lowest bucket
+    };
+
     int cell_of(double x, double z) const;  // -1 outside
     int cell_distance(int a, int b) const;  // in steps, diagonals counting one
     engine::Vec3 centre(int cell) const;
@@ -71,9 +86,9 @@ private:
     std::vector<int> search(int start, int goal) const;
     std::vector<engine::Vec3> way(const engine::Vec3& from, const engine::Vec3& to, bool shared_goal,
                                   SharedWay* last) const;
-    void spread_from(int goal) const;
-    void spread_to(int start) const;
-    std::vector<int> descend(int start) const;
+    void spread_from(DistanceField& field, int goal) const;
+    void spread_to(DistanceField& field, int start) const;
+    std::vector<int> descend(const DistanceField& field, int start) const;
     std::vector<engine::Vec3> pulled_straight(const std::vector<int>& cells, const engine::Vec3& from,
                                               const engine::Vec3& end) const;
 
@@ -86,16 +101,8 @@ private:
     mutable std::vector<int> came_from_;
     mutable std::vector<std::uint32_t> visited_;
     mutable std::uint32_t generation_ = 0;
-    // The shared goal's distance field (infinite where no way leads).
-    mutable std::vector<float> field_;
-    mutable int field_goal_ = -1;
-    // Tells one field from every other that any grid spread (see SharedWay).
-    mutable std::uint64_t field_serial_ = 0;
-    mutable std::vector<std::uint8_t> settled_;
-    // The field's frontier: cells by whole cost, in a ring of buckets (a
-    // step's cost is under 2, so three ahead of the lowest are all it uses).
-    mutable std::array<std::vector<int>, 4> field_buckets_;
-    mutable int field_bucket_ = 0;  // the whole cost of the lowest bucket
+    // The shared goal's field.
+    mutable DistanceField field_;
 };
 
 }  // namespace combat

@@ -251,7 +251,7 @@ TEST(Geometry, TheSharedFieldsWalksAreTheShortest) {
         for (int k = 0; k < kSide * kSide; ++k) {
             const int cell = k * 37 % (kSide * kSide);  // 37 is prime to 400: every cell once
             if (!open(cell % kSide, cell / kSide)) continue;
-            const std::optional<double> walk = grid.walk_toward_shared_goal(centre(cell), goal);
+            const std::optional<double> walk = grid.walk_distance(centre(cell), goal);
             ASSERT_TRUE(walk.has_value()) << "cell " << cell;
             EXPECT_NEAR(*walk, shortest[static_cast<std::size_t>(cell)], 1e-3) << "cell " << cell;
         }
@@ -261,7 +261,7 @@ TEST(Geometry, TheSharedFieldsWalksAreTheShortest) {
     map.obstacles.push_back(box(-8, -10, -7, -7, 3));
     map.obstacles.push_back(box(-10, -8, -7, -7, 3));
     const combat::NavGrid closed(map, 0.4);
-    EXPECT_FALSE(closed.walk_toward_shared_goal({-9.5, 0, -8.5}, {8.5, 0, 8.5}).has_value());
+    EXPECT_FALSE(closed.walk_distance({-9.5, 0, -8.5}, {8.5, 0, 8.5}).has_value());
 }
 
 // A body keeps its last way toward the shared goal and is handed it back
