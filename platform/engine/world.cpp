@@ -23,14 +23,9 @@ extern char** environ;
 
 namespace engine {
 
-std::size_t World::next_service_slot() {
-    static std::atomic<std::size_t> next{0};
-    return next.fetch_add(1, std::memory_order_relaxed);
-}
-
-std::size_t World::next_local_slot() {
-    static std::atomic<std::size_t> next{0};
-    return next.fetch_add(1, std::memory_order_relaxed);
+std::size_t World::next_slot(SlotSpace space) {
+    static std::array<std::atomic<std::size_t>, 2> next{};
+    return next[static_cast<std::size_t>(space)].fetch_add(1, std::memory_order_relaxed);
 }
 
 namespace {

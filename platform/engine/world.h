@@ -196,7 +196,7 @@ public:
     // (O(1) after the first ask, and safe to ask from any thread).
     template <class T>
     T* service() const {
-        static const std::size_t slot = next_service_slot();
+        static const std::size_t slot = next_slot(SlotSpace::services);
         if (slot < service_lookups_.size())
             if (void* known = service_lookups_[slot].load(std::memory_order_acquire))
                 return known == &service_lookups_ ? nullptr : static_cast<T*>(known);
@@ -227,11 +227,17 @@ private:
     void end_of_frame();
     void build_scene(const std::string& name);
 
+    // Each kind of service and each key of local state gets a slot number of
+    // its own, drawn once from its space's count. The counts live in this
+    // layer's one source file, so that every module loaded into the program
+    // (the window's among them) draws from the same counts.
+    enum class SlotSpace { services, locals };
+    static std::size_t next_slot(SlotSpace space);
+
     // Outlives the objects, whose teardown may still read their static names.
-    static std::size_t next_local_slot();
     template <class Key>
     static std::size_t local_slot() {
-        static const std::size_t slot = next_local_slot();
+        static const std::size_t slot = next_slot(SlotSpace::locals);
         return slot;
     }
     std::vector<std::shared_ptr<void>> locals_;
@@ -264,7 +270,6 @@ private:
     std::vector<std::shared_ptr<Service>> services_;
     // Each service kind's lookup: empty while unknown, the slots' own address
     // for "no such service", else the service.
-    static std::size_t next_service_slot();
     mutable std::array<std::atomic<void*>, 64> service_lookups_{};
 
     std::map<std::string, SceneBuilder, std::less<>> scenes_;
