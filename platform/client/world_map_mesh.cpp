@@ -185,7 +185,7 @@ std::vector<MapBox> map_boxes(const combat::LevelMap& map) {
         for (int column = 0; column < map.columns; ++column)
             if (!walkable_cell(map, column, row)) {
                 const glm::vec3 top = cell_corner(map, column + 1, row + 1, rock_height(map, column, row));
-                boxes.push_back({MapBox::Kind::Rock, cell_corner(map, column, row, 0), top});
+                boxes.push_back({MapBox::Kind::Rock, cell_corner(map, column, row, 0), top, column, row});
             }
     return boxes;
 }
@@ -202,28 +202,22 @@ WorldMesh map_mesh(const combat::LevelMap& map, const WorldLook& look, std::vect
     };
     // What stands up comes first and the ground last: the ground's pixels
     // behind a box then fail the depth test before they are shaded.
-    const std::vector<MapBox> boxes = map_boxes(map);
-    for (const MapBox& box : boxes)
-        if (box.kind != MapBox::Kind::Rock) {
-            const std::size_t first = vertices.size();
-            add_obstacle(mesh, box, look);
-            MapBox bounds = box;
-            if (box.kind == MapBox::Kind::Building) {
-                // The roof's overhang and slab.
-                bounds.min -= glm::vec3(0.15f, 0, 0.15f);
-                bounds.max += glm::vec3(0.15f, 0.2f, 0.15f);
-            }
-            piece(first, bounds);
+    for (const MapBox& box : map_boxes(map)) {
+        const std::size_t first = vertices.size();
+        if (box.kind == MapBox::Kind::Rock) {
+            add_rock(mesh, map, box.column, box.row, look);
+            piece(first, box);
+            continue;
         }
-    std::size_t rock = 0;
-    for (int row = 0; row < map.rows; ++row)
-        for (int column = 0; column < map.columns; ++column)
-            if (!walkable_cell(map, column, row)) {
-                const std::size_t first = vertices.size();
-                add_rock(mesh, map, column, row, look);
-                while (rock < boxes.size() && boxes[rock].kind != MapBox::Kind::Rock) ++rock;
-                if (rock < boxes.size()) piece(first, boxes[rock++]);
-            }
+        add_obstacle(mesh, box, look);
+        MapBox bounds = box;
+        if (box.kind == MapBox::Kind::Building) {
+            // The roof's overhang and slab.
+            bounds.min -= glm::vec3(0.15f, 0, 0.15f);
+            bounds.max += glm::vec3(0.15f, 0.2f, 0.15f);
+        }
+        piece(first, bounds);
+    }
     add_walkable_ground(mesh, map, look);
     add_outer_plain(mesh, map, look);
     return vertices;

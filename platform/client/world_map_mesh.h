@@ -17,6 +17,7 @@ struct MapBox {
     enum class Kind { Wall, Building, Crate, Cover, Rock };
     Kind kind = Kind::Wall;
     glm::vec3 min{0}, max{0};
+    int column = -1, row = -1;  // a rock's grid cell; -1 for an obstacle
 };
 
 // The map's solid boxes: its obstacles in map order, then one rock per cell
