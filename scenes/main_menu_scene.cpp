@@ -238,14 +238,15 @@ private:
         pc.sensitivity = slider("MouseSensitivity", 200);
         pc.field_of_view = slider("FieldOfView", 280);
         pc.frame_rate_cap = slider("FrameRateCap", 360);
-        const auto toggle = [&](const char* name, double y, const char* handler) {
-            GameObject& o = ui(&panel, name, {190, y, 420, 40}, name);
+        const auto toggle = [&](const char* name, Rect rect, const char* handler) {
+            GameObject& o = ui(&panel, name, rect, name);
             o.add_component<engine::Button>().bind(pc, handler);
             return engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
         };
-        pc.invert_y_button = toggle("InvertY", 408, "toggle_invert_y");
-        pc.vsync_button = toggle("Vsync", 456, "toggle_vsync");
-        pc.fullscreen_button = toggle("FullScreen", 504, "toggle_fullscreen");
+        pc.invert_y_button = toggle("InvertY", {190, 408, 420, 40}, "toggle_invert_y");
+        pc.vsync_button = toggle("Vsync", {190, 456, 200, 40}, "toggle_vsync");
+        pc.fullscreen_button = toggle("FullScreen", {410, 456, 200, 40}, "toggle_fullscreen");
+        pc.quality_button = toggle("Quality", {190, 504, 420, 40}, "cycle_quality");
         const auto bindings = services::PlayerSettings::default_key_bindings();
         for (std::size_t k = 0; k < bindings.size(); ++k) {
             GameObject& o = ui(&panel, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},

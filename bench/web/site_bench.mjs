@@ -6,7 +6,8 @@
 // where the time goes (the steps to the first frame, the main thread's share
 // of a frame, the frame rate at a third of the pixels).
 //
-//   node bench/web/site_bench.mjs [SECONDS]      (scripts/bench_site.sh)
+//   node bench/web/site_bench.mjs [SECONDS] [--ratio R] [--quality Q]... [--beside SITE]
+//                                                (scripts/bench_site.sh says what each does)
 import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -16,7 +17,18 @@ import {SiteServer} from '../../web/browser/site_server.mjs';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.COMMANDO_SITE || path.join(repo, 'build-web/site');
-const seconds = Number(process.argv[2] || 10);
+const options = {ratios: [], qualities: [], beside: null, seconds: 10};
+for (let k = 2; k < process.argv.length; ++k) {
+  const word = process.argv[k];
+  if (word === '--ratio') options.ratios.push(Number(process.argv[++k]));
+  else if (word === '--quality') options.qualities.push(process.argv[++k]);
+  else if (word === '--beside') options.beside = path.resolve(process.argv[++k]);
+  else options.seconds = Number(word);
+}
+for (const q of options.qualities)
+  if (!['auto', 'low', 'high'].includes(q)) throw new Error(`--quality ${q}: not auto, low or high`);
+if (options.ratios.some((r) => !(r > 0))) throw new Error('--ratio takes a positive number');
+const seconds = options.seconds;
 const mb = (bytes) => (bytes / 1e6).toFixed(2) + ' MB';
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
@@ -71,7 +83,10 @@ async function first_frame(browser, url) {
 // Level 14 with the autoplayer at a phone's 844x390 CSS pixels; `ratio`
 // device pixels a CSS pixel (720/390 gives the 1280x720 picture, letterboxed
 // in a 19.5:9 screen).
-async function level_fourteen(browser, url, ratio) {
+// The Settings panel's quality button steps auto, low, high.
+const kQualitySteps = {auto: 0, low: 1, high: 2};
+
+async function level_fourteen(browser, url, ratio, quality = 'auto', label = '') {
   const page = await phone_page(browser, {width: 844, height: 390, deviceScaleFactor: ratio, isMobile: true,
                                           hasTouch: true, isLandscape: true});
   // Every WebGL call counted by name: what the renderer asks of the browser a frame.
@@ -88,6 +103,12 @@ async function level_fourteen(browser, url, ratio) {
     }
   });
   await open_game(page, url);
+  if (quality !== 'auto') {
+    const lines = ['call Main_Menu.SettingPanal'];
+    for (let k = 0; k < kQualitySteps[quality]; ++k) lines.push('call SettingsPanel.cycle_quality');
+    lines.push('call Main_Menu.ok_setting');
+    for (const line of lines) console.assert((await run(page, line)) === 'ok', line);
+  }
   for (const line of ['call Main_Menu.playLevel 14']) console.assert((await run(page, line)) === 'ok', line);
   for (let i = 0; i < 100 && (await run(page, 'expect scene GamePlay')) !== 'ok'; ++i) await sleep(100);
   await sleep(1500);
@@ -126,9 +147,10 @@ async function level_fourteen(browser, url, ratio) {
   times.sort((a, b) => a - b);
   const at = (q) => times[Math.min(times.length - 1, Math.floor(q * times.length))];
   const mean = times.reduce((a, b) => a + b, 0) / times.length;
-  console.log(`level 14, canvas ${backing[0]}x${backing[1]} at 844x390 CSS px, ${seconds} s:`);
-  console.log(`  ${(1000 / mean).toFixed(1)} fps, frame time p50 ${at(0.5).toFixed(2)} ms, p99 ${at(0.99).toFixed(2)} ms` +
-              ' (goal: 60 fps, p99 at most 16.7 ms)');
+  console.log(`level 14${label}, canvas ${backing[0]}x${backing[1]} at 844x390 CSS px, quality ${quality}, ${seconds} s:`);
+  console.log(`  ${(1000 / mean).toFixed(1)} fps, frame time p50 ${at(0.5).toFixed(2)} ms (${(1000 / at(0.5)).toFixed(1)} fps),` +
+              ` p99 ${at(0.99).toFixed(2)} ms (goal: 60 fps, p99 at most 16.7 ms; on a phone's 2 cores at ratio 3:` +
+              ' at least 55 fps at the median, p99 at most 25 ms)');
   const per_frame = (v) => (v / times.length).toFixed(1);
   console.log(`  main thread a frame: wasm ${per_frame(spent.wasm)} ms, JavaScript and WebGL calls ` +
               `${per_frame(spent.other)} ms, waiting ${per_frame(spent.idle)} ms`);
@@ -157,10 +179,22 @@ try {
                 ` (${s.how || '?'}), main ${ms(m.main)}, session ${ms(m.session)}, window ${ms(m.window)},` +
                 ` playing ${ms(s.playing)}, first frame ${ms(m['first-frame'])} ms`);
   }
-  await level_fourteen(browser, url, 720 / 390);
-  // The same at one device pixel a CSS pixel (a third of the pixels): what
-  // the frame rate gains here is the cost of filling pixels.
-  await level_fourteen(browser, url, 1);
+  // Without a ratio: the 1280x720 picture, then the same at one device
+  // pixel a CSS pixel (a third of the pixels): what the frame rate gains
+  // there is the cost of filling pixels.
+  const ratios = options.ratios.length ? options.ratios : [720 / 390, 1];
+  const qualities = options.qualities.length ? options.qualities : ['auto'];
+  const other = options.beside && (await new SiteServer([['/', options.beside]]).start());
+  try {
+    for (const ratio of ratios)
+      for (const quality of qualities) {
+        await level_fourteen(browser, url, ratio, quality, other ? ' (this site)' : '');
+        // The other build has its own settings, perhaps none of quality: as it is.
+        if (other) await level_fourteen(browser, other.url('index.html?automation=1'), ratio, 'auto', ` (${options.beside})`);
+      }
+  } finally {
+    if (other) await other.stop();
+  }
 } finally {
   await browser.close();
   await server.stop();

@@ -78,7 +78,7 @@ bool FrameRenderer::use_offscreen(int width, int height, std::string* error) {
 bool FrameRenderer::has_world(engine::World& world) const { return impl_->world.has_world(world); }
 
 void FrameRenderer::render(engine::World& world, const CanvasFrame& canvas, int framebuffer_width,
-                           int framebuffer_height, StepPhase phase) {
+                           int framebuffer_height, StepPhase phase, double world_scale) {
     const Viewport vp = letterbox(framebuffer_width, framebuffer_height);
     glBindFramebuffer(GL_FRAMEBUFFER, impl_->fbo);
     glDisable(GL_SCISSOR_TEST);
@@ -101,7 +101,8 @@ void FrameRenderer::render(engine::World& world, const CanvasFrame& canvas, int 
     glScissor(vp.x, gl_y, vp.w, vp.h);
     glViewport(vp.x, gl_y, vp.w, vp.h);
     if (impl_->world.has_world(world))
-        impl_->world.draw(world, ViewTarget{impl_->fbo, vp.x, gl_y, vp.w, vp.h, impl_->deep_depth, true}, phase);
+        impl_->world.draw(world, ViewTarget{impl_->fbo, vp.x, gl_y, vp.w, vp.h, impl_->deep_depth, true, world_scale},
+                          phase);
     impl_->canvas.draw(canvas, vp, framebuffer_height);
     glDisable(GL_SCISSOR_TEST);
 }

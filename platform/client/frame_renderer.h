@@ -35,9 +35,11 @@ public:
 
     // Whether the 3D view draws the active scene, so the canvas keeps it visible.
     bool has_world(engine::World& world) const;
-    // `phase` places the frame between the game's last two steps.
+    // `phase` places the frame between the game's last two steps;
+    // `world_scale` is the share of the pixels, on each axis, that the 3D
+    // view is drawn at (the canvas always draws at full resolution).
     void render(engine::World& world, const CanvasFrame& canvas, int framebuffer_width, int framebuffer_height,
-                StepPhase phase = {});
+                StepPhase phase = {}, double world_scale = 1);
     // The last picture as RGBA rows from the top.
     std::vector<std::uint8_t> read_pixels(int width, int height) const;
 

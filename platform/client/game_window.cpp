@@ -8,6 +8,7 @@
 #include "platform/client/canvas_frame.h"
 #include "platform/client/frame_renderer.h"
 #include "platform/client/input_router.h"
+#include "platform/client/render_scale.h"
 #include "platform/engine/play_state.h"
 #include "platform/engine/world.h"
 #include "platform/services/player_settings.h"
@@ -28,6 +29,7 @@ struct GameWindow::Impl {
     std::vector<InputEvent> events;  // from the back end, not yet handled
     std::vector<PadState> pads;
     std::optional<unsigned> settings_applied;  // the settings' version the window shows
+    RenderScale view_scale;  // how finely the 3D view draws, picture by picture
 
     // The player's window settings, each time they change: vsync and full screen.
     void apply_settings(const engine::World& world) {
@@ -59,7 +61,18 @@ struct GameWindow::Impl {
         backend->capture_pointer(on);
     }
 
-    void render(engine::World& world, double between_steps = 1) {
+    // The 3D view's share of the pixels for the next picture. A picture
+    // made to be kept (a screenshot) is always drawn whole.
+    double world_scale(const engine::World& world, bool kept) {
+        if (kept) return 1;
+        const auto* s = world.service<services::PlayerSettingsService>();
+        const services::RenderQuality quality = s ? s->settings.quality : services::RenderQuality::Auto;
+        const PixelSize points = backend->window_size(), pixels = backend->framebuffer_size();
+        const double device_ratio = points.w > 0 ? static_cast<double>(pixels.w) / points.w : 1.0;
+        return view_scale.update(backend->now_seconds(), quality, device_ratio);
+    }
+
+    void render(engine::World& world, double between_steps = 1, bool kept = false) {
         FrameOptions frame_options;
         frame_options.pointer = input.pointer();
         frame_options.world_underneath = renderer->has_world(world);
@@ -67,7 +80,7 @@ struct GameWindow::Impl {
         frame_options.stick = input.touch_stick();
         last_frame = describe_canvas(world, frame_options);
         const PixelSize s = backend->framebuffer_size();
-        renderer->render(world, last_frame, s.w, s.h, StepPhase{steps, between_steps});
+        renderer->render(world, last_frame, s.w, s.h, StepPhase{steps, between_steps}, world_scale(world, kept));
     }
 };
 
@@ -155,7 +168,7 @@ void GameWindow::draw(engine::World& world, double between_steps) {
 
 bool GameWindow::screenshot(engine::World& world, const std::string& path, std::string* error) {
     Impl& i = *impl_;
-    i.render(world);
+    i.render(world, 1, true);
     const PixelSize s = i.backend->framebuffer_size();
     return write_png(path, i.renderer->read_pixels(s.w, s.h), s.w, s.h, error);
 }

@@ -89,6 +89,15 @@ private:
             }
             return warn(value, full, "not 0 (no cap) or a whole number from 30 to 500; the default 0 is used");
         }
+        if (section == "display" && key == "quality") {
+            const std::optional<std::string> v = value.value_exact<std::string>();
+            for (const auto q : {services::RenderQuality::Auto, services::RenderQuality::Low, services::RenderQuality::High})
+                if (v && *v == services::quality_name(q)) {
+                    s.quality = q;
+                    return;
+                }
+            return warn(value, full, "not \"auto\", \"low\" or \"high\"; the default \"auto\" is used");
+        }
         if (section == "keys") return key_binding(key, value, full, s, d);
         warn(value, full, "unknown setting, ignored");
     }
@@ -114,7 +123,8 @@ std::string text_of(const PlayerSettings& s) {
     const toml::table doc{
         {"mouse", toml::table{{"sensitivity", s.mouse_sensitivity}, {"invert_y", s.invert_y}}},
         {"view", toml::table{{"field_of_view", s.field_of_view}}},
-        {"display", toml::table{{"vsync", s.vsync}, {"fullscreen", s.fullscreen}, {"frame_rate_cap", s.frame_rate_cap}}},
+        {"display", toml::table{{"vsync", s.vsync}, {"fullscreen", s.fullscreen}, {"frame_rate_cap", s.frame_rate_cap},
+                                 {"quality", std::string(services::quality_name(s.quality))}}},
         {"keys", std::move(keys)},
     };
     std::ostringstream out;

@@ -13,6 +13,7 @@
 //   [mouse]    sensitivity = 1.0      invert_y = false
 //   [view]     field_of_view = 70.0
 //   [display]  vsync = true           fullscreen = false    frame_rate_cap = 0
+//              quality = "auto"       ("low", "high": how finely the 3D view draws)
 //   [keys]     Forward = "W"  ...     (SDL's key names)
 namespace client {
 

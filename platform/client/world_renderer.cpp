@@ -1,5 +1,6 @@
 #include "platform/client/world_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -376,13 +377,15 @@ struct WorldRenderer::Impl {
     }
 
     // Draws straight into the target when its depth buffer is fine enough
-    // for the weapon's share of the range; else in the renderer's own
-    // target at the box's size, then copies the picture into the box.
+    // for the weapon's share of the range and the view fills the box pixel
+    // for pixel; else in the renderer's own target at the view's size, then
+    // copies the picture into the box (stretched, when drawn coarser).
     void draw(const std::shared_ptr<const combat::LevelMap>& next_map, const ViewTarget& out) {
         const int w = frame.camera.width, h = frame.camera.height;
         upload_map(next_map);
         upload_frame();
-        const bool direct = out.deep_depth;
+        const bool full_size = w == out.width && h == out.height;
+        const bool direct = out.deep_depth && full_size;
         if (direct) {
             // Only the box's own depth is cleared and drawn.
             glBindFramebuffer(GL_FRAMEBUFFER, out.framebuffer);
@@ -406,7 +409,8 @@ struct WorldRenderer::Impl {
         if (!direct) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out.framebuffer);
-            glBlitFramebuffer(0, 0, w, h, out.x, out.y, out.x + w, out.y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, w, h, out.x, out.y, out.x + out.width, out.y + out.height, GL_COLOR_BUFFER_BIT,
+                              full_size ? GL_NEAREST : GL_LINEAR);
         }
         leave_state(out);
     }
@@ -443,8 +447,11 @@ void WorldRenderer::draw(const WorldState& state, const ViewTarget& target, Step
     if (!impl_->ready || !state.map || target.width <= 0 || target.height <= 0) return;
     Impl& r = *impl_;
     const combat::CombatView& shown = r.blend.blend(state.combat, phase);
-    describe_world(*state.map, shown, state.pickups, state.seconds, target.width, target.height, r.frame,
-                   state.field_of_view);
+    // The view's own size: the box's, or a share of it on each axis.
+    const double scale = !(target.scale > 0) || target.scale >= 1 ? 1.0 : std::max(target.scale, 0.05);
+    const int width = std::max(1, static_cast<int>(std::lround(target.width * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(target.height * scale)));
+    describe_world(*state.map, shown, state.pickups, state.seconds, width, height, r.frame, state.field_of_view);
     r.flash = r.flashes.light(shown, r.frame.camera, state.seconds);
     r.draw(state.map, target);
 }

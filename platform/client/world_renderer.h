@@ -26,6 +26,10 @@ struct ViewTarget {
     // Whether the box's depth is already cleared (the caller cleared the
     // whole framebuffer): a view drawn in it directly skips clearing again.
     bool depth_cleared = false;
+    // The share of the box's pixels, on each axis, that the view is drawn
+    // at (0 to 1): below 1 it is drawn in the renderer's own target at that
+    // size and stretched into the box (see RenderScale).
+    double scale = 1;
 };
 
 // Draws the 3D first-person view of the active level (its map, the enemies,

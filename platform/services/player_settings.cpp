@@ -4,6 +4,15 @@
 
 namespace services {
 
+std::string_view quality_name(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low: return "low";
+        case RenderQuality::High: return "high";
+        case RenderQuality::Auto: break;
+    }
+    return "auto";
+}
+
 std::vector<std::pair<std::string, std::string>> PlayerSettings::default_key_bindings() {
     namespace a = combat::actions;
     return {{std::string(a::kForward), "W"},    {std::string(a::kBack), "S"},      {std::string(a::kLeft), "A"},

@@ -21,6 +21,11 @@ inline constexpr SettingRange kFieldOfViewRange{50, 110};  // vertical degrees
 inline constexpr SettingRange kFrameRateCapRange{0, 500};  // frames a second; 0 is no cap
 inline constexpr int kLowestFrameRateCap = 30;              // a cap below this is none of use
 
+// How finely the 3D view is drawn: following the frame time (auto), always
+// coarse (low), or always at the device's own pixels (high).
+enum class RenderQuality { Auto, Low, High };
+std::string_view quality_name(RenderQuality quality);  // "auto", "low", "high"
+
 struct PlayerSettings {
     double mouse_sensitivity = 1;
     bool invert_y = false;
@@ -30,6 +35,7 @@ struct PlayerSettings {
     bool vsync = true;
     bool fullscreen = false;
     int frame_rate_cap = 0;
+    RenderQuality quality = RenderQuality::Auto;
 
     static std::vector<std::pair<std::string, std::string>> default_key_bindings();
     // The key of an action, or empty.

@@ -75,6 +75,15 @@ void SettingsPanel::toggle_invert_y() { flip(&PlayerSettings::invert_y); }
 void SettingsPanel::toggle_vsync() { flip(&PlayerSettings::vsync); }
 void SettingsPanel::toggle_fullscreen() { flip(&PlayerSettings::fullscreen); }
 
+void SettingsPanel::cycle_quality() {
+    if (PlayerSettingsService* s = service()) {
+        RenderQuality& q = s->settings.quality;
+        q = q == RenderQuality::Auto ? RenderQuality::Low : q == RenderQuality::Low ? RenderQuality::High : RenderQuality::Auto;
+        s->changed();
+        show_captions(*s);
+    }
+}
+
 void SettingsPanel::bind_key(int index) {
     PlayerSettingsService* s = service();
     if (!s || index < 0 || static_cast<std::size_t>(index) >= s->settings.key_bindings.size()) return;
@@ -87,6 +96,10 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
     if (invert_y_button) invert_y_button->caption = on_off("Invert Y", p.invert_y);
     if (vsync_button) vsync_button->caption = on_off("Vsync", p.vsync);
     if (fullscreen_button) fullscreen_button->caption = on_off("Full Screen", p.fullscreen);
+    if (quality_button) {
+        const std::string_view name = quality_name(p.quality);
+        quality_button->caption = "Quality: " + std::string(1, static_cast<char>(name[0] - 'a' + 'A')) + std::string(name.substr(1));
+    }
     const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
         if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
     };
@@ -109,6 +122,7 @@ const engine::ClassInfo& SettingsPanel::reflect() {
                                               .handler("toggle_invert_y", &P::toggle_invert_y)
                                               .handler("toggle_vsync", &P::toggle_vsync)
                                               .handler("toggle_fullscreen", &P::toggle_fullscreen)
+                                              .handler("cycle_quality", &P::cycle_quality)
                                               .handler("bind_key", &P::bind_key)
                                               .build();
     return info;

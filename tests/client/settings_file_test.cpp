@@ -48,6 +48,7 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
         "vsync = false\n"
         "frame_rate_cap = 20\n"
         "brightness = 3\n"
+        "quality = \"sharp\"\n"
         "[keys]\n"
         "Fire = \"Left Ctrl\"\n"
         "Heal = \"Banana\"\n"
@@ -68,9 +69,10 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
               "commando: " + f + ":5: view.field_of_view: not a number from 50 to 110; the default 70 is used\n"
               "commando: " + f + ":8: display.frame_rate_cap: not 0 (no cap) or a whole number from 30 to 500; the default 0 is used\n"
               "commando: " + f + ":9: display.brightness: unknown setting, ignored\n"
-              "commando: " + f + ":12: keys.Heal: not a key name (\"W\", \"Space\", \"Left Shift\"); the default \"H\" is used\n"
-              "commando: " + f + ":13: keys.Dance: unknown action, ignored\n"
-              "commando: " + f + ":14: sound: unknown section, ignored\n");
+              "commando: " + f + ":10: display.quality: not \"auto\", \"low\" or \"high\"; the default \"auto\" is used\n"
+              "commando: " + f + ":13: keys.Heal: not a key name (\"W\", \"Space\", \"Left Shift\"); the default \"H\" is used\n"
+              "commando: " + f + ":14: keys.Dance: unknown action, ignored\n"
+              "commando: " + f + ":15: sound: unknown section, ignored\n");
 }
 
 TEST_F(SettingsFile, AFileThatIsNotTomlIsOneLineAndEveryDefault) {
@@ -93,6 +95,7 @@ TEST_F(SettingsFile, AWriteReplacesTheFileWholeAndReadsBackTheSame) {
     s.field_of_view = 90;
     s.fullscreen = true;
     s.frame_rate_cap = 120;
+    s.quality = services::RenderQuality::High;
     s.key_bindings[0].second = "Up";
     std::string error;
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // the folder is made

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -134,6 +135,49 @@ TEST_F(WorldRendererGl, DrawsIntoTheTargetsBoxOnlyAndLeavesTheStateItPromises) {
     EXPECT_NE(gl_at(41, 21), magenta);             // the box's corners: the world
     EXPECT_NE(gl_at(198, 108), magenta);
     EXPECT_EQ(gl_at(201, 111), magenta);
+}
+
+// A view drawn at a share of its pixels (a phone's frame rate held) still
+// fills exactly its box, stretched, and shows the same scene: the sky above
+// the ground, the enemy at the centre. Whether the target's depth would
+// allow drawing in it directly makes no difference.
+TEST_F(WorldRendererGl, ACoarseViewFillsItsBoxWithTheSameScene) {
+    client::WorldState state;
+    state.map = std::make_shared<combat::LevelMap>(client_test::yard_map());
+    state.combat = client_test::enemy_ahead(4);
+    const auto picture = [&](double scale, bool deep_depth) {
+        gl.bind_target();
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        renderer.draw(state, {gl.target(), 40, 20, 160, 90, deep_depth, false, scale});
+        glDisable(GL_SCISSOR_TEST);
+        return gl.read_pixels();
+    };
+    const auto channel_gap = [](std::uint32_t a, std::uint32_t b) {
+        int most = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xff) - static_cast<int>((b >> shift) & 0xff)));
+        return most;
+    };
+    const std::vector<std::uint32_t> whole_view = picture(1, false);
+    const auto gl_at = [](const std::vector<std::uint32_t>& p, int x, int y) { return p[static_cast<std::size_t>(y * kWidth + x)]; };
+    for (const bool deep : {false, true})
+        for (const double scale : {0.5, 0.3}) {
+            const std::vector<std::uint32_t> coarse = picture(scale, deep);
+            const std::uint32_t magenta = 0xffff00ffu;
+            int holes = 0, outside_touched = 0;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const bool inside = x >= 40 && x < 200 && y >= 20 && y < 110;
+                    (inside ? holes : outside_touched) += (gl_at(coarse, x, y) == magenta) == inside;
+                }
+            EXPECT_EQ(holes, 0) << "scale " << scale << (deep ? ", deep" : "");
+            EXPECT_EQ(outside_touched, 0) << "scale " << scale << (deep ? ", deep" : "");
+            // The enemy at the centre and the sky near the top read as in the whole view.
+            EXPECT_LT(channel_gap(gl_at(coarse, 120, 65), gl_at(whole_view, 120, 65)), 40) << "scale " << scale;
+            EXPECT_LT(channel_gap(gl_at(coarse, 120, 105), gl_at(whole_view, 120, 105)), 24) << "scale " << scale;
+        }
 }
 
 // The view paints every pixel of its box (no hole shows what lay under it),

@@ -1,0 +1,57 @@
+#include "platform/client/render_scale.h"
+
+#include <algorithm>
+
+namespace client {
+
+namespace {
+
+constexpr double kSmoothing = 0.15;      // each picture's weight in the average
+constexpr double kDropFactor = 0.85;     // a long stretch takes this share of the share
+constexpr double kClimbFactor = 1.05;    // a quick stretch gives this much back
+constexpr double kDropEvery = 0.25;      // seconds between two drops
+constexpr double kClimbEvery = 1.0;      // seconds after any change before a climb
+constexpr double kCeilingKept = 8.0;     // seconds a too-slow share is not climbed back to
+constexpr double kLowestFloor = 0.25;    // never coarser than a quarter of the pixels on each axis
+constexpr double kStall = 0.25;          // a gap this long is a pause (a hidden tab), not a slow picture
+
+}  // namespace
+
+double RenderScale::floor_for(double device_ratio) {
+    if (!(device_ratio > 0)) device_ratio = 1;
+    return std::clamp(1.0 / device_ratio, kLowestFloor, 1.0);
+}
+
+double RenderScale::update(double now, RenderQuality quality, double device_ratio) {
+    const double floor = floor_for(device_ratio);
+    if (quality != RenderQuality::Auto) {
+        share_ = quality == RenderQuality::High ? 1.0 : floor;
+        last_ = -1;
+        return share_;
+    }
+    const double gap = last_ < 0 ? 0 : now - last_;
+    last_ = now;
+    if (gap <= 0 || gap > kStall) {
+        last_change_ = now;  // a fresh start: judge the pictures from here
+        average_ = 0;
+        return share_ = std::clamp(share_, floor, 1.0);
+    }
+    average_ = average_ == 0 ? gap : average_ + kSmoothing * (gap - average_);
+    if (average_ > kLong && now - last_change_ >= kDropEvery && share_ > floor) {
+        ceiling_ = share_;
+        ceiling_since_ = now;
+        share_ = std::max(floor, share_ * kDropFactor);
+        last_change_ = now;
+    } else if (average_ < kQuick && now - last_change_ >= kClimbEvery && share_ < 1) {
+        const bool ceiling_holds = now - ceiling_since_ < kCeilingKept;
+        const double limit = ceiling_holds ? std::max(share_, ceiling_ * 0.97) : 1.0;
+        const double climbed = std::min({1.0, share_ * kClimbFactor, limit});
+        if (climbed > share_) {
+            share_ = climbed;
+            last_change_ = now;
+        }
+    }
+    return share_ = std::clamp(share_, floor, 1.0);
+}
+
+}  // namespace client

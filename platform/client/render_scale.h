@@ -1,0 +1,44 @@
+#pragma once
+
+// How finely the 3D view is drawn: a share of the framebuffer's pixels on
+// each axis, between a floor and 1 (the device's own pixels). The HUD and
+// texts always draw at full resolution; only the view under them scales.
+//
+// In the auto quality the share follows the time between pictures, as a
+// phone's game holds its frame rate: it drops at once when the pictures run
+// long, and climbs back slowly, never straight back to a share that was
+// too slow a moment ago. Low keeps the floor, high the device's pixels.
+#include "platform/services/player_settings.h"
+
+namespace client {
+
+using services::RenderQuality;
+
+class RenderScale {
+public:
+    // The floor for a display of `device_ratio` device pixels per point
+    // (CSS pixel): one pixel a point. A phone's dense screen so gives up
+    // most of its pixels before the picture turns coarse, and a display of
+    // one pixel a point (most desktops) always draws the view whole.
+    static double floor_for(double device_ratio);
+
+    // The share to draw the next picture with, given the clock (seconds)
+    // as that picture starts.
+    double update(double now, RenderQuality quality, double device_ratio);
+    double share() const { return share_; }
+
+    // A picture slower than this (seconds from the last one) counts as long;
+    // one within `kQuick` leaves room to climb.
+    static constexpr double kLong = 1.0 / 50;
+    static constexpr double kQuick = 1.0 / 57;
+
+private:
+    double share_ = 1;
+    double average_ = 0;        // the time between pictures, smoothed
+    double last_ = -1;          // the clock at the last picture
+    double last_change_ = 0;    // the clock at the last change of share
+    double ceiling_ = 1;        // the share that was last too slow
+    double ceiling_since_ = 0;  // when it was
+};
+
+}  // namespace client

@@ -1,0 +1,61 @@
+// How finely the 3D view draws: the floor by the display's density, the
+// fixed qualities, and the auto quality following the time between pictures.
+#include <gtest/gtest.h>
+
+#include "platform/client/render_scale.h"
+
+namespace {
+
+using client::RenderQuality;
+using client::RenderScale;
+
+TEST(RenderScale, TheFloorIsOnePixelAPointAndTheFixedQualitiesHold) {
+    struct Case {
+        double ratio, floor;
+    };
+    for (const Case c : {Case{1, 1}, Case{0.5, 1}, Case{2, 0.5}, Case{3, 1.0 / 3}, Case{8, 0.25}, Case{0, 1}, Case{-2, 1}})
+        EXPECT_DOUBLE_EQ(RenderScale::floor_for(c.ratio), c.floor) << "device ratio " << c.ratio;
+    RenderScale scale;
+    EXPECT_DOUBLE_EQ(scale.update(0, RenderQuality::Low, 3), 1.0 / 3);
+    EXPECT_DOUBLE_EQ(scale.update(0.1, RenderQuality::High, 3), 1);
+    // A display of a pixel a point draws whole however slow the pictures.
+    double t = 0;
+    for (int k = 0; k < 200; ++k) scale.update(t += 0.05, RenderQuality::Auto, 1);
+    EXPECT_DOUBLE_EQ(scale.share(), 1);
+}
+
+// Runs `seconds` of pictures `interval` apart; the share after them.
+double run(RenderScale& scale, double& now, double seconds, double interval, double ratio = 3) {
+    for (const double end = now + seconds; now < end;) scale.update(now += interval, RenderQuality::Auto, ratio);
+    return scale.share();
+}
+
+TEST(RenderScale, AutoDropsWhilePicturesRunLongAndClimbsBackWithoutOvershooting) {
+    RenderScale scale;
+    double now = 0;
+    EXPECT_DOUBLE_EQ(run(scale, now, 2, 1.0 / 60), 1) << "quick pictures keep every pixel";
+    const double dropped = run(scale, now, 0.6, 0.030);
+    EXPECT_LT(dropped, 1) << "a stretch of long pictures draws coarser";
+    EXPECT_DOUBLE_EQ(run(scale, now, 10, 0.040), 1.0 / 3) << "and goes down to the floor, no further";
+
+    // Quick again: it climbs, but for a while not back to the share that was too slow.
+    RenderScale settled;
+    double at = 0;
+    run(settled, at, 1, 1.0 / 60);
+    run(settled, at, 0.3, 0.030);
+    const double too_slow = 1;  // the share at the drop
+    const double after_drop = settled.share();
+    ASSERT_LT(after_drop, too_slow);
+    EXPECT_LT(run(settled, at, 4, 1.0 / 60), too_slow) << "not straight back to what was too slow";
+    EXPECT_DOUBLE_EQ(run(settled, at, 20, 1.0 / 60), 1) << "in the end the whole view again";
+}
+
+TEST(RenderScale, APauseBetweenPicturesIsNotASlowPicture) {
+    RenderScale scale;
+    double now = 0;
+    run(scale, now, 1, 1.0 / 60);
+    for (int k = 0; k < 5; ++k) scale.update(now += 2.0, RenderQuality::Auto, 3);  // a hidden tab, woken now and then
+    EXPECT_DOUBLE_EQ(scale.share(), 1);
+}
+
+}  // namespace
