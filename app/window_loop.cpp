@@ -10,7 +10,7 @@
 #include "platform/client/input_router.h"
 #include "platform/services/player_settings.h"
 
-namespace commando::driver {
+namespace commando {
 
 namespace {
 
@@ -24,8 +24,8 @@ void sleep_for_seconds(double seconds) {
 
 }  // namespace
 
-WindowLoop::WindowLoop(Session& session, client::GameWindow& window)
-    : session_(session), window_(window), step_(1.0 / session.fps()),
+WindowLoop::WindowLoop(GameSession& session, client::GameWindow& window, double step_seconds)
+    : session_(session), window_(window), step_(step_seconds),
       flushes_seen_(session.world().store().flush_count()), last_(window.backend().now_seconds()),
       last_draw_(last_) {
     window_.backend().set_background_handler([this] { background(); });
@@ -45,7 +45,7 @@ bool WindowLoop::handle_events(double until) {
     engine::World& world = session_.world();
     const client::GameWindow::Events events = window_.poll(world, until);
     if (events.quit) return false;
-    if (events.reload_map) reload_maps(world, std::cerr);
+    if (events.reload_map) driver::reload_maps(world, std::cerr);
     if (events.focus_lost) background();
     return true;
 }
@@ -98,4 +98,4 @@ void WindowLoop::cap_frame_rate(const engine::World& world) {
     last_draw_ = window_.backend().now_seconds();
 }
 
-}  // namespace commando::driver
+}  // namespace commando

@@ -2,12 +2,13 @@
 
 #include <cstdint>
 
-#include "driver/run/session.h"
+#include "scenes/game_session.h"
 #include "platform/client/game_window.h"
 
-namespace commando::driver {
+namespace commando {
 
-// One turn of the window at a time, the step function every platform calls
+// The game's main loop, one turn of the window at a time: the step
+// function every platform calls
 // (the desktop in its own loop, a browser once an animation frame): the events (focus loss pauses through
 // the scene's pause button and saves), the game frames that real time calls
 // for at the fixed step (a slow draw never slows the game), the notice of a
@@ -16,7 +17,9 @@ namespace commando::driver {
 // maps again; the player's frame-rate cap holds back the pictures.
 class WindowLoop {
 public:
-    WindowLoop(Session& session, client::GameWindow& window);
+    // Steps the game's session at the fixed step (seconds of real time a
+    // game frame stands for).
+    WindowLoop(GameSession& session, client::GameWindow& window, double step_seconds);
     ~WindowLoop();
     WindowLoop(const WindowLoop&) = delete;
     WindowLoop& operator=(const WindowLoop&) = delete;
@@ -26,7 +29,7 @@ public:
     void background();
 
 private:
-    Session& session_;
+    GameSession& session_;
     client::GameWindow& window_;
     double step_;
     double owed_ = 0;
@@ -39,4 +42,4 @@ private:
     void cap_frame_rate(const engine::World& world);
 };
 
-}  // namespace commando::driver
+}  // namespace commando

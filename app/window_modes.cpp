@@ -1,6 +1,7 @@
 #include "app/window_modes.h"
 
 #include <memory>
+#include <utility>
 
 #include "app/stop_signals.h"
 #include "driver/run/modes.h"
@@ -15,9 +16,12 @@ int play_in_window(const SessionConfig& config, const client::WindowOptions& opt
         err << "commando: " << why << " (commando --text plays in the terminal)\n";
         return 2;
     }
-    Session session(config);
+    // The game alone, with no harness round it: the window's loop steps it.
+    Device device;
+    device.prefs_path = config.prefs_path;
+    GameSession session(std::move(device), config.launch, config.launcher);
     const StopSignals signals;
-    WindowLoop loop(session, window);
+    WindowLoop loop(session, window, 1.0 / config.fps);
     while (loop.turn(signals.raised())) {
     }
     session.exit();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "driver/run/automation.h"
 #include "driver/vocab/extensions.h"
@@ -76,11 +77,17 @@ std::string page_param(const char* name) {
 
 // Everything the game needs while the page lives. On the heap: the browser
 // calls us back long after play_in_window has handed the page its loop.
+// The game plays on its own, the window's loop stepping its session; with
+// the automation face the scenario driver wraps that session (the words a
+// test drives it with, and their counts).
 struct PageGame {
     DriverExtensions extensions;
     client::GameWindow window;
-    std::unique_ptr<Session> session;
+    std::unique_ptr<GameSession> plain;
+    std::unique_ptr<Session> driven;  // with ?automation=1 only
     std::unique_ptr<WindowLoop> loop;
+
+    GameSession& session() { return driven ? driven->game() : *plain; }
 };
 PageGame* game = nullptr;
 
@@ -104,8 +111,8 @@ void turn() {
     // The exit dialog: saved, and the page says so.
     emscripten_cancel_main_loop();
     game->loop.reset();
-    game->session->exit();
-    const std::string error = game->session->world().store().flush_error();
+    game->session().exit();
+    const std::string error = game->session().world().store().flush_error();
     commando_show_notice(error.empty() ? "The game has ended. Reload the page to play again."
                                        : ("The game could not be saved: " + error).c_str());
 }
@@ -115,13 +122,20 @@ void turn() {
 int play_in_window(const SessionConfig& given, const client::WindowOptions& options, std::ostream& err) {
     commando_mark("main");
     game = new PageGame;
-    register_game_extensions(game->extensions);
+    const bool automation = page_param("automation") == "1";
     SessionConfig config = given;
-    config.extensions = &game->extensions;
     // The session (the level maps, the saves) before the window: the
     // browser's GPU side, started as the page loaded, comes up meanwhile.
     try {
-        game->session = std::make_unique<Session>(config);
+        if (automation) {
+            register_game_extensions(game->extensions);
+            config.extensions = &game->extensions;
+            game->driven = std::make_unique<Session>(config);
+        } else {
+            Device device;
+            device.prefs_path = config.prefs_path;
+            game->plain = std::make_unique<GameSession>(std::move(device), config.launch, config.launcher);
+        }
     } catch (const std::exception& e) {  // saves the browser will not give
         err << "commando: " << e.what() << "\n";
         commando_show_notice(("The game cannot start: " + std::string(e.what())).c_str());
@@ -135,8 +149,8 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
         return 2;
     }
     commando_mark("window");
-    game->loop = std::make_unique<WindowLoop>(*game->session, game->window);
-    if (page_param("automation") == "1") commando_install_automation();
+    game->loop = std::make_unique<WindowLoop>(game->session(), game->window, 1.0 / config.fps);
+    if (automation) commando_install_automation();
     commando_page_ready();
     // Never returns: the page runs turn() each animation frame from now on.
     emscripten_set_main_loop(turn, 0, true);
@@ -160,16 +174,16 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* commando_automation_run(const char* line) {
     using namespace commando::driver;
     static std::string answer;
-    answer = game && game->session && game->loop ? automation_answer(*game->session, line)
-                                                 : "error: the game is not running";
+    answer = game && game->driven && game->loop ? automation_answer(*game->driven, line)
+                                                : "error: the game is not running";
     return answer.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* commando_automation_rect(const char* path) {
     using namespace commando::driver;
     static std::string answer;
-    if (!game || !game->session || !game->loop) return (answer = "error: the game is not running").c_str();
-    const AutomationRect found = automation_rect(*game->session, path);
+    if (!game || !game->driven || !game->loop) return (answer = "error: the game is not running").c_str();
+    const AutomationRect found = automation_rect(*game->driven, path);
     if (!found.rect) return (answer = found.error).c_str();
     const engine::Rect r = game->window.to_window(*found.rect);
     std::ostringstream s;

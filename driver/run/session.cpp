@@ -5,38 +5,44 @@
 
 #include "driver/lang/error.h"
 #include "driver/vocab/extensions.h"
-#include "platform/combat/level_map.h"
 #include "platform/services/sound.h"
 
 namespace commando::driver {
 
-Session::Session(SessionConfig config) : config_(std::move(config)) {
-    device_.prefs_path = config_.prefs_path;
-    launch();
+namespace {
+
+Device device_of(const SessionConfig& config) {
+    Device device;
+    device.prefs_path = config.prefs_path;
+    return device;
+}
+
+}  // namespace
+
+Session::Session(SessionConfig config)
+    : config_(std::move(config)), game_(device_of(config_), config_.launch, config_.launcher) {
+    game_.watch(this);
 }
 
 Session::~Session() {
-    // Drop without flushing: exit() is the orderly end, and a session that
-    // was not exited ends as a crash would.
+    // The log is heard no more before the launch goes with the game's session.
+    game_.watch(nullptr);
     log_.reset();
-    world_.reset();
 }
 
-void Session::launch() {
-    world_ = config_.launcher(device_, config_.launch);
-    log_ = std::make_unique<engine::MemoryLogSink>(world_->log());
+void Session::launched(engine::World& world) {
+    log_ = std::make_unique<engine::MemoryLogSink>(world.log());
     if (config_.extensions) config_.extensions->launched(*this);
 }
 
-void Session::end_launch() {
+void Session::ending(engine::World& world) {
     if (config_.extensions) config_.extensions->launch_ending(*this);
     past_log_.insert(past_log_.end(), log_->lines().begin(), log_->lines().end());
-    if (const auto* sound = world_->service<services::SoundService>())
+    if (const auto* sound = world.service<services::SoundService>())
         for (const auto& [name, count] : sound->all_plays()) past_sounds_[name] += count;
-    past_urls_.insert(past_urls_.end(), world_->opened_urls().begin(), world_->opened_urls().end());
-    past_flushes_ += world_->store().flush_count();
+    past_urls_.insert(past_urls_.end(), world.opened_urls().begin(), world.opened_urls().end());
+    past_flushes_ += world.store().flush_count();
     log_.reset();
-    world_.reset();
 }
 
 void Session::run_frames(std::uint64_t count) {
@@ -46,16 +52,7 @@ void Session::run_frames(std::uint64_t count) {
     const double dt = 1.0 / config_.fps;
     for (std::uint64_t i = 0; i < count; ++i, ++frames_run_) {
         step(dt);
-        if (config_.after_frame) config_.after_frame(*world_);
-    }
-}
-
-void Session::step(double dt) {
-    try {
-        world_->step(dt);
-    } catch (const combat::MapError&) {
-        exit();
-        throw;
+        if (config_.after_frame) config_.after_frame(world());
     }
 }
 
@@ -65,23 +62,6 @@ std::uint64_t Session::frames_for_seconds(double seconds) const {
     const double frames = std::round(seconds * config_.fps);
     if (!(frames >= 1)) return 1;
     return static_cast<std::uint64_t>(std::min(frames, kMostFrames));
-}
-
-void Session::restart_app() {
-    commando::exit_orderly(*world_);
-    end_launch();
-    launch();
-}
-
-void Session::crash_app() {
-    end_launch();
-    launch();
-}
-
-void Session::exit() {
-    if (exited_ || !world_) return;
-    exited_ = true;
-    commando::exit_orderly(*world_);
 }
 
 // ---- counting window ----------------------------------------------------------------
@@ -100,10 +80,10 @@ void Session::mark() {
     past_log_.clear();
     log_->clear();
     sounds_mark_ = sound_totals();
-    urls_mark_ = past_urls_.size() + world_->opened_urls().size();
-    flushes_mark_ = past_flushes_ + world_->store().flush_count();
+    urls_mark_ = past_urls_.size() + current().opened_urls().size();
+    flushes_mark_ = past_flushes_ + current().store().flush_count();
     audio_mark_.clear();
-    for (engine::AudioSource* source : world_->find_components<engine::AudioSource>())
+    for (engine::AudioSource* source : current().find_components<engine::AudioSource>())
         audio_mark_.emplace_back(engine::Ref<engine::AudioSource>(source), source->play_count());
     if (config_.extensions) config_.extensions->marked(*this);
 }
@@ -118,7 +98,7 @@ std::uint64_t Session::log_errors() const { return errors_before_mark_ + errors_
 
 std::map<std::string, int, std::less<>> Session::sound_totals() const {
     std::map<std::string, int, std::less<>> totals = past_sounds_;
-    if (const auto* sound = world_->service<services::SoundService>())
+    if (const auto* sound = current().service<services::SoundService>())
         for (const auto& [name, count] : sound->all_plays()) totals[name] += count;
     return totals;
 }
@@ -140,11 +120,11 @@ int Session::audio_plays_since_mark(const engine::AudioSource& source) const {
 
 std::vector<std::string> Session::urls_since_mark() const {
     std::vector<std::string> urls = past_urls_;
-    urls.insert(urls.end(), world_->opened_urls().begin(), world_->opened_urls().end());
+    urls.insert(urls.end(), current().opened_urls().begin(), current().opened_urls().end());
     urls.erase(urls.begin(), urls.begin() + static_cast<std::ptrdiff_t>(std::min(urls_mark_, urls.size())));
     return urls;
 }
 
-std::uint64_t Session::flushes_since_mark() const { return past_flushes_ + world_->store().flush_count() - flushes_mark_; }
+std::uint64_t Session::flushes_since_mark() const { return past_flushes_ + current().store().flush_count() - flushes_mark_; }
 
 }  // namespace commando::driver

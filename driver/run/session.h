@@ -15,15 +15,14 @@
 #include "driver/lang/statement.h"
 #include "platform/engine/log.h"
 #include "platform/engine/world.h"
+#include "scenes/game_session.h"
 #include "scenes/launch.h"
 
 namespace commando::driver {
 
 class DriverExtensions;
 
-// Makes one fresh launch on a device. The game uses commando::launch; tests
-// hand in a launcher that builds a scene of their own.
-using Launcher = std::function<std::unique_ptr<engine::World>(Device&, const LaunchOptions&)>;
+using commando::Launcher;
 
 struct SessionConfig {
     LaunchOptions launch;
@@ -45,41 +44,38 @@ struct SessionConfig {
     CompileContext compile_context() const { return {extensions, fps}; }
 };
 
-// One run of the program as a script sees it: the device (what outlives a
-// launch), the current launch, and the counting window that `mark` opens.
-// Counts since the mark add up across restart-app and crash-app. The log
-// lines before the mark are dropped (nothing counts them again), so a long
-// run that marks now and then holds a bounded log.
-class Session {
+// One run of the program as a script sees it: the game's session (the
+// device, what outlives a launch, and the current launch), wrapped with the
+// counting window that `mark` opens and the extensions' state. Counts since
+// the mark add up across restart-app and crash-app. The log lines before the
+// mark are dropped (nothing counts them again), so a long run that marks now
+// and then holds a bounded log.
+class Session final : private GameSession::Watcher {
 public:
     explicit Session(SessionConfig config);  // the first launch; no frame run
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    engine::World& world() { return *world_; }
-    Device& device() { return device_; }
+    engine::World& world() { return game_.world(); }
+    Device& device() { return game_.device(); }
+    // The game's own session, which the window's loop steps.
+    GameSession& game() { return game_; }
     const SessionConfig& config() const { return config_; }
     int fps() const { return config_.fps; }
 
     // Throws DriverError, running none of them, when they would pass the frame budget.
     void run_frames(std::uint64_t count);
-    // One frame of `dt` seconds. A level whose map is found broken ends the
-    // game: the session exits in order first (what the player had is
-    // saved), then the combat::MapError goes on to the caller.
-    void step(double dt);
+    // One frame of `dt` seconds, as GameSession::step.
+    void step(double dt) { game_.step(dt); }
     // Frames for S real seconds: rounded to the nearest whole frame, at least one.
     std::uint64_t frames_for_seconds(double seconds) const;
 
-    // Orderly exit (the store flushes), then a fresh launch on the same device.
-    // A launch that finds no usable store throws StoreOpenError and leaves
-    // the session without a world: the run must end.
-    void restart_app();
-    // The process dies: nothing is flushed; then a fresh launch on the same
-    // device (throwing as restart_app does).
-    void crash_app();
-    // Orderly exit at the end of a session; the session is not used afterwards.
-    void exit();
+    // restart-app, crash-app and the end of a run: the game session's
+    // restart, crash and exit.
+    void restart_app() { game_.restart(); }
+    void crash_app() { game_.crash(); }
+    void exit() { game_.exit(); }
 
     // The `quit` command: the script is done.
     void end_script() { script_ended_ = true; }
@@ -105,14 +101,15 @@ public:
     }
 
 private:
-    void launch();
-    // Folds the ending launch's counts into the session's totals and drops it.
-    void end_launch();
+    // A launch began: its log is heard, and the extensions told.
+    void launched(engine::World& world) override;
+    // A launch ends: its counts are folded into the session's totals.
+    void ending(engine::World& world) override;
     std::map<std::string, int, std::less<>> sound_totals() const;
+    engine::World& current() const { return const_cast<GameSession&>(game_).world(); }
 
     SessionConfig config_;
-    Device device_;
-    std::unique_ptr<engine::World> world_;
+    GameSession game_;
     std::unique_ptr<engine::MemoryLogSink> log_;  // of the current launch; dies before it
 
     // What ended launches left behind (their log since the mark).
@@ -131,7 +128,6 @@ private:
     std::map<std::type_index, std::shared_ptr<void>> states_;
     std::uint64_t frames_run_ = 0;
     bool script_ended_ = false;
-    bool exited_ = false;
 };
 
 }  // namespace commando::driver

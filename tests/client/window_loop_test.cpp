@@ -25,6 +25,7 @@
 namespace {
 
 using namespace commando::driver;
+using commando::WindowLoop;
 
 class WindowLoopFixture : public testing::Test {
 protected:
@@ -63,7 +64,7 @@ TEST_F(WindowLoopFixture, LosingFocusPausesTheLevelAndSavesAndAStopEndsTheLoop) 
     engine::World& world = session->world();
     ASSERT_EQ(world.time_scale(), 1.0);
     const std::uint64_t flushes = world.store().flush_count();
-    WindowLoop loop(*session, window);
+    WindowLoop loop(session->game(), window, 1.0 / session->fps());
     ASSERT_TRUE(loop.turn());
 
     SDL_Event e{};
@@ -91,7 +92,7 @@ TEST_F(WindowLoopFixture, AQuickTapLateInASlowTurnFiresOneRound) {
     ASSERT_NE(fire, nullptr);
     const engine::Rect at = window.to_window(fire->get_component<engine::RectTransform>()->rect);
     const auto& player = *world.find("Player")->get_component<combat::FirstPersonPlayer>();
-    WindowLoop loop(*session, window);
+    WindowLoop loop(session->game(), window, 1.0 / session->fps());
     ASSERT_TRUE(loop.turn());  // drawn: the button's place on screen is known
     const std::uint64_t shots = player.shots_fired();
 
@@ -118,7 +119,7 @@ TEST_F(WindowLoopFixture, AQuickTapLateInASlowTurnFiresOneRound) {
 
 TEST_F(WindowLoopFixture, ARefusedSaveIsShownUntilASaveSucceeds) {
     run("frames 1");
-    WindowLoop loop(*session, window);
+    WindowLoop loop(session->game(), window, 1.0 / session->fps());
     session->device().memory_prefs->refuse_commits = true;  // a full disk
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
