@@ -28,18 +28,30 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/levels DESTINATION ${CMAKE_INSTALL_DA
 
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/commando.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
         RENAME ${COMMANDO_APP_ID}.desktop)
-configure_file(${CMAKE_SOURCE_DIR}/cmake/commando.metainfo.xml.in ${CMAKE_BINARY_DIR}/${COMMANDO_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/${COMMANDO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The Debian changelog's latest entry is this version's: a new version
 # without its entry stops the configure here rather than making a package
 # whose changelog says another.
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog changelog_top LIMIT_COUNT 1)
+string(REGEX MATCH "^[^ ]+ \\([^)]*\\)" changelog_top "${changelog_top}")
 set(COMMANDO_DEBIAN_RELEASE 1)
-if(NOT changelog_top MATCHES "^commando \\(${PROJECT_VERSION}-${COMMANDO_DEBIAN_RELEASE}\\) ")
+if(NOT changelog_top STREQUAL "commando (${PROJECT_VERSION}-${COMMANDO_DEBIAN_RELEASE})")
   message(FATAL_ERROR "cmake/debian/changelog: its first entry is \"${changelog_top}\", "
-                      "not commando (${PROJECT_VERSION}-${COMMANDO_DEBIAN_RELEASE})")
+                      "not commando (${PROJECT_VERSION}-${COMMANDO_DEBIAN_RELEASE}): add this version's entry")
 endif()
+# The release's date, for AppStream, is that entry's.
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/debian/changelog changelog_dates REGEX "^ -- ")
+list(GET changelog_dates 0 changelog_date)
+if(NOT changelog_date MATCHES ">  [A-Z][a-z][a-z], ([0-9][0-9]) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "cmake/debian/changelog: no date in \"${changelog_date}\"")
+endif()
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months ${CMAKE_MATCH_2} month)
+math(EXPR month "${month} + 101")  # 101 for January: its last two digits
+string(SUBSTRING ${month} 1 2 month)
+set(COMMANDO_RELEASE_DATE ${CMAKE_MATCH_3}-${month}-${CMAKE_MATCH_1})
+configure_file(${CMAKE_SOURCE_DIR}/cmake/commando.metainfo.xml.in ${CMAKE_BINARY_DIR}/${COMMANDO_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${COMMANDO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 set(docs ${CMAKE_INSTALL_DATADIR}/doc/commando)
 # Compressed as Debian wants them: gzip -9, without the name and time, so
 # that two builds make the same bytes.
