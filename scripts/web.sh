@@ -121,7 +121,7 @@ serve() {
     echo "serving $out/site at $scheme://127.0.0.1:$port/"
   fi
   if [[ $scheme == http ]]; then
-    [[ $bind == 0.0.0.0 ]] && echo "A phone on plain http gets no secure context: no service worker (so no offline play and no install to the home screen), no storage.persist and no Web Locks. Serve with --https for those (README: Playing on a phone)."
+    [[ $bind == 0.0.0.0 ]] && echo "A phone on plain http gets no secure context: no service worker (so no offline play and no install to the home screen), no storage.persist and no Web Locks. Serve with --https for those (README: Serving to a phone over https)."
     exec python3 -m http.server "$port" --bind "$bind" --directory "$out/site"
   fi
   local certs=$out/https named=(127.0.0.1) a
@@ -131,7 +131,7 @@ serve() {
     fi
   done
   make_certificates "$certs" "${named[@]}"
-  echo "with a certificate of this machine's own authority, $certs/ca.crt: trust it once on the phone (it is at $scheme://${named[-1]}:$port/commando-ca.crt; README: Playing on a phone)"
+  echo "with a certificate of this machine's own authority, $certs/ca.crt: trust it once on the phone (it is at $scheme://${named[-1]}:$port/commando-ca.crt; README: Serving to a phone over https)"
   exec python3 scripts/lib/serve_https.py "$out/site" "$bind" "$port" "$certs/server.crt" "$certs/server.key" "$certs/ca.crt"
 }
 
