@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Beside the program in a build tree; under lib/commando of the prefix
+// Beside the program in a build tree; under lib/games/commando of the prefix
 // when installed.
 std::vector<fs::path> module_places() {
     std::error_code error;

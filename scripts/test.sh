@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs the whole suite: under ASan+UBSan, the threaded tests
 # (suites named *Threads) under TSan, each fuzz target for a short while
-# (Clang, ASan+UBSan), the web build under node (scripts/web.sh test) and
-# its site in headless Chromium (scripts/browser-test.sh), then the plain
-# build (the default build type), the .deb made of it (unpacked and run), and the plain build's tests.
+# (Clang, ASan+UBSan) and, in that build, the window module and the program
+# with a level played in a window through them, the web build under node
+# (scripts/web.sh test) and its site in headless Chromium
+# (scripts/browser-test.sh), then the plain build (the default build type), the .deb made of it
+# (checked by lintian, unpacked and run), and the plain build's tests.
 # The last line is CTest's own summary of the plain run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,6 +52,16 @@ command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null && no
 
 echo "== libFuzzer: each target for 25 s ==" >&2
 scripts/fuzz.sh 25 >&2
+
+echo "== Clang: the window module and the program, and a level in a window through them ==" >&2
+# The fuzz build is Clang's, under ASan and UBSan, with every layer but the
+# client already built: the program and its window module add little to it.
+# The two meet at each type's slot in a World, numbered on both sides; a
+# level played in a window across them checks that Clang's builds agree.
+scripts/setup.sh build-fuzz --target commando --target commando_window \
+  -DCMAKE_CXX_COMPILER=clang++-14 -DCOMMANDO_FUZZ=ON -DCOMMANDO_BENCH=OFF
+ASAN_OPTIONS=${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0} \
+  build-fuzz/commando run --window tests/scenarios/money/gameplay_banner.scn >&2
 
 echo "== web: the wasm build, its unit tests and every scenario under node ==" >&2
 scripts/web.sh test >&2

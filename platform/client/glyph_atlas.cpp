@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,9 @@ namespace client {
 namespace {
 
 constexpr const char* kFontFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+// Where Debian's fonts-dejavu-core puts them: the installed game uses the
+// system's copy rather than carrying its own.
+constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kPadding = 1;  // empty pixels around each glyph, so that sampling never bleeds
 
@@ -34,7 +38,13 @@ struct GlyphAtlas::Font {
     int ascent = 0, descent = 0;  // font units
 };
 
-std::string font_directory() { return (engine::data_directory() / "fonts").string(); }
+std::string font_directory(const std::filesystem::path& data_dir, const std::filesystem::path& system_dir) {
+    std::error_code error;
+    const std::filesystem::path own = data_dir / "fonts";
+    return std::filesystem::is_regular_file(own / kFontFiles[0], error) ? own.string() : system_dir.string();
+}
+
+std::string font_directory() { return font_directory(engine::data_directory(), kSystemFontDir); }
 
 char32_t next_codepoint(std::string_view text, std::size_t& at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

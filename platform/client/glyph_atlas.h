@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,9 +71,11 @@ private:
     std::uint64_t generation_ = 0;
 };
 
-// Where the fonts live: $COMMANDO_DATA_DIR/fonts when that is set, else the
-// data/fonts folder of the source tree the program was built from.
+// Where the fonts live: the fonts folder of the game's data (the source
+// tree's data/fonts, or $COMMANDO_DATA_DIR/fonts) when it holds them, else
+// the system's DejaVu folder, where the installed game finds them.
 std::string font_directory();
+std::string font_directory(const std::filesystem::path& data_dir, const std::filesystem::path& system_dir);
 
 // The next code point of UTF-8 text at `at` (advanced past it); malformed
 // bytes read as U+FFFD.

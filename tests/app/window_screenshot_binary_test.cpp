@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "shell_run.h"
+#include "tests/client/display_expected.h"
 #include "tests/platform/temp_dir.h"
 
 namespace {
@@ -25,7 +26,7 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 }
 
 TEST(WindowScreenshotBinary, AFailedWriteIsAnErrorLineAndStatusTwo) {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY is unset)";
+    if (!std::getenv("DISPLAY")) { SKIP_OR_FAIL_WITHOUT_DISPLAY("no display (DISPLAY is unset)"); }
     const testing_support::TempDir dir;
     const std::string reason = "cannot write /dev/full: No space left on device";
 

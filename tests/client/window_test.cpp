@@ -7,19 +7,27 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
+#include "platform/client/app_icon.h"
 #include "platform/client/canvas_style.h"
 #include "platform/client/game_window.h"
 #include "platform/client/gl_debug.h"
 #include "platform/client/world_renderer.h"
 #include "platform/engine/widgets.h"
 #include "scenes/launch.h"
+#include "tests/app/shell_run.h"
 #include "tests/client/display_expected.h"
+
+// Last: it brings in Xlib's macros.
+#include <SDL2/SDL_syswm.h>
 
 namespace {
 
@@ -179,6 +187,29 @@ TEST_F(WindowFixture, TheThreeDViewIsNeitherEmptyNorUniform) {
             changes += std::abs(c.r - first.r) + std::abs(c.g - first.g) + std::abs(c.b - first.b) > 24;
         }
     EXPECT_GT(changes, 200);
+}
+
+// The window manager shows the installed icon's picture: _NET_WM_ICON holds
+// it, pixel for pixel, as xprop reads it back (width, height, then ARGB).
+TEST_F(WindowFixture, TheWindowCarriesTheProgramsIcon) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info)) << SDL_GetError();
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+    const auto xprop = commando::testing::run_shell("xprop -notype -f _NET_WM_ICON 32c -id " +
+                                                    std::to_string(info.info.x11.window) + " _NET_WM_ICON 2>&1");
+    ASSERT_EQ(xprop.status, 0) << xprop.out;
+    std::istringstream in(xprop.out.substr(xprop.out.find('=') + 1));
+    std::vector<std::uint32_t> got;
+    for (std::uint32_t v; in >> v; in.ignore(1, ',')) got.push_back(v);
+
+    constexpr int kSize = 64;
+    const std::vector<std::uint8_t> rgba = client::draw_app_icon(kSize);
+    std::vector<std::uint32_t> want = {kSize, kSize};
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        want.push_back(std::uint32_t{rgba[i + 3]} << 24 | std::uint32_t{rgba[i]} << 16 | std::uint32_t{rgba[i + 1]} << 8 |
+                       rgba[i + 2]);
+    EXPECT_EQ(got, want) << xprop.out.substr(0, 200);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
+#include "platform/client/app_icon.h"
 #include "platform/client/desktop/sdl_events.h"
 #include "platform/client/gl_debug.h"
 #include "platform/client/platform_backend.h"
@@ -16,6 +18,18 @@ namespace client {
 namespace {
 
 constexpr Uint16 kDeviceSamples = 1024;  // about 23 ms a callback
+constexpr int kWindowIconSize = 64;       // what a task bar or window switcher shows, scaled down
+
+// The installed icon's picture, for the window manager (_NET_WM_ICON on X),
+// so a window opened from a build tree looks like the installed one.
+void set_window_icon(SDL_Window* window) {
+    std::vector<std::uint8_t> rgba = draw_app_icon(kWindowIconSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), kWindowIconSize, kWindowIconSize, 32,
+                                                           kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;  // the window works without it
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 double axis(SDL_GameController* c, SDL_GameControllerAxis a) { return SDL_GameControllerGetAxis(c, a) / 32767.0; }
 
@@ -62,6 +76,7 @@ public:
             if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
             return false;
         }
+        if (options.visible) set_window_icon(window_);
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) {
             if (error) *error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
