@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     if (line.mode == Mode::Run || line.mode == Mode::Drive) attach_window(config, line.window);
     // A person at the keyboard or in the window plays for real, in every
     // launch of the run (a restart included).
-    config.launch.live_combat = line.mode == Mode::Text || line.mode == Mode::Play;
+    if (line.mode == Mode::Text || line.mode == Mode::Play) config.launch.combat_start = combat::CombatStart::AtOnce;
     if (line.level) play_map_as_level(config, *line.level, *line.map);
     // The window plays with the player's settings; only its Settings panel writes them.
     if (line.mode == Mode::Play) config.launch.settings = player_settings(std::cerr);

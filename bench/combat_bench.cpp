@@ -32,7 +32,7 @@ template <class Place>
 std::unique_ptr<engine::World> fight(std::shared_ptr<const combat::LevelMap> map, const std::string& root_name,
                                      Place place) {
     auto world = std::make_unique<engine::World>();
-    world->add_service(std::make_shared<combat::CombatKit>()).live_combat = true;
+    world->add_service(std::make_shared<combat::CombatKit>(combat::CombatStart::AtOnce));
     world->register_scene("Fight", [map, root_name, place](engine::World& w) {
         combat::build_player(w).position = map->player_spawn;
         engine::GameObject& root = w.create_object(root_name);

@@ -27,7 +27,7 @@ void BM_GameFrameBusiestMissionFight(benchmark::State& state) {
     world->step(kFrame);
     commando::UI_Custom::_instance->hide_objectivedailoug();
     auto& kit = *world->service<combat::CombatKit>();
-    kit.live_combat = true;
+    kit.play(*world);
     combat::FirstPersonPlayer& player = *kit.player(*world);
     player.set_look(0, combat::FirstPersonPlayer::kMaxPitch);
     player.pull_trigger(1);  // heard by the pack

@@ -69,8 +69,8 @@ void wire_combat_hooks(combat::CombatKit& kit, engine::World& world) {
     hooks.ammo_text = [](const std::string& text) { AmmoBullets::BulletCounter() = text; };
 }
 
-combat::CombatKit& attach_combat_kit(engine::World& world) {
-    auto& kit = world.add_service(std::make_shared<combat::CombatKit>());
+combat::CombatKit& attach_combat_kit(engine::World& world, combat::CombatStart start) {
+    auto& kit = world.add_service(std::make_shared<combat::CombatKit>(start));
     wire_combat_hooks(kit, world);
     return kit;
 }

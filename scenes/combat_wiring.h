@@ -13,6 +13,6 @@ namespace commando {
 void wire_combat_hooks(combat::CombatKit& kit, engine::World& world);
 
 // A combat kit for this launch, attached to the world and wired.
-combat::CombatKit& attach_combat_kit(engine::World& world);
+combat::CombatKit& attach_combat_kit(engine::World& world, combat::CombatStart start = combat::CombatStart::WhenPlayed);
 
 }  // namespace commando

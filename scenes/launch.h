@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/combat/combat_kit.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/world.h"
 #include "platform/services/player_settings.h"
@@ -45,9 +46,11 @@ struct LaunchOptions {
     bool store_auto = false;  // purchases complete by themselves
     bool launch_urls = false; // hand opened pages to the desktop's opener
     bool log_to_stderr = false;
-    // A person plays: the enemies fight back. Scripts leave the fight to
-    // their own words, so that a scripted wait is never disturbed.
-    bool live_combat = false;
+    // When the enemies begin to fight back: a person's play starts the fight
+    // at once; a script's, once something plays the level for real (its
+    // playing words, the built-in player), so that a scripted wait is never
+    // disturbed.
+    combat::CombatStart combat_start = combat::CombatStart::WhenPlayed;
     // Attached to the world's log before anything is logged, so that it also
     // hears the lines of the launch itself (a store moved aside, the start
     // scene's awake).

@@ -31,7 +31,7 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
     // The calendar's record of claims is saved with the grants they pay.
     world.add_service(std::make_shared<services::DailyRewardsService>(
         world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store()))));
-    attach_combat_kit(world).live_combat = options.live_combat;
+    attach_combat_kit(world, options.combat_start);
     world.add_service(std::make_shared<GamePlayState>());
 }
 

@@ -10,6 +10,7 @@
 #include "driver/lang/words.h"
 #include "driver/vocab/extensions.h"
 #include "driver/vocab/found_object.h"
+#include "driver/vocab/kit_shortcuts.h"
 #include "driver/vocab/verbs.h"
 #include "platform/combat/actions.h"
 #include "platform/combat/combat_kit.h"
@@ -58,16 +59,16 @@ Action on_kit(void (combat::CombatKit::*operation)(engine::World&)) {
 }
 
 Action kill(int hits) {
-    return on_kit([hits](combat::CombatKit& kit, engine::World& w) {
+    return on_kit([hits](combat::CombatKit&, engine::World& w) {
         for (int k = 1; k <= hits; ++k)
-            if (!kit.kill_one(w)) return Outcome::fail("a living enemy for hit " + std::to_string(k), "none left");
+            if (!kill_one_enemy(w)) return Outcome::fail("a living enemy for hit " + std::to_string(k), "none left");
         return Outcome::ok();
     });
 }
 
 Action hit_dead() {
-    return on_kit([](combat::CombatKit& kit, engine::World& w) {
-        return kit.hit_dead(w) ? Outcome::ok() : Outcome::fail("a dead enemy to hit", "none");
+    return on_kit([](combat::CombatKit&, engine::World& w) {
+        return hit_dead_enemy(w) ? Outcome::ok() : Outcome::fail("a dead enemy to hit", "none");
     });
 }
 
@@ -90,24 +91,22 @@ Action enter(std::string tag) {
     return on_kit([tag = std::move(tag)](combat::CombatKit& kit, engine::World& w) {
         const std::string wanted = "an active trigger volume tagged " + quote_word(tag);
         if (!kit.player(w)) return Outcome::fail(wanted, "no player");
-        return kit.enter(w, tag) ? Outcome::ok() : Outcome::fail(wanted, "none");
+        return enter_nearest_trigger(w, tag) ? Outcome::ok() : Outcome::fail(wanted, "none");
     });
 }
 
 // ---- playing for real ------------------------------------------------------------------
-// Each of these words plays the level for real, so the enemies fight back:
-// the launch's combat turns live.
+// Each of these words plays the level for real through the kit's play(), so
+// the enemies fight back from then on.
 
 using PlayStep = std::function<Outcome(combat::FirstPersonPlayer&, combat::CombatKit&, engine::World&)>;
 
 Action on_player(PlayStep step) {
     return on_kit([step = std::move(step)](combat::CombatKit& kit, engine::World& w) {
-        combat::FirstPersonPlayer* player = kit.player(w);
-        if (!player) return Outcome::fail("a player", "none");
+        if (!kit.player(w)) return Outcome::fail("a player", "none");
         // The hands act only while the level is played, as a person's do.
         if (!kit.in_play()) return Outcome::fail("a level in play", "the player held by a pause or a dialog");
-        kit.live_combat = true;
-        return step(*player, kit, w);
+        return step(*kit.play(w), kit, w);
     });
 }
 

@@ -46,6 +46,12 @@ FirstPersonPlayer* CombatKit::player(engine::World& world) const {
     return nullptr;
 }
 
+FirstPersonPlayer* CombatKit::play(engine::World& world) {
+    FirstPersonPlayer* p = player(world);
+    if (p) live_combat_ = true;
+    return p;
+}
+
 void CombatKit::remove(FirstPersonPlayer& p) {
     if (player_.get() == &p) player_.reset();
 }
@@ -141,24 +147,6 @@ GrenadeWeapon* CombatKit::grenade_weapon(engine::World& world) const {
     return p ? grenade_weapon_of(p->game_object()) : nullptr;
 }
 
-bool CombatKit::kill_one(engine::World& world) {
-    for (Enemy* enemy : world.find_components<Enemy>())
-        if (!enemy->dead() && enemy->is_active_and_enabled()) {
-            enemy->damage(lethal_damage(enemy->hit_points()));
-            return true;
-        }
-    return false;
-}
-
-bool CombatKit::hit_dead(engine::World& world) {
-    for (Enemy* enemy : world.find_components<Enemy>())
-        if (enemy->dead()) {
-            enemy->damage(kHitOnBody);
-            return true;
-        }
-    return false;
-}
-
 void CombatKit::damage_player(engine::World& world, double amount) {
     if (FirstPersonPlayer* p = player(world)) p->damage(amount);
 }
@@ -170,25 +158,6 @@ void CombatKit::kill_player(engine::World& world) {
 bool CombatKit::throw_grenade(engine::World& world) {
     GrenadeWeapon* weapon = grenade_weapon(world);
     return weapon && weapon->throw_grenade();
-}
-
-bool CombatKit::enter(engine::World& world, std::string_view tag) {
-    FirstPersonPlayer* p = player(world);
-    if (!p) return false;
-    engine::GameObject& mover = p->game_object();
-    engine::GameObject* nearest = nullptr;
-    double best = std::numeric_limits<double>::infinity();
-    for (engine::GameObject* o : world.objects()) {
-        if (o->tag() != tag || !o->active_in_hierarchy() || !o->get_component<engine::TriggerVolume>()) continue;
-        const double d = distance_squared(o->position, mover.position);
-        if (d < best) {  // ties keep the first in scene order
-            best = d;
-            nearest = o;
-        }
-    }
-    if (!nearest) return false;
-    world.enter_trigger(mover, *nearest);
-    return true;
 }
 
 void CombatKit::aim_use(engine::World& world) {
@@ -208,7 +177,7 @@ bool CombatKit::set_autoplay(engine::World& world, bool on) {
     if (!p) return false;
     AutoPlayer* bot = p->game_object().get_component<AutoPlayer>();
     if (on) {
-        live_combat = true;
+        live_combat_ = true;  // the built-in player plays for real
         if (!bot) bot = &p->game_object().add_component<AutoPlayer>();
         bot->set_enabled(true);
     } else if (bot) {

@@ -355,35 +355,38 @@ struct Explosion {
 class ThrownGrenade;
 class AutoPlayer;
 
+// When the enemies begin to fight back, as the launch decides.
+enum class CombatStart {
+    AtOnce,      // a person plays: from the launch on
+    WhenPlayed,  // once the level is played for real: by the player's hands or the built-in player
+};
+
 // The kit as a whole, one per launch: the hooks, the fight's shared state,
 // and the control face through which tests, the scenario driver and a
 // client play.
 class CombatKit : public engine::Service {
 public:
+    // A scripted run (hits dealt outright, waits of many seconds) starts when
+    // played, the default, so that its enemies stand guard and never shoot
+    // the player until something plays the level for real.
+    explicit CombatKit(CombatStart start = CombatStart::WhenPlayed) : live_combat_(start == CombatStart::AtOnce) {}
+
     GameHooks hooks;
-    // Enemies fight only in live combat: the interactive game, the built-in
-    // player and the driver's words that play for real switch it on. A
-    // scripted run (hits by `kill`, waits of many seconds) leaves it off, so
-    // that enemies stand guard and never shoot the player.
-    bool live_combat = false;
+    // Enemies fight only in live combat.
+    bool live_combat() const { return live_combat_; }
 
     // The player active in the hierarchy, or nullptr.
     FirstPersonPlayer* player(engine::World& world) const;
+    // The same player, for a caller that plays the level for real with it
+    // (a client's hands, the driver's playing words): the fight is live
+    // from then on.
+    FirstPersonPlayer* play(engine::World& world);
     // That player's grenade weapon, or nullptr.
     GrenadeWeapon* grenade_weapon(engine::World& world) const;
-    // Deals one lethal hit to the first living enemy active in the
-    // hierarchy; false when none is left.
-    bool kill_one(engine::World& world);
-    // A hit on an enemy that is already dead; false when there is none.
-    bool hit_dead(engine::World& world);
     // Both do nothing without a player.
     void damage_player(engine::World& world, double amount);
     void kill_player(engine::World& world);
     bool throw_grenade(engine::World& world);
-    // The player walks into the nearest active trigger volume with that tag;
-    // the entry arrives at the next physics step. False when there is no
-    // player or no such volume.
-    bool enter(engine::World& world, std::string_view tag);
     void aim_use(engine::World& world);
     void aim_weapon(engine::World& world);
     void restart(engine::World& world);
@@ -442,6 +445,7 @@ public:
     const std::vector<Volume>& volumes(engine::World& world);
 
 private:
+    bool live_combat_;
     engine::Ref<FirstPersonPlayer> player_;
     std::vector<Enemy*> enemies_;
     EnemyBuckets enemy_buckets_;

@@ -66,7 +66,7 @@ void Enemy::damage(double amount) {
         hit_at_ = struck_at_;
         // A guard that is shot in a live fight knows at once that it is under fire.
         const CombatKit* kit = world().service<CombatKit>();
-        if (kit && kit->live_combat && state_ == State::Guard && is_active_and_enabled())
+        if (kit && kit->live_combat() && state_ == State::Guard && is_active_and_enabled())
             enter(State::Alerted, Alerted(0.3));
         return;
     }

@@ -57,7 +57,7 @@ double base_accuracy(int level) {
 
 FirstPersonPlayer* Enemy::target() const {
     CombatKit* kit = world().service<CombatKit>();
-    if (!kit || !kit->live_combat) return nullptr;
+    if (!kit || !kit->live_combat()) return nullptr;
     FirstPersonPlayer* p = kit->player(world());
     return p && !p->dead() ? p : nullptr;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "driver/vocab/kit_shortcuts.h"
 #include "tests/combat/kit_arena.h"
 
 namespace combat_test {
@@ -40,20 +41,20 @@ protected:
 };
 
 TEST_F(VolumeArena, EnterDeliversTheNearestActiveVolumeAtTheNextPhysicsStep) {
-    ASSERT_TRUE(kit.enter(world, "healthing"));
+    ASSERT_TRUE(commando::driver::enter_nearest_trigger(world, "healthing"));
     EXPECT_TRUE(log->entries.empty());
     world.step(engine::World::kFixedStep);
     EXPECT_EQ(log->entries, std::vector<std::string>{"NearKit/healthing"});
-    ASSERT_TRUE(kit.enter(world, "tank"));
+    ASSERT_TRUE(commando::driver::enter_nearest_trigger(world, "tank"));
     world.step(engine::World::kFixedStep);
     EXPECT_EQ(log->entries.back(), "Tank/tank");
 }
 
 TEST_F(VolumeArena, EnterFailsWithoutSuchAVolumeOrAPlayer) {
-    EXPECT_FALSE(kit.enter(world, "grenading"));
-    EXPECT_FALSE(kit.enter(world, "nothing"));
+    EXPECT_FALSE(commando::driver::enter_nearest_trigger(world, "grenading"));
+    EXPECT_FALSE(commando::driver::enter_nearest_trigger(world, "nothing"));
     world.find("Player")->hide();
-    EXPECT_FALSE(kit.enter(world, "healthing"));
+    EXPECT_FALSE(commando::driver::enter_nearest_trigger(world, "healthing"));
     EXPECT_EQ(kit.player(world), nullptr);
     // Every command is a no-op without a player.
     kit.damage_player(world, 50);

@@ -24,7 +24,7 @@ constexpr double kDegrees = std::numbers::pi / 180;
 class Watch {
 public:
     Watch(double guard_heading, engine::Vec3 player_at) {
-        world_.add_service(std::make_shared<combat::CombatKit>()).live_combat = true;
+        world_.add_service(std::make_shared<combat::CombatKit>(combat::CombatStart::AtOnce));
         world_.register_scene("Post", [guard_heading, player_at](engine::World& w) {
             combat::build_player(w).position = player_at;
             engine::GameObject& guard = combat::build_enemy(w, "Guard");
@@ -127,7 +127,7 @@ TEST(EnemySenses, AGuardFaceToFaceWithThePlayerFightsAtOnce) {
 // nothing joins it, one beyond does not.
 TEST(EnemySenses, AnAlertSpreadsToThePackWithinTheCall) {
     engine::World world;
-    world.add_service(std::make_shared<combat::CombatKit>()).live_combat = true;
+    world.add_service(std::make_shared<combat::CombatKit>(combat::CombatStart::AtOnce));
     world.register_scene("Post", [](engine::World& w) {
         combat::build_player(w).position = {0, 0, 20};
         combat::build_enemy(w, "Seer");  // faces the player

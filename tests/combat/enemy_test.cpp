@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "driver/vocab/kit_shortcuts.h"
 #include "tests/combat/kit_arena.h"
 
 namespace combat_test {
@@ -35,7 +36,7 @@ TEST_F(EnemyArena, KillReportsBeforeTheEnemysOwnDeathHandling) {
         calls.push_back("enemy_killed");
         corpse_when_reported = any_enemy("E1").corpse();
     };
-    ASSERT_TRUE(kit.kill_one(world));
+    ASSERT_TRUE(commando::driver::kill_one_enemy(world));
     EXPECT_EQ(calls, Calls{"enemy_killed"});
     EXPECT_FALSE(corpse_when_reported);
     EXPECT_TRUE(any_enemy("E1").corpse());
@@ -43,14 +44,14 @@ TEST_F(EnemyArena, KillReportsBeforeTheEnemysOwnDeathHandling) {
 }
 
 TEST_F(EnemyArena, HitsOnTheDeadReportNothing) {
-    EXPECT_FALSE(kit.hit_dead(world));  // nobody is down yet
+    EXPECT_FALSE(commando::driver::hit_dead_enemy(world));  // nobody is down yet
     any_enemy("E2").damage(-30);        // not a hit at all
     EXPECT_DOUBLE_EQ(any_enemy("E2").hit_points(), combat::Enemy::kFullHitPoints);
     any_enemy("E2").damage(30);
     EXPECT_TRUE(calls.empty());
     any_enemy("E2").damage(70);  // exactly to 0 is a kill
     EXPECT_EQ(calls, Calls{"enemy_killed"});
-    ASSERT_TRUE(kit.hit_dead(world));
+    ASSERT_TRUE(commando::driver::hit_dead_enemy(world));
     any_enemy("E2").damage(500);
     EXPECT_EQ(calls, Calls{"enemy_killed"});
     EXPECT_DOUBLE_EQ(any_enemy("E2").hit_points(), 0);
@@ -65,20 +66,20 @@ TEST_F(EnemyArena, KillHitsTheFirstLivingActiveEnemyInSceneOrder) {
     };
     std::vector<std::string> victims;
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(kit.kill_one(world)) << "kill " << i;
+        ASSERT_TRUE(commando::driver::kill_one_enemy(world)) << "kill " << i;
         for (combat::Enemy* e : world.find_components<combat::Enemy>())
             if (e->dead() && std::find(victims.begin(), victims.end(), e->game_object().name()) == victims.end())
                 victims.push_back(e->game_object().name());
     }
     EXPECT_EQ(victims, (std::vector<std::string>{"E1", "E2", "P1", "P2"}));
-    EXPECT_FALSE(kit.kill_one(world));
+    EXPECT_FALSE(commando::driver::kill_one_enemy(world));
     EXPECT_EQ(calls.size(), 4u);
 }
 
 TEST_F(EnemyArena, KillSkipsHiddenEnemies) {
     world.find("E1")->hide();
     world.find("E2")->hide();
-    EXPECT_FALSE(kit.kill_one(world));  // the pack is hidden too
+    EXPECT_FALSE(commando::driver::kill_one_enemy(world));  // the pack is hidden too
     EXPECT_TRUE(calls.empty());
 }
 

@@ -220,7 +220,7 @@ TEST_F(FightArena, AThrownGrenadeFliesAnArcAndComesToRest) {
 }
 
 TEST_F(FightArena, AnAlertedEnemyReachesAFiringPositionAndDealsDamage) {
-    kit.live_combat = true;
+    kit.play(world);
     world.find("Open")->hide();
     // "Behind" cannot see the player through the wall; a shot alerts it.
     player().look_at({0, 1.2, 15});
@@ -247,8 +247,7 @@ std::string fight_trace(std::uint32_t seed) {
     engine::WorldConfig config;
     config.seed = seed;
     engine::World world(std::move(config));
-    auto& kit = world.add_service(std::make_shared<combat::CombatKit>());
-    kit.live_combat = true;
+    world.add_service(std::make_shared<combat::CombatKit>(combat::CombatStart::AtOnce));
     world.register_scene("Arena", [](engine::World& w) {
         combat::build_player(w);
         engine::GameObject& root = level_root(w, fight_map());

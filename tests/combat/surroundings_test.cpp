@@ -53,7 +53,7 @@ TEST_F(SurroundingsArena, EnemiesShowOnceOneIsNearOrAlertedThenTheShownObjective
     EXPECT_EQ(listed(EnemiesListed::OnceSensed), all);  // one near shows the whole pack
     world.find("Near")->position = {0, 0, 30};
 
-    kit.live_combat = true;
+    kit.play(world);
     enemy("Far").damage(10);  // a guard shot in a live fight is alerted
     ASSERT_NE(enemy("Far").state(), combat::Enemy::State::Guard);
     EXPECT_EQ(listed(EnemiesListed::OnceSensed), all);

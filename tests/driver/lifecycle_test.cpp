@@ -65,7 +65,7 @@ TEST(DriverLifecycle, ExitFlushesADroppedSessionDoesNot) {
 TEST(DriverLifecycle, LiveCombatHoldsForEveryLaunchOfThePlayersRun) {
     for (const bool live : {false, true}) {
         commando::driver::SessionConfig config;
-        config.launch.live_combat = live;
+        if (live) config.launch.combat_start = combat::CombatStart::AtOnce;
         Session session(config);
         for (const char* end : {"", "restart-app", "crash-app"}) {
             if (*end) {
@@ -73,7 +73,7 @@ TEST(DriverLifecycle, LiveCombatHoldsForEveryLaunchOfThePlayersRun) {
             }
             const auto* kit = session.world().service<combat::CombatKit>();
             ASSERT_NE(kit, nullptr);
-            EXPECT_EQ(kit->live_combat, live) << (*end ? end : "first launch");
+            EXPECT_EQ(kit->live_combat(), live) << (*end ? end : "first launch");
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/vocab/kit_shortcuts.h"
 #include "gameplay/LevelHandler.h"
 #include "gameplay/UI_Custom.h"
 #include "menu/Main_Menu.h"
@@ -81,14 +82,14 @@ protected:
     // n lethal hits, one at a time, each followed by a frame.
     void kill(int n) {
         for (int k = 0; k < n; ++k) {
-            ASSERT_TRUE(kit().kill_one(*world_)) << "no living enemy for hit " << k + 1;
+            ASSERT_TRUE(commando::driver::kill_one_enemy(*world_)) << "no living enemy for hit " << k + 1;
             frames(1);
         }
     }
     // Walks into the nearest volume with that tag and runs frames until a
     // physics step has delivered the entry.
     void enter(std::string_view tag) {
-        ASSERT_TRUE(kit().enter(*world_, tag)) << "no volume tagged " << tag;
+        ASSERT_TRUE(commando::driver::enter_nearest_trigger(*world_, tag)) << "no volume tagged " << tag;
         const auto steps = world_->physics_steps();
         while (world_->physics_steps() == steps) frames(1);
     }

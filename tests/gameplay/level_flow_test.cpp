@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/vocab/kit_shortcuts.h"
 #include "gameplay_fixture.h"
 
 namespace commando::testing {
@@ -74,7 +75,7 @@ TEST_F(LevelFlow, HitOnDeadEnemyReportsNothing) {
     play_level(1);
     kill(1);
     log().clear();
-    ASSERT_TRUE(kit().hit_dead(world()));
+    ASSERT_TRUE(commando::driver::hit_dead_enemy(world()));
     frames(1);
     EXPECT_EQ(handler().totalEnemies, 9);
     EXPECT_EQ(handler().pack_counter, 1);

@@ -20,7 +20,7 @@ TEST_F(VehicleTrigger, HealthPickupStoresFlushesThenGoes) {
     EXPECT_EQ(world().find("HealthPickup"), nullptr);
     frames(1);
     EXPECT_EQ(text_of(ui().AddHealth_text), "5");
-    EXPECT_FALSE(kit().enter(world(), "healthing")) << "the level's only health pick-up is gone";
+    EXPECT_FALSE(commando::driver::enter_nearest_trigger(world(), "healthing")) << "the level's only health pick-up is gone";
 }
 
 TEST_F(VehicleTrigger, GrenadePickupRaisesStoreAndHand) {
