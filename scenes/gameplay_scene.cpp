@@ -20,6 +20,7 @@
 #include "platform/combat/geometry.h"
 #include "platform/combat/level_geometry.h"
 #include "menu/Main_Menu.h"
+#include "platform/services/player_settings.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
 #include "scenes/level_data.h"
@@ -459,13 +460,22 @@ private:
     engine::Text* ene_txt_ = nullptr;
 };
 
+// The enemies of a level fight as hard as the player's settings say when
+// it starts.
+void take_difficulty(engine::World& w) {
+    const auto* settings = w.service<services::PlayerSettingsService>();
+    if (auto* kit = w.service<combat::CombatKit>(); kit && settings) kit->difficulty = settings->settings.difficulty;
+}
+
 }  // namespace
 
 void register_gameplay_scene(engine::World& world) {
     // Each level's map is read when the level is first played: a broken
     // one stops the program there, with its one line.
-    world.register_scene(std::string(scene_names::GamePlay),
-                         [](engine::World& w) { GameplaySceneBuilder(w).build(); });
+    world.register_scene(std::string(scene_names::GamePlay), [](engine::World& w) {
+        take_difficulty(w);
+        GameplaySceneBuilder(w).build();
+    });
 }
 
 }  // namespace commando

@@ -10,6 +10,15 @@ namespace {
 
 std::string on_off(const char* name, bool on) { return std::string(name) + (on ? ": On" : ": Off"); }
 
+std::string difficulty_caption(combat::Difficulty d) {
+    switch (d) {
+        case combat::Difficulty::Easy: return "Difficulty: Easy";
+        case combat::Difficulty::Hard: return "Difficulty: Hard";
+        case combat::Difficulty::Normal: break;
+    }
+    return "Difficulty: Normal";
+}
+
 // A slider's value stored when it moved; true when it did.
 template <class T>
 bool take(const engine::Ref<engine::Slider>& slider, T& value) {
@@ -75,6 +84,15 @@ void SettingsPanel::toggle_invert_y() { flip(&PlayerSettings::invert_y); }
 void SettingsPanel::toggle_vsync() { flip(&PlayerSettings::vsync); }
 void SettingsPanel::toggle_fullscreen() { flip(&PlayerSettings::fullscreen); }
 
+void SettingsPanel::next_difficulty() {
+    PlayerSettingsService* s = service();
+    if (!s) return;
+    combat::Difficulty& d = s->settings.difficulty;
+    d = combat::kDifficulties[(static_cast<std::size_t>(d) + 1) % combat::kDifficulties.size()];
+    s->changed();
+    show_captions(*s);
+}
+
 void SettingsPanel::bind_key(int index) {
     PlayerSettingsService* s = service();
     if (!s || index < 0 || static_cast<std::size_t>(index) >= s->settings.key_bindings.size()) return;
@@ -87,6 +105,7 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
     if (invert_y_button) invert_y_button->caption = on_off("Invert Y", p.invert_y);
     if (vsync_button) vsync_button->caption = on_off("Vsync", p.vsync);
     if (fullscreen_button) fullscreen_button->caption = on_off("Full Screen", p.fullscreen);
+    if (difficulty_button) difficulty_button->caption = difficulty_caption(p.difficulty);
     const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
         if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
     };
@@ -109,6 +128,7 @@ const engine::ClassInfo& SettingsPanel::reflect() {
                                               .handler("toggle_invert_y", &P::toggle_invert_y)
                                               .handler("toggle_vsync", &P::toggle_vsync)
                                               .handler("toggle_fullscreen", &P::toggle_fullscreen)
+                                              .handler("next_difficulty", &P::next_difficulty)
                                               .handler("bind_key", &P::bind_key)
                                               .build();
     return info;

@@ -53,7 +53,9 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
         "Heal = \"Banana\"\n"
         "Dance = \"X\"\n"
         "[sound]\n"
-        "volume = 1\n");
+        "volume = 1\n"
+        "[game]\n"
+        "difficulty = \"brutal\"\n");
     EXPECT_DOUBLE_EQ(s.mouse_sensitivity, 2);
     EXPECT_FALSE(s.vsync);
     EXPECT_EQ(s.key_of("Fire"), "Left Ctrl");
@@ -70,7 +72,10 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
               "commando: " + f + ":9: display.brightness: unknown setting, ignored\n"
               "commando: " + f + ":12: keys.Heal: not a key name (\"W\", \"Space\", \"Left Shift\"); the default \"H\" is used\n"
               "commando: " + f + ":13: keys.Dance: unknown action, ignored\n"
-              "commando: " + f + ":14: sound: unknown section, ignored\n");
+              "commando: " + f + ":14: sound: unknown section, ignored\n"
+              "commando: " + f + ":17: game.difficulty: not \"easy\", \"normal\" or \"hard\"; the default \"normal\" is used\n");
+    EXPECT_EQ(s.difficulty, combat::Difficulty::Normal);
+    EXPECT_EQ(read("[game]\ndifficulty = \"easy\"\n").difficulty, combat::Difficulty::Easy);
 }
 
 TEST_F(SettingsFile, AFileThatIsNotTomlIsOneLineAndEveryDefault) {
@@ -94,6 +99,7 @@ TEST_F(SettingsFile, AWriteReplacesTheFileWholeAndReadsBackTheSame) {
     s.fullscreen = true;
     s.frame_rate_cap = 120;
     s.key_bindings[0].second = "Up";
+    s.difficulty = combat::Difficulty::Hard;
     std::string error;
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // the folder is made
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // and the file replaced
