@@ -11,6 +11,7 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/LevelHandler.h"
+#include "gameplay/SurvivalStats.h"
 #include "gameplay/Survival_LevelHandler.h"
 #include "gameplay/UI_Custom.h"
 #include "gameplay/tankTrigger.h"
@@ -148,6 +149,7 @@ private:
 
     void build_hud() {
         GameObject& hud = panel(canvas_, "HUD", {0, 0, 1280, 120}, "", true);
+        hud_ = &hud;
         ene_txt_ = &text(hud, "EnemiesLeft", {560, 20, 160, 50}, "Enemies", "0");
         engine::Text& health = text(hud, "HealthCounter", {20, 20, 200, 40}, "Health");
         health.game_object().add_component<PlayerHealth>().txt = &health;
@@ -448,11 +450,24 @@ private:
         survival.Enemies.emplace_back(&arena);
         add_pickups(root, *map);
         add_geometry(root, map);
+        add_survival_stats(root);
+    }
+
+    // The run's figures: on the HUD below the enemy counter, and on the
+    // level-failed screen between its offers and its buttons.
+    void add_survival_stats(GameObject& root) {
+        auto& stats = root.add_component<SurvivalStats>();
+        stats.hudText = &text(*hud_, "SurvivalStats", {440, 74, 400, 36}, "Survival", "");
+        if (GameObject* screen = ui_->LevelFailed.get()) {
+            stats.runText = &text(*screen, "SurvivalRun", {360, 456, 560, 30}, "This run", "");
+            stats.bestText = &text(*screen, "SurvivalBest", {360, 488, 560, 28}, "Best", "");
+        }
     }
 
     engine::World& w_;
     UI_Custom* ui_ = nullptr;
     GameObject* canvas_ = nullptr;
+    GameObject* hud_ = nullptr;
     GameObject* player_ = nullptr;
     GameObject* env1_ = nullptr;
     GameObject* env2_ = nullptr;
