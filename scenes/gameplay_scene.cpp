@@ -2,6 +2,7 @@
 // survival root (all inactive until the UI picks one, and only that one
 // built on its map), the two environment sets, the HUD, the dialogs and the
 // result screens.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -437,8 +438,13 @@ private:
             point.position = map->enemy_spawns[k];
             waves.Enemies.emplace_back(&point);
         }
+        // Each wave aims as one level further on, from the first level's
+        // aim up to the last's: survival is learnt as the missions are.
         waves.enemyTemplate = [](engine::World& world) -> GameObject& {
-            return combat::build_hunting_enemy(world, "Enemy");
+            GameObject& enemy = combat::build_hunting_enemy(world, "Enemy");
+            if (const SurvivalStats* stats = SurvivalStats::instance.get())
+                enemy.get_component<combat::Enemy>()->aim_level = std::clamp(stats->wave, 1, keys::kMissionLevels);
+            return enemy;
         };
         // The waves are the LevelHandler's, so this behaviour's first enemy
         // group is an empty placeholder.

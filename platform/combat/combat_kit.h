@@ -284,6 +284,9 @@ public:
 
     // Hunters know where the player is from the start (survival's waves).
     bool hunts = false;
+    // The mission level (1 to 14) whose enemies' aim it has; 0: that of
+    // the level it fights on.
+    int aim_level = 0;
 
     State state() const { return state_; }
     // Knows of the player: alerted, moving to a firing position or fighting.

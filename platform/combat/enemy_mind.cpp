@@ -228,7 +228,7 @@ double Enemy::hit_chance(const FirstPersonPlayer& player) const {
     CombatKit* kit = world().service<CombatKit>();
     aim::Shot shot;
     if (kit) {
-        shot.level = kit->battlefield(world()).level_number();
+        shot.level = aim_level > 0 ? aim_level : kit->battlefield(world()).level_number();
         shot.difficulty = kit->difficulty;
     }
     shot.distance = flat_distance(feet(), player.feet());

@@ -1,6 +1,8 @@
 // Survival tells how the run goes: the wave, the kills and the time in play
 // on the HUD, and at the death the run beside the best so far, which the
 // store keeps, each figure the best of its own.
+#include <vector>
+
 #include "gameplay/SurvivalStats.h"
 #include "gameplay_fixture.h"
 #include "progress/keys.h"
@@ -58,6 +60,22 @@ TEST_F(SurvivalStatsTest, TheResultShowsTheRunAndTheBestSoFarAndKeepsItDurably) 
     EXPECT_EQ(text_of(stats().runText), "Wave 1   Kills 1   Time 0:00");
     EXPECT_EQ(text_of(stats().bestText), "Wave 5   Kills 7   Time 0:40");
     EXPECT_EQ(pref(keys::SurvivalBestKills), 7);
+}
+
+// Each wave aims as one mission level further on, up to the last level's.
+TEST_F(SurvivalStatsTest, EachWaveAimsAsTheNextLevel) {
+    const auto aim_levels = [&] {
+        std::vector<int> levels;
+        for (const combat::Enemy* e : kit().active_enemies())
+            if (!e->dead()) levels.push_back(e->aim_level);
+        return levels;
+    };
+    play_survival();
+    EXPECT_EQ(aim_levels(), (std::vector<int>{1, 1, 1}));
+    kill(3);
+    EXPECT_EQ(aim_levels(), (std::vector<int>{2, 2, 2}));
+    kill(3 * 14);
+    EXPECT_EQ(aim_levels(), (std::vector<int>{14, 14, 14})) << "wave 16";
 }
 
 TEST_F(SurvivalStatsTest, MissionsHaveNoSurvivalFigures) {
