@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "gameplay/SurvivalStats.h"
 #include "gameplay/UI_Custom.h"
 #include "gameplay/spawn_point.h"
 #include "progress/keys.h"
@@ -55,6 +56,7 @@ void LevelHandler::enemy_killed() {
     world().log().info("PACK COUNTER: " + std::to_string(pack_counter));
     world().log().info("In enemy killed function");
     --totalEnemies;
+    if (SurvivalStats* stats = SurvivalStats::instance.get()) stats->enemy_killed();
 
     if (menu_choices::survivalMode == 0) {
         if (i >= static_cast<int>(EnemiesPack.size()) || pack_counter != kDeathsPerPack) return;
@@ -90,6 +92,7 @@ void LevelHandler::decide_win() {
 
 void LevelHandler::player_Dead() {
     world().log().info("Wafaat pa gaya Player :P");
+    if (SurvivalStats* stats = SurvivalStats::instance.get()) stats->run_ended();
     start_sequence("delayLevelFailed", delayLevelFailed());
 }
 
@@ -97,6 +100,7 @@ void LevelHandler::ActiveEnemies() {
     if (!enemyTemplate || Enemies.size() < kEnemiesPerWave) return;
     const engine::GameObject* first = Enemies[0].get();
     if (!first) return;
+    if (SurvivalStats* stats = SurvivalStats::instance.get()) stats->wave_started();
     for (std::size_t k = 0; k < kEnemiesPerWave; ++k)
         if (const engine::GameObject* spawn = Enemies[k].get())
             world().instantiate(enemyTemplate, spawn->position, first->rotation);

@@ -165,7 +165,12 @@ void UI_Custom::hide_objectivedailoug() {
 
 bool UI_Custom::level_in_play() const {
     const engine::GameObject* buttons = GP_Buttons.get();
-    return buttons && buttons->active_in_hierarchy() && world().time_scale() > engine::World::kPauseTimeScale;
+    if (!buttons || !buttons->active_in_hierarchy() || world().time_scale() <= engine::World::kPauseTimeScale)
+        return false;
+    // A result screen ends the play even where a level's flow left the buttons up.
+    for (const auto* panel : {&RewardPanal, &LevelComplete, &LevelFailed})
+        if (const engine::GameObject* shown = panel->get(); shown && shown->active_in_hierarchy()) return false;
+    return true;
 }
 
 void UI_Custom::show_hintText() { engine::show(hintText); }

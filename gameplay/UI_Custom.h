@@ -85,9 +85,9 @@ public:
     void start() override;
     void update() override;
 
-    // The level is being played: the gameplay buttons are up and no pause
-    // holds the clock (the briefing, the loading cover, death and the
-    // result screens hide the buttons).
+    // The level is being played: the gameplay buttons are up (the briefing,
+    // the loading cover and death hide them), no pause holds the clock and
+    // no result screen is shown.
     bool level_in_play() const;
 
     // ---- handlers: HUD, dialogs and pause ----------------------------------------------

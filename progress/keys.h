@@ -35,6 +35,13 @@ inline constexpr std::string_view Selected_Level_IceMode = "Selected_Level_IceMo
 inline constexpr std::string_view DailyRewards_LastClaimDate = "DailyRewards_LastClaimDate";
 inline constexpr std::string_view DailyRewards_LastClaimedDay = "DailyRewards_LastClaimedDay";
 
+// Ours: the best survival run so far, each figure the best of its own
+// (waves reached, enemies killed, whole seconds in play), written at the
+// death that ends a run.
+inline constexpr std::string_view SurvivalBestWave = "SurvivalBestWave";
+inline constexpr std::string_view SurvivalBestKills = "SurvivalBestKills";
+inline constexpr std::string_view SurvivalBestSeconds = "SurvivalBestSeconds";
+
 // The ownership key of gun 1 to 6; empty for any other number.
 constexpr std::string_view gun_key(int gun) {
     switch (gun) {

@@ -2,6 +2,7 @@
 // survival root (all inactive until the UI picks one, and only that one
 // built on its map), the two environment sets, the HUD, the dialogs and the
 // result screens.
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -11,6 +12,7 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/LevelHandler.h"
+#include "gameplay/SurvivalStats.h"
 #include "gameplay/Survival_LevelHandler.h"
 #include "gameplay/UI_Custom.h"
 #include "gameplay/tankTrigger.h"
@@ -19,6 +21,8 @@
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/geometry.h"
 #include "platform/combat/level_geometry.h"
+#include "platform/services/player_settings.h"
+#include "progress/keys.h"
 #include "progress/scene_names.h"
 #include "scenes/level_data.h"
 #include "scenes/level_maps.h"
@@ -145,6 +149,7 @@ private:
 
     void build_hud() {
         GameObject& hud = panel(canvas_, "HUD", {0, 0, 1280, 120}, "", true);
+        hud_ = &hud;
         ene_txt_ = &text(hud, "EnemiesLeft", {560, 20, 160, 50}, "Enemies", "0");
         engine::Text& health = text(hud, "HealthCounter", {20, 20, 200, 40}, "Health");
         health.game_object().add_component<PlayerHealth>().txt = &health;
@@ -432,8 +437,13 @@ private:
             point.position = map->enemy_spawns[k];
             waves.Enemies.emplace_back(&point);
         }
+        // Each wave aims as one level further on, from the first level's
+        // aim up to the last's: survival is learnt as the missions are.
         waves.enemyTemplate = [](engine::World& world) -> GameObject& {
-            return combat::build_hunting_enemy(world, "Enemy");
+            GameObject& enemy = combat::build_hunting_enemy(world, "Enemy");
+            if (const SurvivalStats* stats = SurvivalStats::instance.get())
+                enemy.get_component<combat::Enemy>()->aim_level = std::clamp(stats->wave, 1, keys::kMissionLevels);
+            return enemy;
         };
         // The waves are the LevelHandler's, so this behaviour's first enemy
         // group is an empty placeholder.
@@ -445,11 +455,24 @@ private:
         survival.Enemies.emplace_back(&arena);
         add_pickups(root, *map);
         add_geometry(root, map);
+        add_survival_stats(root);
+    }
+
+    // The run's figures: on the HUD below the enemy counter, and on the
+    // level-failed screen between its offers and its buttons.
+    void add_survival_stats(GameObject& root) {
+        auto& stats = root.add_component<SurvivalStats>();
+        stats.hudText = &text(*hud_, "SurvivalStats", {440, 74, 400, 36}, "Survival", "");
+        if (GameObject* screen = ui_->LevelFailed.get()) {
+            stats.runText = &text(*screen, "SurvivalRun", {360, 456, 560, 30}, "This run", "");
+            stats.bestText = &text(*screen, "SurvivalBest", {360, 488, 560, 28}, "Best", "");
+        }
     }
 
     engine::World& w_;
     UI_Custom* ui_ = nullptr;
     GameObject* canvas_ = nullptr;
+    GameObject* hud_ = nullptr;
     GameObject* player_ = nullptr;
     GameObject* env1_ = nullptr;
     GameObject* env2_ = nullptr;
@@ -457,13 +480,22 @@ private:
     engine::Text* ene_txt_ = nullptr;
 };
 
+// The enemies of a level fight as hard as the player's settings say when
+// it starts.
+void take_difficulty(engine::World& w) {
+    const auto* settings = w.service<services::PlayerSettingsService>();
+    if (auto* kit = w.service<combat::CombatKit>(); kit && settings) kit->difficulty = settings->settings.difficulty;
+}
+
 }  // namespace
 
 void register_gameplay_scene(engine::World& world) {
     // Each level's map is read when the level is first played: a broken
     // one stops the program there, with its one line.
-    world.register_scene(std::string(scene_names::GamePlay),
-                         [](engine::World& w) { GameplaySceneBuilder(w).build(); });
+    world.register_scene(std::string(scene_names::GamePlay), [](engine::World& w) {
+        take_difficulty(w);
+        GameplaySceneBuilder(w).build();
+    });
 }
 
 }  // namespace commando

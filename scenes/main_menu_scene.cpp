@@ -247,6 +247,7 @@ private:
         pc.vsync_button = toggle("Vsync", {190, 456, 200, 40}, "toggle_vsync");
         pc.fullscreen_button = toggle("FullScreen", {410, 456, 200, 40}, "toggle_fullscreen");
         pc.quality_button = toggle("Quality", {190, 504, 420, 40}, "cycle_quality");
+        difficulty_setting(panel, pc);
         const auto bindings = services::PlayerSettings::default_key_bindings();
         for (std::size_t k = 0; k < bindings.size(); ++k) {
             GameObject& o = ui(&panel, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},
@@ -254,6 +255,14 @@ private:
             o.add_component<engine::Button>().bind(pc, "bind_key", static_cast<int>(k));
             pc.key_buttons.emplace_back(o.get_component<engine::RectTransform>());
         }
+    }
+
+    // How hard the enemies fight: one button that steps through the choices,
+    // clear of the OK button beside it.
+    void difficulty_setting(GameObject& panel, services::SettingsPanel& pc) {
+        GameObject& o = ui(&panel, "Difficulty", {190, 552, 360, 40}, "Difficulty");
+        o.add_component<engine::Button>().bind(pc, "next_difficulty");
+        pc.difficulty_button = engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
     }
 
     void exit_dialog(GameObject& canvas) {

@@ -45,7 +45,7 @@ public:
 
 private:
     static bool known_section(const std::string& name) {
-        return name == "mouse" || name == "view" || name == "display" || name == "keys";
+        return name == "mouse" || name == "view" || name == "display" || name == "keys" || name == "game";
     }
 
     void warn(const toml::node& node, const std::string& key, const std::string& what) {
@@ -99,7 +99,17 @@ private:
             return warn(value, full, "not \"auto\", \"low\" or \"high\"; the default \"auto\" is used");
         }
         if (section == "keys") return key_binding(key, value, full, s, d);
+        if (section == "game" && key == "difficulty") return difficulty(value, full, s.difficulty, d.difficulty);
         warn(value, full, "unknown setting, ignored");
+    }
+
+    void difficulty(const toml::node& value, const std::string& key, combat::Difficulty& out, combat::Difficulty fallback) {
+        const std::optional<std::string> name = value.value_exact<std::string>();
+        if (const auto d = name ? combat::difficulty_named(*name) : std::nullopt) {
+            out = *d;
+            return;
+        }
+        warn(value, key, "not \"easy\", \"normal\" or \"hard\"; the default \"" + std::string(combat::difficulty_name(fallback)) + "\" is used");
     }
 
     void key_binding(const std::string& action, const toml::node& value, const std::string& full, PlayerSettings& s,
@@ -126,6 +136,7 @@ std::string text_of(const PlayerSettings& s) {
         {"display", toml::table{{"vsync", s.vsync}, {"fullscreen", s.fullscreen}, {"frame_rate_cap", s.frame_rate_cap},
                                  {"quality", std::string(services::quality_name(s.quality))}}},
         {"keys", std::move(keys)},
+        {"game", toml::table{{"difficulty", std::string(combat::difficulty_name(s.difficulty))}}},
     };
     std::ostringstream out;
     out << "# Commando's settings, written by its Settings panel.\n" << doc << "\n";

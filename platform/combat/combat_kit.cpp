@@ -186,6 +186,11 @@ bool CombatKit::set_autoplay(engine::World& world, bool on) {
     return true;
 }
 
+bool CombatKit::player_held(engine::World& world) const {
+    const FirstPersonPlayer* p = player(world);
+    return !p || p->dead() || !in_play();
+}
+
 bool CombatKit::autoplay(engine::World& world) const {
     FirstPersonPlayer* p = player(world);
     const AutoPlayer* bot = p ? p->game_object().get_component<AutoPlayer>() : nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/combat/battlefield.h"
+#include "platform/combat/difficulty.h"
 #include "platform/combat/enemy_buckets.h"
 #include "platform/combat/level_geometry.h"
 #include "platform/combat/weapon.h"
@@ -83,8 +84,9 @@ public:
     // The slots of guns 1 to 6.
     static constexpr std::array<int, 6> kGunSlots = {2, 6, 5, 4, 7, 3};
 
+    // A heal never takes the player above the starting hit points;
+    // set_hit_points (the health-got panel's reset) never above the maximum.
     static constexpr double kStartHitPoints = 100;
-    // Heals and set_hit_points never take the player above this.
     static constexpr double kMaxHitPoints = 200;
 
     // Fades the player starts: colour black; lengths in game seconds.
@@ -282,6 +284,9 @@ public:
 
     // Hunters know where the player is from the start (survival's waves).
     bool hunts = false;
+    // The mission level (1 to 14) whose enemies' aim it has; 0: that of
+    // the level it fights on.
+    int aim_level = 0;
 
     State state() const { return state_; }
     // Knows of the player: alerted, moving to a firing position or fighting.
@@ -323,6 +328,8 @@ private:
     void shoot_at(FirstPersonPlayer& player);
     std::vector<engine::Vec3> path_to_firing_position(const FirstPersonPlayer& player);
     double hit_chance(const FirstPersonPlayer& player) const;
+    // The player cannot act, so it neither fires nor closes in.
+    bool holds_fire() const;
 
     double hit_points_ = kFullHitPoints;
     bool corpse_ = false;
@@ -334,6 +341,7 @@ private:
     double hit_at_ = -1e9;     // the last hit that left it standing (the flinch)
     double struck_at_ = -1e9;  // the last hit of any kind (the flash)
     std::uint64_t shots_fired_ = 0;
+    int shots_on_sight_ = 0;  // since it last caught sight of the player
     std::uint64_t noise_seen_ = 0;
     std::unique_ptr<NavGrid::SharedWay> last_way_;  // its last way toward the player, once it has one
 };
@@ -374,6 +382,9 @@ public:
     GameHooks hooks;
     // Enemies fight only in live combat.
     bool live_combat() const { return live_combat_; }
+    // How hard the enemies fight; the launch sets it from the player's
+    // settings as a level starts.
+    Difficulty difficulty = Difficulty::Normal;
 
     // The player active in the hierarchy, or nullptr.
     FirstPersonPlayer* player(engine::World& world) const;
@@ -396,6 +407,11 @@ public:
     bool autoplay(engine::World& world) const;
     // The game's answer to level_in_play (true without the hook).
     bool in_play() const { return !hooks.level_in_play || hooks.level_in_play(); }
+    // The player cannot act: no living player, or the level is not in play
+    // (a briefing, a pause, a result screen, the loading cover). Nobody
+    // fights a player who cannot fight back: enemies keep their posts and
+    // turn, but neither fire nor close in.
+    bool player_held(engine::World& world) const;
 
     // ---- the fight's shared state ---------------------------------------------------
     // The ground of the active level (open ground when it has no map).

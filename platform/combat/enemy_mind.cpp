@@ -5,6 +5,9 @@
 //   moving    -> walks the navigation grid to it
 //   fighting  -> bursts at the player while it can see them; moves again
 //                when the player is lost from sight or has moved far
+// While the player is held (a briefing, a pause, a result screen, dead) no
+// state fires or walks: each keeps its place, turns to the player, and the
+// time to react counts only in play.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +15,7 @@
 #include <utility>
 
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/enemy_aim.h"
 #include "platform/combat/enemy_senses.h"
 #include "platform/combat/geometry.h"
 
@@ -45,14 +49,6 @@ constexpr double kHunterPatience = 1.0;
 constexpr double kPlayerMovedFar = 12;
 constexpr double kShotDamage = 4;
 
-// Accuracy by level number: rises with the level; survival fights as a
-// middle level; an unknown level as the first.
-double base_accuracy(int level) {
-    const int l = level == 0 ? 7 : std::clamp(level, 1, 14);
-    return 0.18 + 0.022 * (l - 1);
-}
-
-
 }  // namespace
 
 FirstPersonPlayer* Enemy::target() const {
@@ -60,6 +56,11 @@ FirstPersonPlayer* Enemy::target() const {
     if (!kit || !kit->live_combat()) return nullptr;
     FirstPersonPlayer* p = kit->player(world());
     return p && !p->dead() ? p : nullptr;
+}
+
+bool Enemy::holds_fire() const {
+    CombatKit* kit = world().service<CombatKit>();
+    return !kit || kit->player_held(world());
 }
 
 bool Enemy::sees(const FirstPersonPlayer& player) const {
@@ -119,14 +120,21 @@ void Enemy::alert() {
 
 engine::Sequence Enemy::Alerted(double reaction_seconds) {
     if (const FirstPersonPlayer* p = target()) face(p->feet());
-    co_await engine::wait_seconds(reaction_seconds);
+    // The reaction counts only while the player can act: a briefing does
+    // not leave the pack ready to fire the moment it closes.
+    for (double left = reaction_seconds; left > 0;) {
+        const double step = std::min(left, kLookInterval);
+        co_await engine::wait_seconds(step);
+        if (!holds_fire()) left -= step;
+        else if (const FirstPersonPlayer* p = target()) face(p->feet());
+    }
     while (true) {
         const FirstPersonPlayer* p = target();
-        if (!p) {
+        if (p) face(p->feet());
+        if (!p || holds_fire()) {
             co_await engine::wait_seconds(kLookInterval);
             continue;
         }
-        face(p->feet());
         // Too near to look for a better place: it fights where it stands.
         if (flat_distance(feet(), p->feet()) < kNearest && sees(*p)) {
             enter(State::Fighting, Fighting());
@@ -143,6 +151,10 @@ engine::Sequence Enemy::MovingTo(std::vector<engine::Vec3> path) {
     double looked = 0;
     while (!path.empty()) {
         co_await engine::next_frame();
+        if (holds_fire()) {
+            if (const FirstPersonPlayer* p = target()) face(p->feet());
+            continue;
+        }
         const double dt = world().delta_time();
         if (!step_along(path, kRunSpeed, dt)) break;  // stuck
         looked += dt;
@@ -167,9 +179,14 @@ engine::Sequence Enemy::Fighting() {
         }
         if (!chose) chosen_against = p->feet(), chose = true;
         face(p->feet());
+        if (holds_fire()) {
+            co_await engine::wait_seconds(kLookInterval);
+            continue;
+        }
         if (!sees(*p)) {
             unseen += kLookInterval;
             if (unseen >= (hunts ? kHunterPatience : kLostSightSeconds)) {
+                shots_on_sight_ = 0;  // it will have to find the range again
                 enter(State::Alerted, Alerted(0.2));
                 co_return;
             }
@@ -178,7 +195,7 @@ engine::Sequence Enemy::Fighting() {
         }
         unseen = 0;
         for (int shot = 0; shot < kBurstShots; ++shot) {
-            if (FirstPersonPlayer* now = target()) shoot_at(*now);
+            if (FirstPersonPlayer* now = target(); now && !holds_fire()) shoot_at(*now);
             co_await engine::wait_seconds(kBurstGap);
         }
         co_await engine::wait_seconds(random_between(world(), kPauseLow, kPauseHigh));
@@ -209,12 +226,17 @@ bool Enemy::step_along(std::vector<engine::Vec3>& path, double speed, double dt)
 
 double Enemy::hit_chance(const FirstPersonPlayer& player) const {
     CombatKit* kit = world().service<CombatKit>();
-    const int level = kit ? kit->battlefield(world()).level_number() : -1;
-    const double d = flat_distance(feet(), player.feet());
-    double chance = base_accuracy(level) * std::clamp(1.15 - d / 35, 0.25, 1.0);
-    if (player.speed() > FirstPersonPlayer::kWalkSpeed + 0.5) chance *= 0.45;
-    else if (player.moving()) chance *= 0.6;
-    return chance;
+    aim::Shot shot;
+    if (kit) {
+        shot.level = aim_level > 0 ? aim_level : kit->battlefield(world()).level_number();
+        shot.difficulty = kit->difficulty;
+    }
+    shot.distance = flat_distance(feet(), player.feet());
+    shot.shots_on_sight = shots_on_sight_;
+    shot.target = player.speed() > FirstPersonPlayer::kWalkSpeed + 0.5 ? aim::Gait::Running
+                  : player.moving()                                    ? aim::Gait::Walking
+                                                                       : aim::Gait::Standing;
+    return aim::hit_chance(shot);
 }
 
 void Enemy::shoot_at(FirstPersonPlayer& player) {
@@ -225,7 +247,9 @@ void Enemy::shoot_at(FirstPersonPlayer& player) {
     kit->make_noise(eye(), senses::kEnemyShotHeard);
     // Walls and cover stop the shot whatever the aim.
     if (!kit->battlefield(world()).clear_line(eye(), raised(player.feet(), kChestHeight))) return;
-    if (random_between(world(), 0, 1) < hit_chance(player)) player.damage(kShotDamage, eye());
+    const double chance = hit_chance(player);
+    ++shots_on_sight_;
+    if (random_between(world(), 0, 1) < chance) player.damage(kShotDamage, eye());
 }
 
 // A place within reach from which the player can be seen, the nearer the

@@ -19,9 +19,10 @@ double FirstPersonPlayer::hit_points() const { return hit_points_; }
 bool FirstPersonPlayer::dead() const { return hit_points_ < 1; }
 
 void FirstPersonPlayer::heal(double amount) {
-    // A dead body does not heal; nothing ever heals past the maximum.
+    // A dead body does not heal; a heal stops at the starting hit points,
+    // and takes nothing from a body set above them.
     if (!std::isfinite(amount) || amount <= 0 || dead()) return;
-    hit_points_ = std::min(hit_points_ + amount, kMaxHitPoints);
+    hit_points_ = std::max(hit_points_, std::min(hit_points_ + amount, kStartHitPoints));
 }
 
 void FirstPersonPlayer::set_hit_points(double value) {

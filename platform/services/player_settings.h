@@ -6,11 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/combat/difficulty.h"
 #include "platform/engine/world.h"
 
 // The settings a PC player expects, beside the game's own volume: how the
-// mouse looks, the view's width, a key for every action, and how the window
-// shows. The desktop window applies them; the Settings panel edits them.
+// mouse looks, the view's width, a key for every action, how the window
+// shows, and how hard the enemies fight. The desktop window applies them; the Settings panel edits them.
 namespace services {
 
 struct SettingRange {
@@ -36,6 +37,8 @@ struct PlayerSettings {
     bool fullscreen = false;
     int frame_rate_cap = 0;
     RenderQuality quality = RenderQuality::Auto;
+    // How hard the enemies fight; a level takes it as it starts.
+    combat::Difficulty difficulty = combat::Difficulty::Normal;
 
     static std::vector<std::pair<std::string, std::string>> default_key_bindings();
     // The key of an action, or empty.

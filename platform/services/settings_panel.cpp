@@ -10,6 +10,15 @@ namespace {
 
 std::string on_off(const char* name, bool on) { return std::string(name) + (on ? ": On" : ": Off"); }
 
+std::string difficulty_caption(combat::Difficulty d) {
+    switch (d) {
+        case combat::Difficulty::Easy: return "Difficulty: Easy";
+        case combat::Difficulty::Hard: return "Difficulty: Hard";
+        case combat::Difficulty::Normal: break;
+    }
+    return "Difficulty: Normal";
+}
+
 // A slider's value stored when it moved; true when it did.
 template <class T>
 bool take(const engine::Ref<engine::Slider>& slider, T& value) {
@@ -84,6 +93,15 @@ void SettingsPanel::cycle_quality() {
     }
 }
 
+void SettingsPanel::next_difficulty() {
+    PlayerSettingsService* s = service();
+    if (!s) return;
+    combat::Difficulty& d = s->settings.difficulty;
+    d = combat::kDifficulties[(static_cast<std::size_t>(d) + 1) % combat::kDifficulties.size()];
+    s->changed();
+    show_captions(*s);
+}
+
 void SettingsPanel::bind_key(int index) {
     PlayerSettingsService* s = service();
     if (!s || index < 0 || static_cast<std::size_t>(index) >= s->settings.key_bindings.size()) return;
@@ -100,6 +118,7 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
         const std::string_view name = quality_name(p.quality);
         quality_button->caption = "Quality: " + std::string(1, static_cast<char>(name[0] - 'a' + 'A')) + std::string(name.substr(1));
     }
+    if (difficulty_button) difficulty_button->caption = difficulty_caption(p.difficulty);
     const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
         if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
     };
@@ -123,6 +142,7 @@ const engine::ClassInfo& SettingsPanel::reflect() {
                                               .handler("toggle_vsync", &P::toggle_vsync)
                                               .handler("toggle_fullscreen", &P::toggle_fullscreen)
                                               .handler("cycle_quality", &P::cycle_quality)
+                                              .handler("next_difficulty", &P::next_difficulty)
                                               .handler("bind_key", &P::bind_key)
                                               .build();
     return info;

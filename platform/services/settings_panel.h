@@ -12,19 +12,22 @@ namespace services {
 // The PC settings on the game's Settings panel: sliders for the mouse's
 // sensitivity, the field of view and the frame-rate cap, buttons that switch
 // invert Y, vsync and full screen, one that steps through the view's
-// quality (auto, low, high), and a button per action that takes the
+// quality (auto, low, high), one that steps through the difficulties, and a
+// button per action that takes the
 // next key pressed as its key. Changes take effect at once; closing the
 // panel (it is hidden) saves them, once, when any changed.
 class SettingsPanel : public engine::Behaviour {
 public:
     engine::Ref<engine::Slider> sensitivity, field_of_view, frame_rate_cap;
     engine::Ref<engine::RectTransform> invert_y_button, vsync_button, fullscreen_button, quality_button;
+    engine::Ref<engine::RectTransform> difficulty_button;
     std::vector<engine::Ref<engine::RectTransform>> key_buttons;  // in the order of the key bindings
 
     void toggle_invert_y();
     void toggle_vsync();
     void toggle_fullscreen();
     void cycle_quality();  // auto, low, high, auto...
+    void next_difficulty();  // easy, normal, hard, then easy again
     void bind_key(int index);  // the next key pressed is that action's
 
     void on_enable() override;

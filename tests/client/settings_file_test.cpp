@@ -54,7 +54,9 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
         "Heal = \"Banana\"\n"
         "Dance = \"X\"\n"
         "[sound]\n"
-        "volume = 1\n");
+        "volume = 1\n"
+        "[game]\n"
+        "difficulty = \"brutal\"\n");
     EXPECT_DOUBLE_EQ(s.mouse_sensitivity, 2);
     EXPECT_FALSE(s.vsync);
     EXPECT_EQ(s.key_of("Fire"), "Left Ctrl");
@@ -72,7 +74,10 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
               "commando: " + f + ":10: display.quality: not \"auto\", \"low\" or \"high\"; the default \"auto\" is used\n"
               "commando: " + f + ":13: keys.Heal: not a key name (\"W\", \"Space\", \"Left Shift\"); the default \"H\" is used\n"
               "commando: " + f + ":14: keys.Dance: unknown action, ignored\n"
-              "commando: " + f + ":15: sound: unknown section, ignored\n");
+              "commando: " + f + ":15: sound: unknown section, ignored\n"
+              "commando: " + f + ":18: game.difficulty: not \"easy\", \"normal\" or \"hard\"; the default \"normal\" is used\n");
+    EXPECT_EQ(s.difficulty, combat::Difficulty::Normal);
+    EXPECT_EQ(read("[game]\ndifficulty = \"easy\"\n").difficulty, combat::Difficulty::Easy);
 }
 
 TEST_F(SettingsFile, AFileThatIsNotTomlIsOneLineAndEveryDefault) {
@@ -97,6 +102,7 @@ TEST_F(SettingsFile, AWriteReplacesTheFileWholeAndReadsBackTheSame) {
     s.frame_rate_cap = 120;
     s.quality = services::RenderQuality::High;
     s.key_bindings[0].second = "Up";
+    s.difficulty = combat::Difficulty::Hard;
     std::string error;
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // the folder is made
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // and the file replaced

@@ -129,6 +129,22 @@ TEST(AutoPlay, TheBotWaitsWhileTheBriefingIsUp) {
     EXPECT_GT(run.player()->shots_fired(), 0u) << "it fights once the level is played";
 }
 
+// Nobody hurts a player who cannot act: held by the briefing on every
+// mission, the bot loses no hit point, and no enemy fires or leaves its
+// post, however near the level put the first pack.
+TEST(AutoPlay, APlayerHeldByTheBriefingIsNeitherShotNorClosedIn) {
+    for (int level = 1; level <= 14; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        BotRun run(1, level, 0, 1.0 / 30, false);
+        run.won_within(12);
+        EXPECT_EQ(run.player()->hit_points(), combat::FirstPersonPlayer::kStartHitPoints);
+        for (const combat::Enemy* e : run.kit().active_enemies()) {
+            EXPECT_EQ(e->shots_fired(), 0u);
+            EXPECT_LT(combat::flat_distance(e->feet(), e->post()), 0.01);
+        }
+    }
+}
+
 // Each grenade it throws goes off where the blast reaches the group it was
 // thrown at: living or already shot down by the time the fuse ends.
 TEST(AutoPlay, TheBotThrowsItsGrenadesAtGroups) {

@@ -3,6 +3,7 @@
 // does not: a player behind it, or walking past out of earshot.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -71,6 +72,9 @@ TEST(EnemySenses, AGuardSeesAheadNoticesWhoIsBesideItAndHearsRunningSteps) {
         {"behind at 20 m", 0, {0, 0, -20}, 0, {}, false},
         {"ahead at 20 m of a guard facing east", 90, {20, 0, 0}, 0, {}, true},
         {"north at 20 m of a guard facing east, outside its view", 90, {0, 0, 20}, 0, {}, false},
+        // Either side of the edge of its view, 60 degrees off its heading.
+        {"20 m at 58 degrees off ahead", 0, {20 * std::sin(58 * kDegrees), 0, 20 * std::cos(58 * kDegrees)}, 0, {}, true},
+        {"20 m at 62 degrees off ahead", 0, {-20 * std::sin(62 * kDegrees), 0, 20 * std::cos(62 * kDegrees)}, 0, {}, false},
         {"ahead past its sight", 0, {0, 0, combat::senses::kSightRange + 3}, 0, {}, false},
         {"behind at 3 m", 0, {0, 0, -3}, 0, {}, true},
         {"behind at 6 m", 0, {0, 0, -6}, 0, {}, false},

@@ -66,17 +66,27 @@ TEST_F(KitArena, KillPlayerIsLethalOnceAndARevivedPlayerCanDieAgain) {
     EXPECT_EQ(calls, kDeathRoutine);
 }
 
-TEST_F(KitArena, HealIsCappedAndSetHitPointsHoldsTwoHundred) {
+// A heal stops at the starting 100; only a reset of the hit points (the
+// health-got panel's 200) sets more, and a heal then takes nothing away.
+TEST_F(KitArena, AHealStopsAtAHundredAndOnlySetHitPointsHoldsTwoHundred) {
     load();
     auto& p = player();
     EXPECT_DOUBLE_EQ(p.hit_points(), 100);
     p.damage(70);
     p.heal(50);
     EXPECT_DOUBLE_EQ(p.hit_points(), 80);
+    p.damage(16);
+    p.heal(50);
+    EXPECT_DOUBLE_EQ(p.hit_points(), 100) << "64 + 50";
     p.heal(500);
-    EXPECT_DOUBLE_EQ(p.hit_points(), combat::FirstPersonPlayer::kMaxHitPoints);
+    EXPECT_DOUBLE_EQ(p.hit_points(), 100);
     p.set_hit_points(200);
     EXPECT_DOUBLE_EQ(p.hit_points(), 200);
+    p.heal(50);
+    EXPECT_DOUBLE_EQ(p.hit_points(), 200);
+    p.damage(20);
+    p.heal(50);
+    EXPECT_DOUBLE_EQ(p.hit_points(), 180) << "above the heal's reach already";
     p.set_hit_points(1e9);
     EXPECT_DOUBLE_EQ(p.hit_points(), combat::FirstPersonPlayer::kMaxHitPoints);
     p.damage(1000);

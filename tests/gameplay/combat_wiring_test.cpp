@@ -2,6 +2,7 @@
 #include <string>
 
 #include "gameplay_fixture.h"
+#include "platform/services/player_settings.h"
 #include "transitions/AmmoBullets.h"
 #include "transitions/LevelLoadFade.h"
 #include "transitions/PlayerHealth.h"
@@ -94,6 +95,14 @@ TEST_F(CombatWiring, KitFadesRunOnFreshCopies) {
     run_seconds(5.5);
     EXPECT_EQ(live_fades(world()), 0);
     EXPECT_EQ(world().scene_loads(), loads);
+}
+
+// A level fights at the difficulty the settings hold as it starts.
+TEST_F(CombatWiring, ALevelTakesTheDifficultyOfTheSettings) {
+    EXPECT_EQ(kit().difficulty, combat::Difficulty::Normal);
+    world().service<services::PlayerSettingsService>()->settings.difficulty = combat::Difficulty::Hard;
+    play_level(1);
+    EXPECT_EQ(kit().difficulty, combat::Difficulty::Hard);
 }
 
 }  // namespace

@@ -36,6 +36,19 @@ TEST_F(PlayState, ALevelIsInPlayUntilItsPauseButtonPausesIt) {
     EXPECT_TRUE(engine::level_in_play(world()));
 }
 
+// A result screen ends the play, whatever a level's flow did with the buttons.
+TEST_F(PlayState, NoLevelIsInPlayBehindAResultScreen) {
+    play_level(1);
+    run_seconds(1.1);
+    ui().hide_objectivedailoug();
+    for (engine::ObjectRef UI_Custom::*panel : {&UI_Custom::RewardPanal, &UI_Custom::LevelComplete, &UI_Custom::LevelFailed}) {
+        engine::show(ui().*panel);
+        EXPECT_FALSE(ui().level_in_play());
+        engine::hide(ui().*panel);
+        EXPECT_TRUE(ui().level_in_play());
+    }
+}
+
 TEST_F(PlayState, NoPauseButtonWhileTheGameplayButtonsAreHidden) {
     play_level(1);
     ui().hide_GPbuttons();

@@ -58,6 +58,18 @@ TEST_F(SettingsPanelTest, EachControlChangesTheSettingAndClosingSavesItOnce) {
     EXPECT_EQ(saved.size(), 1u);
 }
 
+TEST_F(SettingsPanelTest, TheDifficultyStepsThroughItsChoicesAndIsSaved) {
+    EXPECT_EQ(caption("@Difficulty"), "Difficulty: Normal");
+    const char* const captions[] = {"Difficulty: Hard", "Difficulty: Easy", "Difficulty: Normal", "Difficulty: Hard"};
+    for (const char* expected : captions) {
+        click("@Difficulty");
+        EXPECT_EQ(caption("@Difficulty"), expected);
+    }
+    click("@SettingsOkBtn");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].difficulty, combat::Difficulty::Hard);
+}
+
 TEST_F(SettingsPanelTest, ALowCapSnapsToNoCap) {
     slider("@FrameRateCap").set_value(12);
     frames(1);
