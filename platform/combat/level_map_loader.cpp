@@ -1,4 +1,5 @@
-// Reads a level map in Tiled's JSON map format (.tmj) into a LevelMap.
+// Reads a level map in Tiled's JSON map format (.tmj), or its XML one (.tmx)
+// read into the same JSON shape, into a LevelMap.
 //
 // The conventions a designer follows in the Tiled editor:
 // - an orthogonal map with square tiles, finite or infinite (its tiles in
@@ -36,6 +37,7 @@
 #include "platform/combat/map_file_reader.h"
 #include "platform/combat/tile_data.h"
 #include "platform/combat/tiled_files.h"
+#include "platform/combat/tiled_xml.h"
 
 namespace combat {
 
@@ -200,6 +202,13 @@ public:
 
 private:
     Json parse(const std::string& bytes) const {
+        if (looks_like_xml(bytes) || map_.source.ends_with(".tmx")) {
+            try {
+                return xml_map(bytes);
+            } catch (const TiledFileError& e) {
+                read_.refuse("map", e.what());
+            }
+        }
         try {
             return Json::parse(bytes);
         } catch (const Json::exception& e) {  // a syntax error, or a number out of range
@@ -485,10 +494,16 @@ private:
         auto pack = read_.int_property(object, "pack", what);
         if (!pack) pack = read_.int_property(layer, "pack", what);
         if (!pack) read_.refuse(what, "has no int property \"pack\" (on the object or its layer)");
-        if (expect_.packs == 0) read_.refuse(what, "this level has no enemy packs");
-        if (*pack < 0 || *pack >= expect_.packs)
-            read_.refuse(what, "is in pack " + std::to_string(*pack) + ", the level has packs 0 to " +
-                                   std::to_string(expect_.packs - 1));
+        if (expect_.own_mission) {
+            if (*pack < 0 || *pack >= kMostOwnPacks)
+                read_.refuse(what, "is in pack " + std::to_string(*pack) + ", a map's packs are 0 to " +
+                                       std::to_string(kMostOwnPacks - 1));
+        } else {
+            if (expect_.packs == 0) read_.refuse(what, "this level has no enemy packs");
+            if (*pack < 0 || *pack >= expect_.packs)
+                read_.refuse(what, "is in pack " + std::to_string(*pack) + ", the level has packs 0 to " +
+                                       std::to_string(expect_.packs - 1));
+        }
         const double facing =
             read_.number_property(object, "facing", what).value_or(read_.number_or(object, "rotation", 0, what));
         if (!std::isfinite(facing)) read_.refuse(what, "property \"facing\" must be a finite number of degrees");

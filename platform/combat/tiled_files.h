@@ -22,7 +22,8 @@ public:
 class TiledFiles {
 public:
     // `map_directory`: the folder of the map, which names files relative
-    // to itself; `root`: the folder no named file may lie outside. An empty
+    // to itself; `root`: the folder no named file may lie outside (empty:
+    // none, for a designer's own map wherever it lies). An empty
     // map_directory is a map read from bytes, which can name no file.
     TiledFiles(std::filesystem::path map_directory, std::filesystem::path root);
 
