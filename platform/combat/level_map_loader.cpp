@@ -37,7 +37,7 @@
 #include "platform/combat/map_file_reader.h"
 #include "platform/combat/tile_data.h"
 #include "platform/combat/tiled_files.h"
-#include "platform/combat/tiled_xml.h"
+#include "platform/combat/tiled_document.h"
 
 namespace combat {
 
@@ -186,7 +186,7 @@ public:
     }
 
     LevelMap load(const std::string& bytes) {
-        const Json doc = parse(bytes);
+        const Json doc = parse_tiled_map(bytes, map_.source);
         try {
             read_header(doc);
             read_properties(doc);
@@ -201,24 +201,6 @@ public:
     }
 
 private:
-    Json parse(const std::string& bytes) const {
-        if (looks_like_xml(bytes) || map_.source.ends_with(".tmx")) {
-            try {
-                return xml_map(bytes);
-            } catch (const TiledFileError& e) {
-                read_.refuse("map", e.what());
-            }
-        }
-        try {
-            return Json::parse(bytes);
-        } catch (const Json::exception& e) {  // a syntax error, or a number out of range
-            // nlohmann's text starts with its own exception tag; the rest is the place and the fault.
-            std::string what = e.what();
-            if (const auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
-            read_.refuse("map", "not valid JSON: " + what);
-        }
-    }
-
     void read_header(const Json& doc) {
         if (!doc.is_object()) read_.refuse("map", "is not a JSON object");
         if (doc.contains("type") && label(doc, "type") != "map") read_.refuse("map", "is not a Tiled map");
@@ -405,31 +387,15 @@ private:
     double world_x(double px) const { return west_x_ + px / tile_width_ * map_.cell_size; }
     double world_z(double py) const { return north_z_ - py / tile_width_ * map_.cell_size; }
 
-    // An instance of a template: the template's object, with what the
-    // instance gives in its place (its properties one by one).
+    // An instance of a template: the template's object, with what the instance gives in its place.
     Json instance(const Json& object, const std::string& layer_owner) {
-        const std::string source = label(object, "template");
         const std::string what = describe(object, "object");
-        if (source.empty()) read_.refuse(what, "\"template\" is not a file name");
-        Json merged;
+        if (label(object, "template").empty()) read_.refuse(what, "\"template\" is not a file name");
         try {
-            merged = files_.template_object(source);
+            return files_.instance(object);
         } catch (const TiledFileError& e) {
             read_.refuse(what + " of " + layer_owner, "template " + std::string(e.what()));
         }
-        for (const auto& [key, value] : object.items())
-            if (key != "template" && key != "properties") merged[key] = value;
-        if (const auto own = object.find("properties"); own != object.end() && own->is_array()) {
-            Json& properties = merged["properties"];
-            if (!properties.is_array()) properties = Json::array();
-            for (const Json& p : *own) {
-                const auto same = std::find_if(properties.begin(), properties.end(),
-                                               [&](const Json& q) { return label(q, "name") == label(p, "name"); });
-                if (same != properties.end()) *same = p;
-                else properties.push_back(p);
-            }
-        }
-        return merged;
     }
 
     void read_object(const Json& given, const Json& layer, const std::string& layer_owner) {

@@ -2,6 +2,7 @@
 
 #include "platform/combat/tiled_xml.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -85,6 +86,26 @@ const Json& TiledFiles::template_object(const std::string& source) {
         object = doc.at("object");
     }
     return templates_.emplace(source, std::move(object)).first->second;
+}
+
+Json TiledFiles::instance(const Json& object) {
+    const auto source = object.find("template");
+    Json merged = template_object(source->get<std::string>());
+    for (const auto& [key, value] : object.items())
+        if (key != "template" && key != "properties") merged[key] = value;
+    if (const auto own = object.find("properties"); own != object.end() && own->is_array()) {
+        Json& properties = merged["properties"];
+        if (!properties.is_array()) properties = Json::array();
+        const auto name_of = [](const Json& p) {
+            return p.is_object() && p.contains("name") && p.at("name").is_string() ? p.at("name").get<std::string>() : std::string();
+        };
+        for (const Json& p : *own) {
+            const auto same = std::find_if(properties.begin(), properties.end(), [&](const Json& q) { return name_of(q) == name_of(p); });
+            if (same != properties.end()) *same = p;
+            else properties.push_back(p);
+        }
+    }
+    return merged;
 }
 
 }  // namespace combat

@@ -34,6 +34,10 @@ public:
     // "height", "rotation", "point"/"ellipse"/"polygon"/"polyline" and
     // "properties"; read once per file.
     const nlohmann::json& template_object(const std::string& source);
+    // An instance of a template (`object` holds a string "template"): the
+    // template's object with what the instance gives in its place, its
+    // properties one by one.
+    nlohmann::json instance(const nlohmann::json& object);
 
 private:
     std::filesystem::path resolve(const std::string& source) const;

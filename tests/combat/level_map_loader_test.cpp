@@ -11,6 +11,7 @@
 
 #include "platform/combat/level_map.h"
 #include "platform/combat/map_file_reader.h"
+#include "platform/combat/self_contained_map.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/combat/same_map.h"
 #include "tests/combat/tiled_encoding.h"
@@ -499,6 +500,10 @@ TEST_F(MapFolder, EveryWayTiledStoresAMapReadsAsTheSameLevel) {
         edit(map);
         try {
             EXPECT_EQ(commando::testing::map_difference(load(map), csv), "") << name;
+            // The web's form of it: read from bytes, it can name no file, and holds no compressed data.
+            const std::string web = combat::self_contained_map(levels() / "yard.tmj").dump();
+            EXPECT_EQ(web.find("base64"), std::string::npos) << name;
+            EXPECT_EQ(commando::testing::map_difference(combat::parse_level_map(web, "yard.tmj", kYard), csv), "") << name;
         } catch (const MapError& e) {
             ADD_FAILURE() << name << ": " << e.what();
         }
