@@ -34,7 +34,7 @@ struct GlyphAtlas::Font {
     int ascent = 0, descent = 0;  // font units
 };
 
-std::string font_directory() { return (engine::data_directory() / "fonts").string(); }
+std::string font_directory() { return engine::own_data_folder("fonts").string(); }
 
 char32_t next_codepoint(std::string_view text, std::size_t& at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

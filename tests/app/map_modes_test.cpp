@@ -92,6 +92,16 @@ TEST_F(MapModes, CheckMapsChecksTheMapsNamedAndEveryMapInTheLevelsFolder) {
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
         EXPECT_EQ(without_warnings(r.out), c.out) << c.args;
     }
+    // A designer's map may keep its tileset in a folder of its own, outside the game's data.
+    const fs::path forms = fs::path(COMMANDO_SOURCE_DIR) / "web" / "tests" / "map_forms";
+    fs::create_directories(data_ / "designs" / "maps");
+    fs::create_directories(data_ / "designs" / "tilesets");
+    fs::copy_file(forms / "ground.tsx", data_ / "designs" / "tilesets" / "ground.tsx");
+    const fs::path apart = data_ / "designs" / "maps" / "compound.tmj";
+    fs::copy_file(forms / "level04.tmj", apart);
+    edit(apart, "\"source\":\"ground.tsx\"", "\"source\":\"..\\/tilesets\\/ground.tsx\"");
+    const auto tileset_apart = commando("--check-maps --level 4 " + apart.string());
+    EXPECT_EQ(tileset_apart.status, 0) << tileset_apart.out;
     fs::copy_file(bad, data_ / "levels" / "mine2.tmj");
     const auto folder = commando("--check-maps");
     EXPECT_EQ(folder.status, 1);
