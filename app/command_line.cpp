@@ -118,8 +118,6 @@ std::string check_modes(const RawOptions& raw, CommandLine& line) {
     if (raw.fullscreen && (raw.text || raw.screenshot)) return "option --fullscreen is for the window";
     if (raw.level && raw.survival) return "option --level cannot go with --survival";
     if (!raw.check_maps) {
-        if (raw.map && !raw.level && !raw.survival)
-            return "option --map needs --level N or --survival: the level whose place it takes";
         if (raw.level && !raw.map) return "option --level needs --map FILE.tmj";
         if (raw.survival && !raw.map) return "option --survival needs --map FILE.tmj (or --check-maps)";
     } else if (raw.level && !raw.map && line.files.empty()) {

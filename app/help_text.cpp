@@ -14,6 +14,7 @@ std::string program_help() {
   commando drive [OPTIONS]           read commands from standard input, answer one line each
   commando --level N --map FILE.tmj [OPTIONS]
                                      play the map FILE.tmj (or .tmx) in the place of mission level N's
+  commando --map FILE.tmj [OPTIONS]  play the map alone, as a mission of its own (its packs, its objective)
   commando --survival --map FILE.tmj [OPTIONS]
                                      play the map in the place of the survival arena's
   commando --check-maps [--level N | --survival] [FILE...]

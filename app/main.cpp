@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     config.launch.live_combat = line.mode == Mode::Text || line.mode == Mode::Play;
     if (line.level) play_map_as_level(config, *line.level, *line.map);
     if (line.survival) play_map_as_survival(config, *line.map);
+    if (line.map && !line.level && !line.survival) play_map_as_own_mission(config, *line.map);
     // The window plays with the player's settings; only its Settings panel writes them.
     if (line.mode == Mode::Play) config.launch.settings = player_settings(std::cerr);
     try {

@@ -6,6 +6,23 @@
 
 namespace commando::driver {
 
+namespace {
+
+// Each launch goes straight into mission level `level`, on the map its place now holds.
+void launch_into_level(SessionConfig& config, int level) {
+    config.launcher = [level, launch = config.launcher](Device& device, const LaunchOptions& options) {
+        // The designer's map is read before the game starts: a broken one
+        // is refused with its one line, before anything is shown.
+        mission_map(level);
+        std::unique_ptr<engine::World> world = launch(device, options);
+        // The menu is awake: its own handler takes the player into the level, as the level button does.
+        commando::play_level_from_menu(level);
+        return world;
+    };
+}
+
+}  // namespace
+
 int check_maps(const CommandLine& line, std::ostream& out) {
     std::vector<MapCheck> checks;
     if (line.files.empty() && !line.map) checks = levels_folder_checks();
@@ -31,17 +48,14 @@ void play_map_as_survival(SessionConfig& config, const std::filesystem::path& ma
     };
 }
 
+void play_map_as_own_mission(SessionConfig& config, const std::filesystem::path& map) {
+    use_own_mission_file(map);
+    launch_into_level(config, kOwnMissionLevel);
+}
+
 void play_map_as_level(SessionConfig& config, int level, const std::filesystem::path& map) {
     use_map_file(level, map);
-    config.launcher = [level, launch = config.launcher](Device& device, const LaunchOptions& options) {
-        // The designer's map is read before the game starts: a broken one
-        // is refused with its one line, before anything is shown.
-        mission_map(level);
-        std::unique_ptr<engine::World> world = launch(device, options);
-        // The menu is awake: its own handler takes the player into the level, as the level button does.
-        commando::play_level_from_menu(level);
-        return world;
-    };
+    launch_into_level(config, level);
 }
 
 void reload_maps(engine::World& world, std::ostream& err) {

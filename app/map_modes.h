@@ -16,6 +16,11 @@ namespace commando::driver {
 // broken, else 0 (warnings do not fail).
 int check_maps(const CommandLine& line, std::ostream& out);
 
+// `commando --map FILE.tmj`: the map plays alone as a mission of its own
+// (its own packs and objective) in mission level 1's place, and each
+// launch goes straight into it.
+void play_map_as_own_mission(SessionConfig& config, const std::filesystem::path& map);
+
 // `commando --survival --map FILE.tmj`: the map plays in the place of the
 // survival arena's, and each launch goes straight into survival.
 void play_map_as_survival(SessionConfig& config, const std::filesystem::path& map);

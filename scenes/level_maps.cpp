@@ -23,6 +23,7 @@ struct MapShelf {
     LevelMaps maps;
     std::map<int, std::filesystem::path> files;
     std::filesystem::path survival_file;
+    bool own_mission = false;  // the file of kOwnMissionLevel is a mission of its own
 };
 
 MapShelf& shelf() {
@@ -84,7 +85,9 @@ std::vector<LoadedMap> load_in_order(const std::vector<MapJob>& jobs) {
 
 MapJob mission_job(const MapShelf& s, const std::filesystem::path& dir, int level) {
     const bool given = s.files.count(level) != 0;
-    return {file_of(s, dir, level), expectations_of(mission_levels()[static_cast<std::size_t>(level - 1)]),
+    const bool own = s.own_mission && level == kOwnMissionLevel;
+    return {file_of(s, dir, level),
+            own ? own_mission_expectations() : expectations_of(mission_levels()[static_cast<std::size_t>(level - 1)]),
             given ? std::filesystem::path() : dir};
 }
 
@@ -167,6 +170,25 @@ void use_survival_map_file(const std::filesystem::path& file) {
     const std::lock_guard lock(s.mutex);
     s.survival_file = file;
     s.maps.survival.reset();
+}
+
+void use_own_mission_file(const std::filesystem::path& file) {
+    use_map_file(kOwnMissionLevel, file);
+    MapShelf& s = shelf();
+    const std::lock_guard lock(s.mutex);
+    s.own_mission = true;
+}
+
+bool plays_own_mission(int level) {
+    MapShelf& s = shelf();
+    const std::lock_guard lock(s.mutex);
+    return s.own_mission && level == kOwnMissionLevel;
+}
+
+int level_of_objective(const std::string& objective) {
+    for (const LevelData& level : mission_levels())
+        if (!level.vehicle.empty() && level.vehicle == objective) return level.number;
+    return 0;
 }
 
 MapReport check_maps(const std::vector<MapCheck>& checks) {

@@ -42,6 +42,15 @@ void use_map_file(int level, const std::filesystem::path& file);
 // A designer's map file played in the place of the survival arena's.
 void use_survival_map_file(const std::filesystem::path& file);
 
+// A designer's map file played alone, as a mission of its own (its own
+// packs and objective), in the place of mission level kOwnMissionLevel.
+inline constexpr int kOwnMissionLevel = 1;
+void use_own_mission_file(const std::filesystem::path& file);
+// Whether mission level `level`'s place holds such a mission.
+bool plays_own_mission(int level);
+// The vehicle level whose objective has that scene name ("Tank": 3); 0 for none.
+int level_of_objective(const std::string& objective);
+
 // One map to check, and the rules it is checked by: its level's, the
 // arena's, or (own_mission) its own. `root`: the folder its tilesets and
 // templates must lie in; empty for a designer's file, whose may lie anywhere.

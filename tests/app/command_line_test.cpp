@@ -38,6 +38,10 @@ TEST(CommandLine, ReadsModesOptionsAndFiles) {
     EXPECT_EQ(designer.mode, Mode::Play);
     EXPECT_EQ(designer.level, 3);
     EXPECT_EQ(designer.map, std::filesystem::path("yard.tmj"));
+    const CommandLine alone = parse_command_line({"--map", "mission.tmj"});
+    ASSERT_EQ(alone.error, "");
+    EXPECT_EQ(alone.mode, Mode::Play);
+    EXPECT_FALSE(alone.level || alone.survival);
     const CommandLine arena = parse_command_line({"--survival", "--map", "arena.tmx"});
     ASSERT_EQ(arena.error, "");
     EXPECT_TRUE(arena.survival);
@@ -104,7 +108,6 @@ TEST(CommandLine, RefusesMisuseWithOneClearLine) {
         {{"drive", "--log", "--log"}, "option --log is given twice"},
         {{"--prefs=a", "--prefs", "b"}, "option --prefs is given twice"},
         {{"--level", "15", "--map", "a.tmj"}, "bad value \"15\" for --level (a mission level from 1 to 14)"},
-        {{"--map", "a.tmj"}, "option --map needs --level N or --survival"},
         {{"--survival"}, "option --survival needs --map FILE.tmj"},
         {{"--survival", "--level", "2", "--map", "a.tmj"}, "option --level cannot go with --survival"},
         {{"--check-maps", "--level", "2"}, "option --level needs --map FILE.tmj or the maps to check"},

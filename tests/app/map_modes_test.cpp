@@ -131,6 +131,28 @@ TEST_F(MapModes, AMapPlaysInALevelsPlaceOrIsRefusedByItsFault) {
     EXPECT_EQ(no_arena.out, "commando: " + mine.string() + ": Enemy \"Enemy0\" (id 28): this level has no enemy packs\n");
 }
 
+// A map played alone is a mission of its own: its packs, its objective and
+// its end are its map's, whatever level's place it plays in.
+TEST_F(MapModes, AMapPlayedAloneIsAMissionOfItsOwn) {
+    const std::string play = "wait 2\\nclick @ObjectiveOkButton\\nkit kill ";
+    const fs::path motor_pool = data_ / "levels" / "level03.tmj", village = data_ / "levels" / "level01.tmj";
+    // Three packs and a tank: the fifteenth death shows the tank to plant the bomb in.
+    const auto tank = commando("--text --map " + motor_pool.string(), play + "15\\nwait 1\\nlook\\nquit\\n");
+    EXPECT_EQ(tank.status, 0) << tank.out;
+    EXPECT_NE(tank.out.find("\"- Motor pool: 3 groups of 5 enemies.\\n- Kill all 15.\\n- Then plant the bomb in the Tank.\""),
+              std::string::npos) << tank.out;
+    EXPECT_NE(tank.out.find("tankShow_text \"Plant the bomb in the TANK\""), std::string::npos) << tank.out;
+    const auto too_soon = commando("--text --map " + motor_pool.string(), play + "10\\nwait 3\\nlook\\nquit\\n");
+    EXPECT_EQ(too_soon.out.find("tankShow_text \"Plant"), std::string::npos) << "ten deaths leave a pack standing";
+    // Two packs and no objective: the tenth death wins it.
+    const auto village_won = commando("--text --map " + village.string(), play + "10\\nwait 3\\nlook\\nquit\\n");
+    EXPECT_NE(village_won.out.find("RewardPanal \"Your reward\""), std::string::npos) << village_won.out;
+    const auto arena = commando("--text --map " + (data_ / "levels" / "survival.tmj").string(), "quit\\n");
+    EXPECT_EQ(arena.status, 2);
+    EXPECT_EQ(arena.out, "commando: " + (data_ / "levels" / "survival.tmj").string() +
+                             ": map: has no Enemy posts: a mission needs at least one pack of 5\n");
+}
+
 TEST_F(MapModes, ReadingTheMapsAgainTakesAnEditAndKeepsTheOldMapWhenItBroke) {
     const fs::path mine = data_ / "levels" / "mine.tmj";
     fs::copy_file(fs::path(COMMANDO_SOURCE_DIR) / "data" / "levels" / "level01.tmj", mine);
