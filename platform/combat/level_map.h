@@ -81,6 +81,13 @@ struct MapExpectations {
     bool own_mission = false;
 };
 
+// The most cells a map's side may have: far beyond any map a fight needs.
+inline constexpr int kMaxMapSide = 4096;
+
+// The deepest layer groups may nest: deeper is refused, never followed
+// down into a stack that ends.
+inline constexpr int kMaxGroupDepth = 64;
+
 // The most packs a mission of its own may have.
 inline constexpr int kMostOwnPacks = 16;
 

@@ -45,7 +45,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kMaxCells = 4096;  // a side; far beyond any map a fight needs
+constexpr int kMaxCells = kMaxMapSide;
 constexpr std::uint32_t kGidMask = 0x0FFFFFFF;  // Tiled keeps flip flags in the top bits
 
 // A string member used only to name or sort things: one of another type
@@ -279,12 +279,14 @@ private:
         if (!spawn_read_) read_.refuse("map", "has no PlayerSpawn point");
     }
 
-    void visit_layers(const Json& layers, bool ground) {
+    void visit_layers(const Json& layers, bool ground, int depth = 0) {
         for (const Json& layer : layers) {
             const std::string name = label(layer, "name");
             const std::string owner = "layer " + in_quotes(name);
             const std::string type = read_.text(layer, "type", owner);
-            if (type == "group") visit_layers(read_.array(layer, "layers", owner), ground);
+            if (type == "group" && depth >= kMaxGroupDepth)
+                read_.refuse(owner, "groups nest deeper than " + std::to_string(kMaxGroupDepth));
+            if (type == "group") visit_layers(read_.array(layer, "layers", owner), ground, depth + 1);
             if (ground && type == "tilelayer" && name == "Ground") read_ground(layer, owner);
             if (!ground && type == "objectgroup")
                 for (const Json& object : read_.array(layer, "objects", owner)) read_object(object, layer, owner);

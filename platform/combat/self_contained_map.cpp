@@ -39,11 +39,11 @@ public:
         }
     }
 
-    void layers(Json& list) {
-        if (!list.is_array()) return;
+    void layers(Json& list, int depth = 0) {
+        if (!list.is_array() || depth > kMaxGroupDepth) return;  // the loader refuses groups nested deeper
         for (Json& layer : list) {
             const std::string type = text_of(layer, "type");
-            if (type == "group") layers(layer["layers"]);
+            if (type == "group" && layer.contains("layers")) layers(layer["layers"], depth + 1);
             if (type == "tilelayer") tiles(layer);
             if (type == "objectgroup" && layer.contains("objects") && layer["objects"].is_array())
                 for (Json& object : layer["objects"]) instance(object, text_of(layer, "name"));
@@ -62,7 +62,10 @@ private:
         const std::string owner = "layer " + in_quotes(text_of(layer, "name"));
         const auto decode = [&](Json& holder) {
             const auto width = holder.find("width"), height = holder.find("height");
-            const auto side = [](const Json& v) { return v.is_number_integer() && v.get<long long>() > 0 && v.get<long long>() <= 1 << 16; };
+            // A side the loader would refuse is left for it to refuse, never decoded into memory.
+            const auto side = [](const Json& v) {
+                return v.is_number_integer() && v.get<long long>() > 0 && v.get<long long>() <= kMaxMapSide;
+            };
             if (width == holder.end() || height == holder.end() || !side(*width) || !side(*height) || !holder.contains("data") ||
                 !holder["data"].is_string())
                 return false;

@@ -1,5 +1,6 @@
 #include "platform/combat/tiled_xml.h"
 
+#include "platform/combat/level_map.h"
 #include "platform/combat/tiled_files.h"
 
 #if COMMANDO_MAP_CODECS
@@ -227,7 +228,10 @@ Json tile_layer(const pugi::xml_node& layer) {
     return out;
 }
 
-Json layers_of(const pugi::xml_node& parent, const PropertyRule& rule) {
+Json layers_of(const pugi::xml_node& parent, const PropertyRule& rule, int depth = 0) {
+    if (depth > kMaxGroupDepth)
+        throw TiledFileError("layer " + quoted(parent.attribute("name").as_string()) + ": groups nest deeper than " +
+                             std::to_string(kMaxGroupDepth));
     Json layers = Json::array();
     for (const pugi::xml_node& node : parent.children()) {
         const std::string kind = node.name();
@@ -238,7 +242,7 @@ Json layers_of(const pugi::xml_node& parent, const PropertyRule& rule) {
             layer = {{"type", "objectgroup"}, {"name", node.attribute("name").as_string()}, {"objects", Json::array()}};
             for (const pugi::xml_node& object : node.children("object")) layer["objects"].push_back(object_from_xml(object, rule));
         } else if (kind == "group") {
-            layer = {{"type", "group"}, {"name", node.attribute("name").as_string()}, {"layers", layers_of(node, rule)}};
+            layer = {{"type", "group"}, {"name", node.attribute("name").as_string()}, {"layers", layers_of(node, rule, depth + 1)}};
         } else if (kind == "imagelayer") {
             layer = {{"type", "imagelayer"}, {"name", node.attribute("name").as_string()}};
         } else {

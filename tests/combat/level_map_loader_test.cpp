@@ -133,6 +133,19 @@ TEST(LevelMapLoader, ReadsTiledPixelsAsWorldMetres) {
     EXPECT_TRUE(map.enemy_spawns.empty());
 }
 
+// Layer groups nested a hundred thousand deep are refused in one line, not
+// followed down until the stack runs out.
+TEST(LevelMapLoader, RefusesGroupsNestedTooDeep) {
+    constexpr int kDeep = 100000;
+    std::string nest;
+    for (int k = 0; k < kDeep; ++k) nest += R"({"type":"group","name":"g","layers":[)";
+    for (int k = 0; k < kDeep; ++k) nest += "]}";
+    std::string map = small_map().dump();
+    const std::string layers = "\"layers\":[";
+    map.insert(map.find(layers) + layers.size(), nest + ",");
+    EXPECT_EQ(refusal(map), "yard.tmj: layer \"g\": groups nest deeper than 64");
+}
+
 // A guard faces its "facing" property, else its rotation (Tiled turns
 // clockwise, as a compass heading does), else north.
 TEST(LevelMapLoader, GuardsFaceTheirPropertyOrTheirRotation) {

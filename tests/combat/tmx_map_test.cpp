@@ -102,6 +102,14 @@ TEST(TmxMap, IsRefusedInTheWordsOfTheJsonFormWithTheLineOfASyntaxError) {
          "yard.tmx: Spawn \"Start\" (id 7): unknown class \"Spawn\" (wall, building, crate, cover, PlayerSpawn, Enemy, "
          "HealthPickup, GrenadePickup, Objective, EnemySpawn)"},
         {edited(map, "name=\"Ground\"", "name=\"Grass\""), "yard.tmx: map: has no tile layer \"Ground\""},
+        // Nested a hundred thousand deep, groups are refused, not followed down until the stack runs out.
+        {edited(map, "<objectgroup", [] {
+             std::string nest;
+             for (int k = 0; k < 100000; ++k) nest += "<group name=\"g\">";
+             for (int k = 0; k < 100000; ++k) nest += "</group>";
+             return nest;
+         }() + "<objectgroup"),
+         "yard.tmx: map: layer \"g\": groups nest deeper than 64"},
     };
     for (const auto& [bytes, expected] : cases) EXPECT_EQ(refusal(bytes), expected);
 }
