@@ -160,6 +160,7 @@ void use_map_file(int level, const std::filesystem::path& file) {
     MapShelf& s = shelf();
     const std::lock_guard lock(s.mutex);
     s.files[level] = file;
+    if (level == kOwnMissionLevel) s.own_mission = false;  // the level's own rules, until told otherwise
     s.maps.missions.resize(mission_levels().size());
     if (level >= 1 && static_cast<std::size_t>(level) <= s.maps.missions.size())
         s.maps.missions[static_cast<std::size_t>(level - 1)].reset();
