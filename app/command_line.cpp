@@ -20,7 +20,8 @@ constexpr std::array<std::string_view, 4> kPlatforms{"LinuxPlayer", "Android", "
 // word the errors.
 struct RawOptions {
     std::optional<std::string> prefs, seed, fps, platform, ads, store, screenshot, after, level, map;
-    bool log = false, text = false, window = false, fullscreen = false, reset_settings = false, check_maps = false;
+    bool log = false, text = false, window = false, fullscreen = false, reset_settings = false, check_maps = false,
+         survival = false;
 };
 
 // The options that take a value, with where each one's text goes.
@@ -37,8 +38,8 @@ std::array<std::pair<std::string_view, std::optional<std::string> RawOptions::*>
              {"--map", &RawOptions::map}}};
 }
 
-constexpr std::array<std::string_view, 6> kFlags{"--log", "--text", "--window", "--fullscreen", "--reset-settings",
-                                                 "--check-maps"};
+constexpr std::array<std::string_view, 7> kFlags{"--log", "--text", "--window", "--fullscreen", "--reset-settings",
+                                                 "--check-maps", "--survival"};
 
 void declare(CLI::App& app, RawOptions& raw) {
     for (const auto& [name, field] : valued_options()) app.add_option(std::string(name), raw.*field);
@@ -48,6 +49,7 @@ void declare(CLI::App& app, RawOptions& raw) {
     app.add_flag("--fullscreen", raw.fullscreen)->disable_flag_override();
     app.add_flag("--reset-settings", raw.reset_settings)->disable_flag_override();
     app.add_flag("--check-maps", raw.check_maps)->disable_flag_override();
+    app.add_flag("--survival", raw.survival)->disable_flag_override();
 }
 
 std::string bad(std::string_view name, const std::string& value, std::string_view expected) {
@@ -114,8 +116,14 @@ std::string check_modes(const RawOptions& raw, CommandLine& line) {
     if (raw.text && (raw.window || raw.screenshot)) return "option --text cannot go with --window or --screenshot";
     if (raw.after && !raw.screenshot) return "option --after needs --screenshot FILE.png";
     if (raw.fullscreen && (raw.text || raw.screenshot)) return "option --fullscreen is for the window";
-    if (raw.map && !raw.level) return "option --map needs --level N: the level whose place it takes";
-    if (raw.level && !raw.map) return "option --level needs --map FILE.tmj";
+    if (raw.level && raw.survival) return "option --level cannot go with --survival";
+    if (!raw.check_maps) {
+        if (raw.level && !raw.map) return "option --level needs --map FILE.tmj";
+        if (raw.survival && !raw.map) return "option --survival needs --map FILE.tmj (or --check-maps)";
+    } else if (raw.level && !raw.map && line.files.empty()) {
+        return "option --level needs --map FILE.tmj or the maps to check";
+    }
+    line.survival = raw.survival;
     if (raw.map && !game) return "option --map is for the game, not for run or drive";
     if ((raw.reset_settings || raw.check_maps) && !game) return "options --reset-settings and --check-maps stand alone";
     if (raw.reset_settings && raw.check_maps) return "option --reset-settings cannot go with --check-maps";
@@ -235,14 +243,23 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     if (run->parsed()) line.mode = Mode::Run;
     else if (drive->parsed()) line.mode = Mode::Drive;
     if (!after_dashes.empty()) {
-        if (line.mode != Mode::Run) {
+        if (line.mode != Mode::Run && !raw.check_maps) {
             line.error = "unexpected argument " + quote_word(after_dashes.front());
             return line;
         }
         line.files.insert(line.files.end(), after_dashes.begin(), after_dashes.end());
     }
     const CLI::App* used = run->parsed() ? run : drive->parsed() ? drive : &app;
-    if (!used->remaining().empty()) {
+    if (used == &app && raw.check_maps) {
+        // --check-maps FILE...: the maps to check, in the order given.
+        const std::vector<std::string> maps = app.remaining();
+        const auto option = std::find_if(maps.begin(), maps.end(), [](const std::string& a) { return a.starts_with("-") && a != "-"; });
+        if (option != maps.end()) {
+            line.error = "unknown option " + quote_word(option->substr(0, option->find('=')));
+            return line;
+        }
+        line.files.insert(line.files.begin(), maps.begin(), maps.end());
+    } else if (!used->remaining().empty()) {
         line.error = leftover(used->remaining(), used == &app);
         return line;
     }

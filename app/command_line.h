@@ -31,7 +31,8 @@ struct CommandLine {
     std::optional<std::string> after;       // the scenario run before the screenshot
     std::optional<int> level;               // the mission level whose place --map replaces
     std::optional<std::filesystem::path> map;  // a map file played as that level's
-    std::vector<std::string> files;
+    bool survival = false;                  // --map plays (or --check-maps checks) as the survival arena
+    std::vector<std::string> files;  // run's scenarios; --check-maps's maps
     std::string error;  // set for a misuse; nothing else is then meaningful
 };
 

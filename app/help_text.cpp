@@ -13,8 +13,15 @@ std::string program_help() {
   commando run [OPTIONS] FILE...     run scenario files, each as a fresh launch of the game
   commando drive [OPTIONS]           read commands from standard input, answer one line each
   commando --level N --map FILE.tmj [OPTIONS]
-                                     play the map FILE.tmj in the place of mission level N's
-  commando --check-maps              check every level map; print each problem as FILE: OBJECT: fault
+                                     play the map FILE.tmj (or .tmx) in the place of mission level N's
+  commando --map FILE.tmj [OPTIONS]  play the map alone, as a mission of its own (its packs, its objective)
+  commando --survival --map FILE.tmj [OPTIONS]
+                                     play the map in the place of the survival arena's
+  commando --check-maps [--level N | --survival] [FILE...]
+                                     check the maps named (as level N's, the arena's, else each as a
+                                     mission of its own), or every map of the levels folder; print
+                                     each problem as FILE: OBJECT: fault and each warning as
+                                     FILE: OBJECT: warning: ...; exit 1 when a map is broken
   commando --reset-settings          put every setting back to its default
   commando -h, --help                show this text
   commando -V, --version             show the program's version
@@ -32,6 +39,7 @@ options:
   --window                 run and drive: show every frame in the game's window
   --level N, --map FILE    the mission level (1 to 14) whose map FILE replaces, for a
                            designer trying a map; F5 in the window reads it again
+  --survival               --map FILE replaces the survival arena's map
 
 In the window: WASD or the arrows move, the mouse looks (click the view to take the
 pointer), the left button or Space fires, Shift runs, R reloads, G throws a grenade,

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         std::cout << "commando " << COMMANDO_VERSION << "\n";
         return 0;
     }
-    if (line.mode == Mode::CheckMaps) return check_maps(std::cout);
+    if (line.mode == Mode::CheckMaps) return check_maps(line, std::cout);
     if (line.mode == Mode::ResetSettings) return reset_settings(std::cout, std::cerr);
     DriverExtensions extensions;
     register_game_extensions(extensions);
@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     // launch of the run (a restart included).
     if (line.mode == Mode::Text || line.mode == Mode::Play) config.launch.combat_start = combat::CombatStart::AtOnce;
     if (line.level) play_map_as_level(config, *line.level, *line.map);
+    if (line.survival) play_map_as_survival(config, *line.map);
+    if (line.map && !line.level && !line.survival) play_map_as_own_mission(config, *line.map);
     // The window plays with the player's settings; only its Settings panel writes them.
     if (line.mode == Mode::Play) config.launch.settings = player_settings(std::cerr);
     try {

@@ -1,6 +1,6 @@
-// The level-map loader on any bytes: the input is a map file (Tiled JSON),
-// read against what the game's levels expect of their maps until one level
-// accepts it. Whatever the bytes, the loader gives a map or refuses it with
+// The level-map loader on any bytes: the input is a map file (Tiled JSON,
+// or its XML, TMX, when the bytes start with '<'), read against what the
+// game's levels expect of their maps until one level accepts it. Whatever the bytes, the loader gives a map or refuses it with
 // one MapError line; nothing else escapes. A map it gives holds what the
 // game builds on: a whole ground grid, the packs and spawns the level asked
 // for, and a player spawn on walkable ground.
@@ -22,7 +22,8 @@ using combat::LevelMap;
 using combat::MapExpectations;
 
 bool same(const MapExpectations& a, const MapExpectations& b) {
-    return a.packs == b.packs && a.objective == b.objective && a.enemy_spawns == b.enemy_spawns;
+    return a.packs == b.packs && a.objective == b.objective && a.enemy_spawns == b.enemy_spawns &&
+           a.own_mission == b.own_mission;
 }
 
 // Each different demand of the level table once, the survival arena's second:
@@ -37,6 +38,7 @@ std::vector<MapExpectations> level_demands() {
     add(commando::expectations_of(levels.front()));
     add(commando::survival_expectations());
     for (const commando::LevelData& level : levels) add(commando::expectations_of(level));
+    add(commando::own_mission_expectations());
     return out;
 }
 
@@ -50,7 +52,10 @@ void expect_sound(const LevelMap& map, const MapExpectations& expect) {
         broken("an accepted map has no ground grid");
     if (map.walkable.size() != static_cast<std::size_t>(map.columns) * static_cast<std::size_t>(map.rows))
         broken("an accepted map's ground is not its whole grid");
-    if (static_cast<int>(map.packs.size()) != expect.packs) broken("an accepted map has other packs than its level");
+    if (expect.own_mission ? map.packs.empty() : static_cast<int>(map.packs.size()) != expect.packs)
+        broken("an accepted map has other packs than its level");
+    for (const auto& pack : map.packs)
+        if (pack.size() != 5) broken("an accepted map has a pack of other than five");
     if (static_cast<int>(map.enemy_spawns.size()) < expect.enemy_spawns) broken("an accepted arena lacks spawn points");
     if (!map.walkable_at(map.player_spawn.x, map.player_spawn.z)) broken("an accepted map's player spawn is off the ground");
 }

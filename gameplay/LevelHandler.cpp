@@ -80,7 +80,8 @@ void LevelHandler::enemy_killed() {
 // (the vehicle trigger wins it); any other level opens the reward panel 2 s
 // later.
 void LevelHandler::decide_win() {
-    const int level = world().store().get_int(keys::Selected_Level, keys::kSelectedLevelCompareDefault);
+    const int level = objectiveLevel >= 0 ? objectiveLevel
+                                          : world().store().get_int(keys::Selected_Level, keys::kSelectedLevelCompareDefault);
     if (const VehicleLevel* vehicle = vehicle_level(level)) {
         if (UI_Custom* ui = UI_Custom::_instance.get()) (ui->*vehicle->show_text)();
         if (engine::GameObject* group = world().find(vehicle->group))
@@ -127,6 +128,7 @@ const engine::ClassInfo& LevelHandler::reflect() {
                                               .field("totalEnemies", &L::totalEnemies)
                                               .field("Enemies", &L::Enemies)
                                               .field("EnemiesPack", &L::EnemiesPack)
+                                              .field("objectiveLevel", &L::objectiveLevel)
                                               .field("pack_counter", &L::pack_counter)
                                               .field("i", &L::i)
                                               .build();

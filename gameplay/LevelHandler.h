@@ -37,6 +37,10 @@ public:
     std::function<engine::GameObject&(engine::World&)> enemyTemplate;
     // Missions: the enemy packs in the order they appear.
     std::vector<engine::ObjectRef> EnemiesPack;
+    // A mission of its own (a designer's map played alone): the vehicle
+    // level whose objective ends it, 0 when its last pack does. -1, as on
+    // every level of the table: the selected level decides.
+    int objectiveLevel = -1;
     int pack_counter = 0;
     int i = 0;
 

@@ -387,13 +387,31 @@ private:
             if (data.number != shown) continue;
             const std::shared_ptr<const combat::LevelMap> map = mission_map(data.number);
             LevelHandler& handler = add_level_handler(root, spawn_point(root, *map));
-            handler.totalEnemies = data.total_enemies();
-            for (int p = 0; p < data.packs; ++p) handler.EnemiesPack.emplace_back(&build_pack(root, *map, p));
-            if (const std::string_view group = LevelHandler::vehicle_group_of(data.number); !group.empty())
-                build_vehicle_group(root, group, data, *map);
+            // A mission of its own in this level's place: its packs and its objective are its map's.
+            const bool own = plays_own_mission(data.number);
+            const int packs = own ? static_cast<int>(map->packs.size()) : data.packs;
+            handler.totalEnemies = packs * kEnemiesPerPack;
+            for (int p = 0; p < packs; ++p) handler.EnemiesPack.emplace_back(&build_pack(root, *map, p));
+            int vehicle_level = data.number;
+            if (own) {
+                handler.objectiveLevel = vehicle_level = map->objective ? level_of_objective(map->objective->name) : 0;
+                canvas_->get_component<AutoText>()->ownBriefing = own_mission_briefing(*map);
+            }
+            if (const std::string_view group = LevelHandler::vehicle_group_of(vehicle_level); !group.empty())
+                build_vehicle_group(root, group, map->objective ? map->objective->name : std::string(data.vehicle), *map);
             add_pickups(root, *map);
             add_geometry(root, map);
         }
+    }
+
+    // What the briefing says of a mission of its own: its map's name, packs and objective.
+    static std::string own_mission_briefing(const combat::LevelMap& map) {
+        const std::size_t packs = map.packs.size();
+        std::string text = "- " + map.title + ": " + std::to_string(packs) + (packs == 1 ? " group" : " groups") +
+                           " of " + std::to_string(kEnemiesPerPack) + " enemies.\n- Kill all " +
+                           std::to_string(packs * kEnemiesPerPack) + ".";
+        if (map.objective) text += "\n- Then plant the bomb in the " + map.objective->name + ".";
+        return text;
     }
 
     // The map holds five posts for every pack of the level table.
@@ -414,11 +432,11 @@ private:
     // The vehicle group stays active; its first child, the objective with
     // the vehicle trigger, waits inactive until the last pack is down.
     // The map of a vehicle level holds its objective.
-    void build_vehicle_group(GameObject& root, std::string_view group_name, const LevelData& data,
+    void build_vehicle_group(GameObject& root, std::string_view group_name, const std::string& vehicle,
                              const combat::LevelMap& map) {
         GameObject& group = w_.create_object(std::string(group_name), &root);
         const engine::Vec3 at = map.objective ? map.objective->at : map.player_spawn;
-        GameObject& objective = trigger_volume(group, std::string(data.vehicle), tankTrigger::kVehicleTag, at);
+        GameObject& objective = trigger_volume(group, vehicle, tankTrigger::kVehicleTag, at);
         // The body plants the bomb once it comes within the objective's reach.
         if (map.objective) objective.get_component<engine::TriggerVolume>()->radius = map.objective->radius;
         objective.hide();

@@ -97,4 +97,11 @@ void play_level_from_menu(int level) {
     if (Main_Menu* menu = Main_Menu::instance.get()) menu->playLevel(level);
 }
 
+void play_survival_from_menu() {
+    if (Main_Menu* menu = Main_Menu::instance.get()) {
+        menu->play_survival();
+        menu->select_weaponSelection();
+    }
+}
+
 }  // namespace commando

@@ -64,6 +64,8 @@ struct LaunchOptions {
 // Takes the player from the awake main menu into mission level `level`, as
 // its level button does; nothing when no menu is up.
 void play_level_from_menu(int level);
+// The same for survival: the menu's Survival button, then its Play.
+void play_survival_from_menu();
 
 // The player's store: $XDG_DATA_HOME/commando/prefs.sqlite3, else
 // ~/.local/share/commando/prefs.sqlite3.

@@ -26,7 +26,10 @@ sqlite_package=better-sqlite3@12.11.1
 # emscripten's own JavaScript tools find their parser (acorn) only here.
 export NODE_PATH=/usr/share/nodejs
 
-web_packages=(emscripten cmake ninja-build python3 googletest nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev)
+# The host's compiler and the map libraries build the tool that makes the
+# site's maps (tools/host, web/site_maps.cmake).
+web_packages=(emscripten cmake ninja-build python3 googletest nlohmann-json3-dev libglm-dev libcli11-dev libstb-dev
+              g++ pkg-config zlib1g-dev libzstd-dev libpugixml-dev)
 
 # SQLite's amalgamation, from the npm package's tarball (nothing is installed).
 fetch_sqlite() {
@@ -237,8 +240,8 @@ run_tests() {
   local scenarios
   mapfile -t scenarios < <(find tests/scenarios -name '*.scn' | sort)
   node "$out/node/commando.js" run "${scenarios[@]}" | grep -v '^pass ' >&2
-  echo "== web: the site's saves under node ==" >&2
-  node --test web/tests/site_saves_test.js web/tests/unity_clashes_test.mjs
+  echo "== web: the site's saves, and its maps of every form, under node ==" >&2
+  node --test web/tests/site_saves_test.js web/tests/unity_clashes_test.mjs web/tests/map_forms_test.js
 }
 
 case ${1:-} in

@@ -41,14 +41,17 @@ std::string_view AutoText::briefing(int level) {
 
 void AutoText::start() {
     const int level = world().store().get_int(keys::Selected_Level, keys::kSelectedLevelCompareDefault);
-    const std::string_view text = briefing(level);
+    const std::string_view text = ownBriefing.empty() ? briefing(level) : std::string_view(ownBriefing);
     if (text.empty()) return;  // not a mission level: the widget keeps what the scene gave it
     if (engine::Text* widget = objectiveText.get()) widget->text = std::string(text);
 }
 
 const engine::ClassInfo& AutoText::reflect() {
     static const engine::ClassInfo info =
-        engine::ClassBuilder<AutoText>("AutoText").field("objectiveText", &AutoText::objectiveText).build();
+        engine::ClassBuilder<AutoText>("AutoText")
+                                               .field("objectiveText", &AutoText::objectiveText)
+                                               .field("ownBriefing", &AutoText::ownBriefing)
+                                               .build();
     return info;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "platform/engine/behaviour.h"
@@ -13,6 +14,9 @@ namespace commando {
 class AutoText : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> objectiveText;
+    // A mission of its own (a designer's map played alone): its briefing,
+    // written in place of the selected level's when not empty.
+    std::string ownBriefing;
 
     void start() override;
 

@@ -9,8 +9,8 @@ file(GLOB_RECURSE web_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*
 # Left out of the wasm binary, each for a reason the web build cannot meet:
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/client/")  # the window: SDL2, OpenGL, the sound device
 list(FILTER web_test_sources EXCLUDE REGEX "_threads_test\\.cpp$")  # threads, which the web build has none of
-# They write compressed tile data and XML tilesets, codecs the web build leaves out.
-list(FILTER web_test_sources EXCLUDE REGEX "/tests/combat/(level_map_loader|tiled_round_trip)_test\\.cpp$")
+# They read compressed tile data and XML maps and tilesets, which the web build leaves out.
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/combat/(level_map_loader|tiled_round_trip|tmx_map)_test\\.cpp$")
 # The settings file: the desktop's, its key names checked against SDL's.
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/reset_settings_test\\.cpp$")
 # They start the desktop program as a process, with fork, exec and signals.

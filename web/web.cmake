@@ -99,14 +99,16 @@ function(commando_web_targets)
   target_compile_definitions(commando_node PRIVATE COMMANDO_VERSION="${PROJECT_VERSION}")
   target_link_options(commando_node PRIVATE ${node_options})
   set_target_properties(commando_node PROPERTIES OUTPUT_NAME commando SUFFIX .js
-                                                 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
+                                                 RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node
+                                                 LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/node_pre.js)
   set(COMMANDO_NODE_OPTIONS ${node_options})
 
   # The site: the same program for the browser (and node, for its tests),
-  # the level maps and the font packed beside it, the saves on the browser's
+  # the level maps (in the form web/site_maps.cmake makes) and the font packed beside it, the saves on the browser's
   # storage (web/store_fs.js). The browser back end (web/site.cmake) gives
   # it the page's window; commando_headless in its place gives none.
   set(COMMANDO_WEB_BACKEND commando_browser CACHE STRING "The library that gives the site its window, input and sound")
+  include(${CMAKE_SOURCE_DIR}/web/site_maps.cmake)
   set(site ${CMAKE_BINARY_DIR}/site)
   set(font ${CMAKE_SOURCE_DIR}/data/fonts)
   add_executable(commando_site ${CMAKE_SOURCE_DIR}/app/main.cpp)
@@ -116,11 +118,12 @@ function(commando_web_targets)
     -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=callMain,FS,ccall,allocateUTF8
     # SHELL: keeps each pair whole (CMake drops repeated options otherwise).
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/store_fs.js" "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/site_pre.js"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data/levels@/data/levels"
+    "SHELL:--preload-file ${site_levels}@/data/levels"
     "SHELL:--preload-file ${font}/DejaVuSans.ttf@/data/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${font}/DejaVuSans-Bold.ttf@/data/fonts/DejaVuSans-Bold.ttf")
   set_target_properties(commando_site PROPERTIES OUTPUT_NAME commando SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site}
-                        LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store_fs.js;${CMAKE_SOURCE_DIR}/web/site_pre.js")
+                        LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/store_fs.js;${CMAKE_SOURCE_DIR}/web/site_pre.js;${site_maps_stamp}")
+  add_dependencies(commando_site commando_site_maps)
   # The pages beside it: what web/site holds, copied as it is.
   add_custom_command(TARGET commando_site POST_BUILD
                      COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/web/site ${site})

@@ -44,7 +44,11 @@ std::string font_directory(const std::filesystem::path& data_dir, const std::fil
     return std::filesystem::is_regular_file(own / kFontFiles[0], error) ? own.string() : system_dir.string();
 }
 
-std::string font_directory() { return font_directory(engine::data_directory(), kSystemFontDir); }
+// The game's own fonts (found apart from the maps, which may live anywhere),
+// else the system's.
+std::string font_directory() {
+    return font_directory(engine::own_data_folder("fonts").parent_path(), kSystemFontDir);
+}
 
 char32_t next_codepoint(std::string_view text, std::size_t& at) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };

@@ -76,7 +76,20 @@ struct MapExpectations {
     int packs = 0;               // mission: packs of five; survival: 0
     std::string objective;       // the objective's scene name, or empty
     int enemy_spawns = 0;        // survival: at least this many spawn points
+    // A map that is a mission of its own: its packs (one or more, of five
+    // each) and its objective (any the game knows, or none) are its own.
+    bool own_mission = false;
 };
+
+// The most cells a map's side may have: far beyond any map a fight needs.
+inline constexpr int kMaxMapSide = 4096;
+
+// The deepest layer groups may nest: deeper is refused, never followed
+// down into a stack that ends.
+inline constexpr int kMaxGroupDepth = 64;
+
+// The most packs a mission of its own may have.
+inline constexpr int kMostOwnPacks = 16;
 
 // A map that is missing, malformed or inconsistent: what() is one line,
 // "FILE: OBJECT: what is wrong".
@@ -85,9 +98,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Reads and checks a map file; throws MapError. The tilesets and templates
-// it names are read relative to it and must lie inside `root` (by default
-// levels_directory()).
+// Reads and checks a map file (Tiled's JSON or its XML, .tmx); throws
+// MapError. The tilesets and templates it names are read relative to it
+// and must lie inside `root` (by default levels_directory()); an empty
+// root lets them lie anywhere, as a designer's own map's may.
 LevelMap load_level_map(const std::filesystem::path& file, const MapExpectations& expect);
 LevelMap load_level_map(const std::filesystem::path& file, const MapExpectations& expect,
                         const std::filesystem::path& root);

@@ -1,4 +1,5 @@
-// Reads a level map in Tiled's JSON map format (.tmj) into a LevelMap.
+// Reads a level map in Tiled's JSON map format (.tmj), or its XML one (.tmx)
+// read into the same JSON shape, into a LevelMap.
 //
 // The conventions a designer follows in the Tiled editor:
 // - an orthogonal map with square tiles, finite or infinite (its tiles in
@@ -36,6 +37,7 @@
 #include "platform/combat/map_file_reader.h"
 #include "platform/combat/tile_data.h"
 #include "platform/combat/tiled_files.h"
+#include "platform/combat/tiled_document.h"
 
 namespace combat {
 
@@ -43,7 +45,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr int kMaxCells = 4096;  // a side; far beyond any map a fight needs
+constexpr int kMaxCells = kMaxMapSide;
 constexpr std::uint32_t kGidMask = 0x0FFFFFFF;  // Tiled keeps flip flags in the top bits
 
 // A string member used only to name or sort things: one of another type
@@ -184,7 +186,7 @@ public:
     }
 
     LevelMap load(const std::string& bytes) {
-        const Json doc = parse(bytes);
+        const Json doc = parse_tiled_map(bytes, map_.source);
         try {
             read_header(doc);
             read_properties(doc);
@@ -199,17 +201,6 @@ public:
     }
 
 private:
-    Json parse(const std::string& bytes) const {
-        try {
-            return Json::parse(bytes);
-        } catch (const Json::exception& e) {  // a syntax error, or a number out of range
-            // nlohmann's text starts with its own exception tag; the rest is the place and the fault.
-            std::string what = e.what();
-            if (const auto at = what.find("] "); at != std::string::npos) what.erase(0, at + 2);
-            read_.refuse("map", "not valid JSON: " + what);
-        }
-    }
-
     void read_header(const Json& doc) {
         if (!doc.is_object()) read_.refuse("map", "is not a JSON object");
         if (doc.contains("type") && label(doc, "type") != "map") read_.refuse("map", "is not a Tiled map");
@@ -288,12 +279,14 @@ private:
         if (!spawn_read_) read_.refuse("map", "has no PlayerSpawn point");
     }
 
-    void visit_layers(const Json& layers, bool ground) {
+    void visit_layers(const Json& layers, bool ground, int depth = 0) {
         for (const Json& layer : layers) {
             const std::string name = label(layer, "name");
             const std::string owner = "layer " + in_quotes(name);
             const std::string type = read_.text(layer, "type", owner);
-            if (type == "group") visit_layers(read_.array(layer, "layers", owner), ground);
+            if (type == "group" && depth >= kMaxGroupDepth)
+                read_.refuse(owner, "groups nest deeper than " + std::to_string(kMaxGroupDepth));
+            if (type == "group") visit_layers(read_.array(layer, "layers", owner), ground, depth + 1);
             if (ground && type == "tilelayer" && name == "Ground") read_ground(layer, owner);
             if (!ground && type == "objectgroup")
                 for (const Json& object : read_.array(layer, "objects", owner)) read_object(object, layer, owner);
@@ -396,31 +389,15 @@ private:
     double world_x(double px) const { return west_x_ + px / tile_width_ * map_.cell_size; }
     double world_z(double py) const { return north_z_ - py / tile_width_ * map_.cell_size; }
 
-    // An instance of a template: the template's object, with what the
-    // instance gives in its place (its properties one by one).
+    // An instance of a template: the template's object, with what the instance gives in its place.
     Json instance(const Json& object, const std::string& layer_owner) {
-        const std::string source = label(object, "template");
         const std::string what = describe(object, "object");
-        if (source.empty()) read_.refuse(what, "\"template\" is not a file name");
-        Json merged;
+        if (label(object, "template").empty()) read_.refuse(what, "\"template\" is not a file name");
         try {
-            merged = files_.template_object(source);
+            return files_.instance(object);
         } catch (const TiledFileError& e) {
             read_.refuse(what + " of " + layer_owner, "template " + std::string(e.what()));
         }
-        for (const auto& [key, value] : object.items())
-            if (key != "template" && key != "properties") merged[key] = value;
-        if (const auto own = object.find("properties"); own != object.end() && own->is_array()) {
-            Json& properties = merged["properties"];
-            if (!properties.is_array()) properties = Json::array();
-            for (const Json& p : *own) {
-                const auto same = std::find_if(properties.begin(), properties.end(),
-                                               [&](const Json& q) { return label(q, "name") == label(p, "name"); });
-                if (same != properties.end()) *same = p;
-                else properties.push_back(p);
-            }
-        }
-        return merged;
     }
 
     void read_object(const Json& given, const Json& layer, const std::string& layer_owner) {
@@ -485,10 +462,16 @@ private:
         auto pack = read_.int_property(object, "pack", what);
         if (!pack) pack = read_.int_property(layer, "pack", what);
         if (!pack) read_.refuse(what, "has no int property \"pack\" (on the object or its layer)");
-        if (expect_.packs == 0) read_.refuse(what, "this level has no enemy packs");
-        if (*pack < 0 || *pack >= expect_.packs)
-            read_.refuse(what, "is in pack " + std::to_string(*pack) + ", the level has packs 0 to " +
-                                   std::to_string(expect_.packs - 1));
+        if (expect_.own_mission) {
+            if (*pack < 0 || *pack >= kMostOwnPacks)
+                read_.refuse(what, "is in pack " + std::to_string(*pack) + ", a map's packs are 0 to " +
+                                       std::to_string(kMostOwnPacks - 1));
+        } else {
+            if (expect_.packs == 0) read_.refuse(what, "this level has no enemy packs");
+            if (*pack < 0 || *pack >= expect_.packs)
+                read_.refuse(what, "is in pack " + std::to_string(*pack) + ", the level has packs 0 to " +
+                                       std::to_string(expect_.packs - 1));
+        }
         const double facing =
             read_.number_property(object, "facing", what).value_or(read_.number_or(object, "rotation", 0, what));
         if (!std::isfinite(facing)) read_.refuse(what, "property \"facing\" must be a finite number of degrees");

@@ -163,7 +163,22 @@ private:
     std::vector<std::uint8_t> reached_;
 };
 
+// A mission of its own: what its map holds is its level table.
+void check_own_mission(const LevelMap& map) {
+    if (map.packs.empty()) refuse(map, "map", "has no Enemy posts: a mission needs at least one pack of 5");
+    for (std::size_t p = 0; p < map.packs.size(); ++p)
+        if (map.packs[p].size() != 5)
+            refuse(map, "pack " + std::to_string(p),
+                   "has " + std::to_string(map.packs[p].size()) + " enemies, a pack needs exactly 5");
+    static constexpr const char* kObjectives[] = {"Tank", "Helicopter", "MissileTruck", "WeaponTruck"};
+    if (map.objective && std::find(std::begin(kObjectives), std::end(kObjectives), map.objective->name) == std::end(kObjectives))
+        refuse(map, "Objective " + in_quotes(map.objective->name),
+               "is no objective the game knows (Tank, Helicopter, MissileTruck or WeaponTruck)");
+    if (!map.enemy_spawns.empty()) refuse(map, "map", "has EnemySpawn points but is no survival arena");
+}
+
 void check_counts(const LevelMap& map, const MapExpectations& expect) {
+    if (expect.own_mission) return check_own_mission(map);
     if (static_cast<int>(map.packs.size()) != expect.packs)
         refuse(map, "map", "has " + std::to_string(map.packs.size()) + " enemy packs, the level needs " +
                                std::to_string(expect.packs));

@@ -22,7 +22,8 @@ public:
 class TiledFiles {
 public:
     // `map_directory`: the folder of the map, which names files relative
-    // to itself; `root`: the folder no named file may lie outside. An empty
+    // to itself; `root`: the folder no named file may lie outside (empty:
+    // none, for a designer's own map wherever it lies). An empty
     // map_directory is a map read from bytes, which can name no file.
     TiledFiles(std::filesystem::path map_directory, std::filesystem::path root);
 
@@ -33,6 +34,10 @@ public:
     // "height", "rotation", "point"/"ellipse"/"polygon"/"polyline" and
     // "properties"; read once per file.
     const nlohmann::json& template_object(const std::string& source);
+    // An instance of a template (`object` holds a string "template"): the
+    // template's object with what the instance gives in its place, its
+    // properties one by one.
+    nlohmann::json instance(const nlohmann::json& object);
 
 private:
     std::filesystem::path resolve(const std::string& source) const;

@@ -24,4 +24,11 @@ std::filesystem::path data_directory() {
     return COMMANDO_DATA_DIR;
 }
 
+std::filesystem::path own_data_folder(const std::string& kind) {
+    std::error_code error;
+    if (std::filesystem::path given = data_directory() / kind; std::filesystem::is_directory(given, error)) return given;
+    if (std::filesystem::path installed = installed_data(); !installed.empty()) return installed / kind;
+    return std::filesystem::path(COMMANDO_DATA_DIR) / kind;
+}
+
 }  // namespace engine

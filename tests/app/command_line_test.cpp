@@ -38,6 +38,22 @@ TEST(CommandLine, ReadsModesOptionsAndFiles) {
     EXPECT_EQ(designer.mode, Mode::Play);
     EXPECT_EQ(designer.level, 3);
     EXPECT_EQ(designer.map, std::filesystem::path("yard.tmj"));
+    const CommandLine alone = parse_command_line({"--map", "mission.tmj"});
+    ASSERT_EQ(alone.error, "");
+    EXPECT_EQ(alone.mode, Mode::Play);
+    EXPECT_FALSE(alone.level || alone.survival);
+    const CommandLine arena = parse_command_line({"--survival", "--map", "arena.tmx"});
+    ASSERT_EQ(arena.error, "");
+    EXPECT_TRUE(arena.survival);
+    EXPECT_EQ(arena.map, std::filesystem::path("arena.tmx"));
+    // The maps to check, in the order given, with the rules to check them by.
+    const CommandLine check = parse_command_line({"--check-maps", "a.tmj", "--level", "2", "b.tmx", "--", "-c.tmj"});
+    ASSERT_EQ(check.error, "");
+    EXPECT_EQ(check.mode, Mode::CheckMaps);
+    EXPECT_EQ(check.level, 2);
+    EXPECT_EQ(check.files, (std::vector<std::string>{"a.tmj", "b.tmx", "-c.tmj"}));
+    EXPECT_EQ(parse_command_line({"--check-maps", "--level", "2", "--map", "bad.tmj"}).error, "");
+    EXPECT_EQ(parse_command_line({"--check-maps", "--survival", "arena.tmj"}).error, "");
 }
 
 TEST(CommandLine, TheWindowTheTextModeAndPictures) {
@@ -92,7 +108,11 @@ TEST(CommandLine, RefusesMisuseWithOneClearLine) {
         {{"drive", "--log", "--log"}, "option --log is given twice"},
         {{"--prefs=a", "--prefs", "b"}, "option --prefs is given twice"},
         {{"--level", "15", "--map", "a.tmj"}, "bad value \"15\" for --level (a mission level from 1 to 14)"},
-        {{"--map", "a.tmj"}, "option --map needs --level N"},
+        {{"--survival"}, "option --survival needs --map FILE.tmj"},
+        {{"--survival", "--level", "2", "--map", "a.tmj"}, "option --level cannot go with --survival"},
+        {{"--check-maps", "--level", "2"}, "option --level needs --map FILE.tmj or the maps to check"},
+        {{"--check-maps", "a.tmj", "--bogus"}, "unknown option \"--bogus\""},
+        {{"a.tmj"}, "unknown command \"a.tmj\""},
         {{"--level", "2"}, "option --level needs --map FILE.tmj"},
         {{"run", "--check-maps", "a.scn"}, "options --reset-settings and --check-maps stand alone"},
     };

@@ -11,6 +11,7 @@
 
 #include "platform/combat/level_map.h"
 #include "platform/combat/map_file_reader.h"
+#include "platform/combat/self_contained_map.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/combat/same_map.h"
 #include "tests/combat/tiled_encoding.h"
@@ -130,6 +131,19 @@ TEST(LevelMapLoader, ReadsTiledPixelsAsWorldMetres) {
     EXPECT_EQ(map.objective->model, "tank");
     EXPECT_EQ(map.objective->at, (engine::Vec3{15, 0, 37}));
     EXPECT_TRUE(map.enemy_spawns.empty());
+}
+
+// Layer groups nested a hundred thousand deep are refused in one line, not
+// followed down until the stack runs out.
+TEST(LevelMapLoader, RefusesGroupsNestedTooDeep) {
+    constexpr int kDeep = 100000;
+    std::string nest;
+    for (int k = 0; k < kDeep; ++k) nest += R"({"type":"group","name":"g","layers":[)";
+    for (int k = 0; k < kDeep; ++k) nest += "]}";
+    std::string map = small_map().dump();
+    const std::string layers = "\"layers\":[";
+    map.insert(map.find(layers) + layers.size(), nest + ",");
+    EXPECT_EQ(refusal(map), "yard.tmj: layer \"g\": groups nest deeper than 64");
 }
 
 // A guard faces its "facing" property, else its rotation (Tiled turns
@@ -499,6 +513,10 @@ TEST_F(MapFolder, EveryWayTiledStoresAMapReadsAsTheSameLevel) {
         edit(map);
         try {
             EXPECT_EQ(commando::testing::map_difference(load(map), csv), "") << name;
+            // The web's form of it: read from bytes, it can name no file, and holds no compressed data.
+            const std::string web = combat::self_contained_map(levels() / "yard.tmj").dump();
+            EXPECT_EQ(web.find("base64"), std::string::npos) << name;
+            EXPECT_EQ(commando::testing::map_difference(combat::parse_level_map(web, "yard.tmj", kYard), csv), "") << name;
         } catch (const MapError& e) {
             ADD_FAILURE() << name << ": " << e.what();
         }
@@ -527,7 +545,7 @@ TEST_F(MapFolder, RefusesNamedFilesThatAreMissingBrokenOrOutsideTheLevels) {
          "tileset \"" + (root_ / "outside.tsx").string() + "\": \"" + (root_ / "outside.tsx").string() + "\" " + outside},
         {with_tileset("gone.tsx"), "tileset \"gone.tsx\": \"gone.tsx\" is missing or not a file"},
         {with_tileset("tiles"), "tileset \"tiles\": \"tiles\" is missing or not a file"},
-        {with_tileset("broken.tsx"), "tileset \"broken.tsx\": \"broken.tsx\" is not valid XML (Error parsing start element tag at byte 21)"},
+        {with_tileset("broken.tsx"), "tileset \"broken.tsx\": \"broken.tsx\" is not valid XML: parse error at line 1, column 22: Error parsing start element tag"},
         {with_template("gone.tx"), "object (id 20) of layer \"Pack 1\": template \"gone.tx\" is missing or not a file"},
         {with_template("../../outside.tx"),
          "object (id 20) of layer \"Pack 1\": template \"../../outside.tx\" lies outside the levels folder " + levels().string()},

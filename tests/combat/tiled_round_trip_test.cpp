@@ -1,5 +1,5 @@
 // Level 1's map through the real editor: each way a designer may have Tiled
-// store a map is set up on a copy, Tiled itself (`tiled --export-map`,
+// store a map (as JSON or as TMX) is set up on a copy, Tiled itself (`tiled --export-map`,
 // offscreen) writes the map, and the game reads the file Tiled wrote as the
 // same level and plays it through. Skipped where Tiled is not installed.
 #include <gtest/gtest.h>
@@ -123,7 +123,10 @@ struct Format {
     const char* name;
     std::function<std::string(Json&, const fs::path&)> set_up;
     const char* written;  // what Tiled's file must hold to be in that format
+    const char* saved_as = "tmj";  // Tiled's JSON, or "tmx": its XML
 };
+
+std::string as_it_is(Json&, const fs::path&) { return {}; }
 
 void PrintTo(const Format& format, std::ostream* out) { *out << format.name; }
 
@@ -145,12 +148,15 @@ protected:
 
 TEST_P(TiledRoundTrip, TheMapTiledWritesIsTheSameLevelAndPlays) {
     const Format& format = GetParam();
-    const fs::path level01 = levels() / "level01.tmj";
-    Json map = Json::parse(std::ifstream(level01));
+    const fs::path shipped = levels() / "level01.tmj";
+    Json map = Json::parse(std::ifstream(shipped));
     ASSERT_EQ(format.set_up(map, levels()), "");
     std::ofstream(levels() / "designer.tmj") << map.dump(1);
-    fs::remove(level01);
-    ASSERT_EQ(tiled("--export-map json " + quoted(levels() / "designer.tmj") + " " + quoted(level01)), "");
+    fs::remove(shipped);
+    // A level's map saved as .tmx in its place is the level's map.
+    const fs::path level01 = levels() / (std::string("level01.") + format.saved_as);
+    ASSERT_EQ(tiled("--export-map " + std::string(format.saved_as == std::string("tmx") ? "tmx " : "json ") +
+                    quoted(levels() / "designer.tmj") + " " + quoted(level01)), "");
     std::string written;
     std::getline(std::ifstream(level01), written, '\0');
     ASSERT_NE(written.find(format.written), std::string::npos) << "Tiled wrote another format:\n" << written.substr(0, 600);
@@ -176,7 +182,12 @@ INSTANTIATE_TEST_SUITE_P(EachWayOfStoring, TiledRoundTrip,
                                            Format{"Zstd", tile_format("zstd"), "\"compression\":\"zstd\""},
                                            Format{"ExternalTileset", external_tileset, "\"source\":\"ground.tsx\""},
                                            Format{"Infinite", infinite, "\"chunks\""},
-                                           Format{"Templates", templates, "\"template\":\"enemy.tx\""}),
+                                           Format{"Templates", templates, "\"template\":\"enemy.tx\""},
+                                           Format{"Tmx", as_it_is, "<data encoding=\"csv\">", "tmx"},
+                                           Format{"TmxZlib", tile_format("zlib"), "compression=\"zlib\"", "tmx"},
+                                           Format{"TmxExternalTileset", external_tileset, "source=\"ground.tsx\"", "tmx"},
+                                           Format{"TmxInfinite", infinite, "<chunk ", "tmx"},
+                                           Format{"TmxTemplates", templates, "template=\"enemy.tx\"", "tmx"}),
                          [](const ::testing::TestParamInfo<Format>& info) { return std::string(info.param.name); });
 
 }  // namespace
