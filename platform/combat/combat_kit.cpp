@@ -15,9 +15,6 @@ namespace {
 // A hit that leaves nothing: the whole remaining count and one more.
 double lethal_damage(double hit_points) { return std::max(hit_points, 0.0) + 1; }
 
-// A token hit on a body that is already down.
-constexpr double kHitOnBody = 10;
-
 // How long an explosion can still be seen.
 constexpr double kExplosionSeconds = 1.0;
 constexpr std::size_t kNoisesKept = 32;
