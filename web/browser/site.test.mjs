@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import {mkdtempSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {after, afterEach, before, beforeEach, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {PHONE, launch, open_game, phone_page, run} from './chromium.mjs';
 import {SiteServer} from './site_server.mjs';
@@ -397,6 +397,210 @@ describe('saves in the browser', () => {
     } finally {
       await browser.close();
     }
+  });
+});
+
+// The page's IndexedDB as the game keeps it, read or written by a page of
+// the same origin that is not the game.
+async function saves_database(context, action, arg) {
+  const page = await context.newPage();
+  try {
+    await page.goto(server.url('manifest.webmanifest'));
+    return await page.evaluate(async (f, a) => {
+      const db = await new Promise((ok, fail) => {
+        const open = indexedDB.open('commando-saves', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('items');
+        open.onsuccess = () => ok(open.result);
+        open.onerror = () => fail(open.error);
+      });
+      try {
+        return await eval(f)(db, a);
+      } finally {
+        db.close();
+      }
+    }, action.toString(), arg);
+  } finally {
+    await page.close();
+  }
+}
+
+// Puts each [key, value] (a value {bytes: [...]} as a Uint8Array).
+const put_items = (db, items) => new Promise((ok, fail) => {
+  const tx = db.transaction('items', 'readwrite');
+  for (const [key, value] of items) tx.objectStore('items').put(value?.bytes ? new Uint8Array(value.bytes) : value, key);
+  tx.oncomplete = ok;
+  tx.onerror = () => fail(tx.error);
+});
+const item_keys = (db) => new Promise((ok) => {
+  const r = db.transaction('items').objectStore('items').getAllKeys();
+  r.onsuccess = () => ok(r.result);
+});
+
+describe('saves that outlive tabs and damaged or cleared storage', () => {
+  let browser;
+  before(async () => { browser = await launch(); });
+  after(() => browser.close());
+  // Each test in a context of its own: its own storage, its own Web Locks.
+  // A blank page keeps it open: Chromium may dispose of a context whose
+  // last page closes.
+  let context;
+  beforeEach(async () => {
+    context = await browser.createBrowserContext();
+    await context.newPage();
+  });
+  afterEach(() => context.close());
+
+  // What tab A saved while tab B waited for the lock is what B plays from.
+  test('a tab that waited for another goes on from what that tab saved: coins and a purchase', async () => {
+    const a = await phone_page(context);
+    await open_game(a, server.url('index.html?automation=1'));
+    await until_ok(a, 'expect log "OnInitialized: PASS"');
+    assert.equal(await run(a, 'set pref coins 100'), 'ok');
+    await page_hides(a);
+    await until_ok(a, 'expect durable coins 100', 10000);
+    const b = await phone_page(context);
+    await b.goto(server.url('index.html?automation=1'), {waitUntil: 'load'});
+    await b.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
+    assert.match(await b.evaluate(() => document.getElementById('notice').textContent), /the game is open in another tab/i);
+    await a.bringToFront();  // a tab in the background gets no touches
+    assert.equal(await run(a, 'set pref coins 200'), 'ok');
+    await page_hides(a);
+    await until_ok(a, 'expect durable coins 200', 10000);
+    await tap(a, '@removeAdsButton');
+    await until_look(a, /StoreDialog "Buy Remove ads/);
+    assert.equal(await run(a, 'sdk store purchased'), 'ok');
+    await until_ok(a, 'expect durable remove_ads 1', 10000);
+    await until_ok(a, 'expect store pending 0');
+    await a.close();
+    await b.bringToFront();
+    await b.waitForFunction(() => window.commando && document.getElementById('loading').hidden, {timeout: 60000});
+    assert.equal(await run(b, 'expect pref coins 200'), 'ok');
+    assert.equal(await run(b, 'expect pref remove_ads 1'), 'ok');
+    // B's own save keeps them, as a reload shows.
+    assert.equal(await run(b, 'set pref probe 1'), 'ok');
+    await page_hides(b);
+    await until_ok(b, 'expect durable probe 1', 10000);
+    await b.reload();
+    await open_game(b, b.url());
+    assert.equal(await run(b, 'expect pref coins 200'), 'ok');
+    assert.equal(await run(b, 'expect pref remove_ads 1'), 'ok');
+  });
+
+  const damaged = [
+    {what: 'a folder record that is not JSON', items: [['commando-store/dir', '{"next": 3, "fi']],
+     says: /commando-store\/dir is not a folder record/},
+    {what: 'a folder record set to null', items: [['commando-store/dir', 'null']],
+     says: /commando-store\/dir is not a folder record \(null\)/},
+    {what: 'a chunk that is not base64',
+     items: [['commando-store/dir', '{"next": 1, "files": {"prefs.sqlite3": {"size": 4, "chunks": [0]}}}'],
+             ['commando-store/c0', '%%%%']],
+     says: /commando-store\/c0, a part of prefs.sqlite3, is not base64/},
+    {what: 'a missing chunk', items: [['commando-store/dir', '{"next": 1, "files": {"prefs.sqlite3": {"size": 4, "chunks": [0]}}}']],
+     says: /commando-store\/c0, a part of prefs.sqlite3, is missing/},
+    {what: 'a file that is not bytes', items: [['commando-files/prefs.sqlite3', 42]],
+     says: /commando-files\/prefs.sqlite3 is not a file's bytes/},
+  ];
+  for (const c of damaged) {
+    test(`damaged saves (${c.what}) are set aside with one line, and the game starts fresh`, async () => {
+      await saves_database(context, put_items, c.items);
+      const page = await phone_page(context);
+      await open_game(page, server.url('index.html?automation=1'));
+      const lines = page.console.filter((l) => /damaged/.test(l));
+      assert.equal(lines.length, 1, page.console.join('\n'));
+      assert.match(lines[0], c.says);
+      assert.match(lines[0], /set them aside as commando-aside-\d{8}T\d{6}Z\/ in the page's storage and started fresh progress$/);
+      assert.match(await page.evaluate(() => document.getElementById('log').textContent), /are damaged/, 'on the screen');
+      assert.equal(await run(page, 'set pref probe 3'), 'ok');
+      await page_hides(page);
+      await until_ok(page, 'expect durable probe 3', 10000);
+      await page.close();
+      const keys = await saves_database(context, item_keys);
+      // Each damaged key kept aside; the fresh store's own keys beside them.
+      const aside = (key) => keys.some((k) => /^commando-aside-\d{8}T\d{6}Z\//.test(k) && k.endsWith('/' + key));
+      for (const [key] of c.items) assert.ok(aside(key), `${key} set aside: ${keys}`);
+      assert.ok(!keys.some((k) => k.startsWith('commando-store/')), `the damaged layout is gone: ${keys}`);
+    });
+  }
+
+  // An older build kept each file as base64 chunks named by a folder record.
+  test('saves in an older build\'s layout are taken over whole', async () => {
+    let page = await phone_page(context);
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'set pref probe 6'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable probe 6', 10000);
+    await page.close();
+    await saves_database(context, (db) => new Promise((ok, fail) => {
+      const tx = db.transaction('items', 'readwrite');
+      const objects = tx.objectStore('items');
+      const keys = objects.getAllKeys(), values = objects.getAll();
+      keys.onsuccess = () => values.onsuccess = () => {
+        const dir = {next: 0, files: {}};
+        keys.result.forEach((key, i) => {
+          if (!key.startsWith('commando-files/')) return;
+          const bytes = values.result[i], chunks = [];
+          for (let at = 0; at < bytes.length; at += 65536) {
+            objects.put(btoa(String.fromCharCode(...bytes.subarray(at, at + 65536))), 'commando-store/c' + dir.next);
+            chunks.push(dir.next++);
+          }
+          dir.files[key.substring('commando-files/'.length)] = {size: bytes.length, chunks};
+          objects.delete(key);
+        });
+        objects.put(JSON.stringify(dir), 'commando-store/dir');
+      };
+      tx.oncomplete = ok;
+      tx.onerror = () => fail(tx.error);
+    }));
+    page = await phone_page(context);
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'expect pref probe 6'), 'ok');
+    assert.deepEqual(page.console.filter((l) => /damaged|refused|moved/.test(l)), []);
+    await until_ok(page, 'expect durable probe 6', 10000);
+    await page.close();
+    const keys = await saves_database(context, item_keys);
+    assert.ok(keys.includes('commando-files/prefs.sqlite3') && !keys.some((k) => k.startsWith('commando-store/')), keys);
+  });
+
+  test('without IndexedDB the game plays and says on the screen that its progress will not be kept', async () => {
+    const page = await phone_page(context);
+    await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', {value: undefined}));
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.match(await page.evaluate(() => document.getElementById('log').textContent),
+                 /the game plays, but its progress will not be kept/);
+    assert.equal(await run(page, 'set pref probe 4'), 'ok');
+    await page_hides(page);
+    await until_look(page, /./);
+    for (let waited = 0; !page.console.some((l) => /Progress could not be saved/.test(l)); waited += 100) {
+      assert.ok(waited < 10000, page.console.join('\n'));
+      await sleep(100);
+    }
+    assert.match(await run(page, 'expect durable probe 4'), /^fail: .*got absent/);
+    assert.equal(await run(page, 'expect scene Main_Menu'), 'ok');
+  });
+
+  test('site data cleared under a running game: the next save writes everything again and asks to persist', async () => {
+    const page = await phone_page(context);
+    await page.evaluateOnNewDocument(() => {
+      window.persist_asked = 0;
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => { window.persist_asked++; return persist(); };
+    });
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'set pref before 1'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable before 1', 10000);
+    const asked = await page.evaluate(() => window.persist_asked);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url()).origin, storageTypes: 'indexeddb'});
+    assert.equal(await run(page, 'set pref after 2'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable after 2', 10000);
+    assert.ok(page.console.some((l) => /cleared while the game ran/.test(l)), page.console.join('\n'));
+    assert.equal(await page.evaluate(() => window.persist_asked), asked + 1);
+    await page.reload();
+    await open_game(page, page.url());
+    assert.equal(await run(page, 'expect pref before 1'), 'ok');
+    assert.equal(await run(page, 'expect pref after 2'), 'ok');
   });
 });
 
