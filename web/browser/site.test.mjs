@@ -6,7 +6,8 @@
 //
 //   node --test web/browser/          (the site in build-web/site, or $COMMANDO_SITE)
 import assert from 'node:assert/strict';
-import {mkdtempSync, writeFileSync} from 'node:fs';
+import {spawnSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readdirSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, afterEach, before, beforeEach, describe, test} from 'node:test';
@@ -17,6 +18,9 @@ import {SiteServer} from './site_server.mjs';
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.COMMANDO_SITE || path.join(repo, 'build-web/site');
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+// The desktop's program, for the saves that go between it and the site.
+const desktop_program = () => [process.env.COMMANDO_DESKTOP, path.join(repo, 'build/commando'),
+                               path.join(repo, 'build-asan/commando')].find((p) => p && existsSync(p));
 
 // A scenario that cannot be read, beside the real ones.
 const broken = mkdtempSync(path.join(os.tmpdir(), 'commando-scenarios-'));
@@ -559,6 +563,64 @@ describe('saves that outlive tabs and damaged or cleared storage', () => {
     await page.close();
     const keys = await saves_database(context, item_keys);
     assert.ok(keys.includes('commando-files/prefs.sqlite3') && !keys.some((k) => k.startsWith('commando-store/')), keys);
+  });
+
+  // Export progress hands the player the store as a file; Import progress
+  // takes one back, judged as a launch judges a store. Both ways between the
+  // browser and the desktop's program.
+  test('Export and Import progress: the desktop opens what the browser exports, and the reverse; a foreign file changes nothing',
+       async (t) => {
+    const desktop = desktop_program();
+    if (!desktop) return t.skip('no desktop build (build/commando, or $COMMANDO_DESKTOP)');
+    const files = mkdtempSync(path.join(os.tmpdir(), 'commando-progress-'));
+    const page = await phone_page(context);
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'set pref probe 8'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable probe 8', 10000);
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: files, browserContextId: context.id});
+    assert.equal(await run(page, 'call Main_Menu.SettingPanal'), 'ok');
+    await tap(page, '@ExportProgress');
+    const exported = /^commando-progress-\d{4}-\d{2}-\d{2}\.sqlite3$/;
+    let name;
+    for (let waited = 0; !(name = readdirSync(files).find((f) => exported.test(f))); waited += 100) {
+      assert.ok(waited < 10000, `no download: ${readdirSync(files)}\n` + page.console.join('\n'));
+      await sleep(100);
+    }
+    const on_desktop = (store, scenario) => spawnSync(desktop, ['run', '--prefs', store, scenario], {
+      encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}});
+    const scenario = (text) => {
+      const file = path.join(files, `s${readdirSync(files).length}.scn`);
+      writeFileSync(file, text);
+      return file;
+    };
+    const opened = on_desktop(path.join(files, name), scenario('expect pref probe 8\n'));
+    assert.equal(opened.status, 0, opened.stdout + opened.stderr);
+
+    const foreign = path.join(files, 'notes.sqlite3');
+    writeFileSync(foreign, 'not a store\n');
+    const pick = async (file) => {
+      const [chooser] = await Promise.all([page.waitForFileChooser({timeout: 10000}), tap(page, '@ImportProgress')]);
+      await chooser.accept([file]);
+    };
+    await pick(foreign);
+    for (let waited = 0; !page.console.some((l) => /notes\.sqlite3 is not this game's progress/.test(l)); waited += 100) {
+      assert.ok(waited < 10000, page.console.join('\n'));
+      await sleep(100);
+    }
+    assert.match(page.console.find((l) => /notes\.sqlite3/.test(l)), /^commando: notes\.sqlite3 is not this game's progress \(.*\); nothing was changed$/);
+    assert.equal(await run(page, 'expect pref probe 8'), 'ok');
+
+    const made = path.join(files, 'desktop.sqlite3');
+    const saved = on_desktop(made, scenario('set pref probe 9\nset pref name "from the desktop"\nrestart-app\n'));
+    assert.equal(saved.status, 0, saved.stdout + saved.stderr);
+    const reloaded = page.waitForNavigation({timeout: 30000});
+    await pick(made);
+    await reloaded;
+    await open_game(page, page.url());
+    assert.equal(await run(page, 'expect pref probe 9'), 'ok');
+    assert.equal(await run(page, 'expect pref name "from the desktop"'), 'ok');
   });
 
   test('without IndexedDB the game plays and says on the screen that its progress will not be kept', async () => {
