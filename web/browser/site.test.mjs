@@ -582,6 +582,7 @@ describe('saves that outlive tabs and damaged or cleared storage', () => {
     await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: files, browserContextId: context.id});
     assert.equal(await run(page, 'call Main_Menu.SettingPanal'), 'ok');
     await tap(page, '@ExportProgress');
+    await cdp.detach();
     const exported = /^commando-progress-\d{4}-\d{2}-\d{2}\.sqlite3$/;
     let name;
     for (let waited = 0; !(name = readdirSync(files).find((f) => exported.test(f))); waited += 100) {
