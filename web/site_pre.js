@@ -153,7 +153,7 @@ function commandoIndexedStorage(db) {
   var storage = {
     // The transaction is made and sent within the call, so that the browser
     // commits it even if the page's code never returns to it.
-    commit: function(changes, everything, done) {
+    commit: function(changes, everything, done, again) {
       withDb(function(d, why) {
         if (!d) return done('the browser refuses to keep data for this page: ' + why);
         var whole = cleared, tx;
@@ -176,6 +176,16 @@ function commandoIndexedStorage(db) {
         tx.oncomplete = function() { done(null, whole); };
         tx.onabort = function() {
           cleared = cleared || whole;  // still to be written whole
+          // Aborted for no error of its own: the connection was closed
+          // under it (the site's data cleared). Tried once more, on the
+          // database opened again.
+          if (!again && (!tx.error || tx.error.name === 'AbortError')) {
+            if (db === d) {
+              db = null;
+              d.close();
+            }
+            return storage.commit(changes, everything, done, true);
+          }
           done(commandoErrorText(tx.error));
         };
         // Sent now, not when the page's code next returns to the browser.

@@ -641,29 +641,39 @@ describe('saves that outlive tabs and damaged or cleared storage', () => {
     assert.equal(await run(page, 'expect scene Main_Menu'), 'ok');
   });
 
+  // Written again means on disk again: the browser is killed once the save
+  // after the clearing is reported durable.
   test('site data cleared under a running game: the next save writes everything again and asks to persist', async () => {
-    const page = await phone_page(context);
-    await page.evaluateOnNewDocument(() => {
-      window.persist_asked = 0;
-      const persist = navigator.storage.persist.bind(navigator.storage);
-      navigator.storage.persist = () => { window.persist_asked++; return persist(); };
-    });
-    await open_game(page, server.url('index.html?automation=1'));
-    assert.equal(await run(page, 'set pref before 1'), 'ok');
-    await page_hides(page);
-    await until_ok(page, 'expect durable before 1', 10000);
-    const asked = await page.evaluate(() => window.persist_asked);
-    const cdp = await page.createCDPSession();
-    await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url()).origin, storageTypes: 'indexeddb'});
-    assert.equal(await run(page, 'set pref after 2'), 'ok');
-    await page_hides(page);
-    await until_ok(page, 'expect durable after 2', 10000);
-    assert.ok(page.console.some((l) => /cleared while the game ran/.test(l)), page.console.join('\n'));
-    assert.equal(await page.evaluate(() => window.persist_asked), asked + 1);
-    await page.reload();
-    await open_game(page, page.url());
-    assert.equal(await run(page, 'expect pref before 1'), 'ok');
-    assert.equal(await run(page, 'expect pref after 2'), 'ok');
+    let own = await launch();
+    const profile = own.profile;
+    try {
+      let page = await phone_page(own);
+      await page.evaluateOnNewDocument(() => {
+        window.persist_asked = 0;
+        const persist = navigator.storage.persist.bind(navigator.storage);
+        navigator.storage.persist = () => { window.persist_asked++; return persist(); };
+      });
+      await open_game(page, server.url('index.html?automation=1'));
+      assert.equal(await run(page, 'set pref before 1'), 'ok');
+      await page_hides(page);
+      await until_ok(page, 'expect durable before 1', 10000);
+      const asked = await page.evaluate(() => window.persist_asked);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url()).origin, storageTypes: 'indexeddb'});
+      assert.equal(await run(page, 'set pref after 2'), 'ok');
+      await page_hides(page);
+      await until_ok(page, 'expect durable after 2', 10000);
+      assert.ok(page.console.some((l) => /cleared while the game ran/.test(l)), page.console.join('\n'));
+      assert.equal(await page.evaluate(() => window.persist_asked), asked + 1);
+      await kill_browser(own);
+      own = await launch(profile);
+      page = await phone_page(own);
+      await open_game(page, server.url('index.html?automation=1'));
+      assert.equal(await run(page, 'expect pref before 1'), 'ok');
+      assert.equal(await run(page, 'expect pref after 2'), 'ok');
+    } finally {
+      await own.close().catch(() => {});
+    }
   });
 });
 
