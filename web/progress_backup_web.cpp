@@ -20,6 +20,9 @@ namespace {
 
 constexpr const char* kExported = "/tmp/commando-progress-export.sqlite3";
 constexpr const char* kPicked = "/tmp/commando-progress-import.sqlite3";
+// A progress file is some tens of KiB; what is far larger is not one, and is
+// refused before it is read into the page's memory.
+constexpr double kLargestPick = 16 * 1024 * 1024;
 
 class PageProgressBackup;
 // The backup an import goes through, while the player picks its file: it
@@ -42,7 +45,7 @@ EM_JS(void, commando_download_progress, (const char* path), {
 
 // Asks the player for a file; the one picked is written to `path` and
 // handed to commando_import_picked_progress with its name.
-EM_JS(void, commando_pick_progress_file, (const char* path), {
+EM_JS(void, commando_pick_progress_file, (const char* path, double largest), {
     const file = UTF8ToString(path);
     const input = document.createElement('input');
     input.type = 'file';
@@ -50,6 +53,11 @@ EM_JS(void, commando_pick_progress_file, (const char* path), {
     input.onchange = function() {
         const picked = input.files && input.files[0];
         if (!picked) return;
+        if (picked.size > largest) {
+            err("commando: " + picked.name + " is not this game's progress (" + picked.size + " bytes, more than " +
+                largest + "); nothing was changed");
+            return;
+        }
         picked.arrayBuffer().then(function(buffer) {
             FS.writeFile(file, new Uint8Array(buffer));
             ccall('commando_import_picked_progress', null, ['string'], [picked.name]);
@@ -80,7 +88,7 @@ public:
     void import_progress(engine::World& world) override {
         this->world = &world;
         importing = this;
-        commando_pick_progress_file(kPicked);
+        commando_pick_progress_file(kPicked, kLargestPick);
     }
 };
 

@@ -599,29 +599,42 @@ describe('saves that outlive tabs and damaged or cleared storage', () => {
     const opened = on_desktop(path.join(files, name), scenario('expect pref probe 8\n'));
     assert.equal(opened.status, 0, opened.stdout + opened.stderr);
 
-    const foreign = path.join(files, 'notes.sqlite3');
-    writeFileSync(foreign, 'not a store\n');
-    const pick = async (file) => {
-      const [chooser] = await Promise.all([page.waitForFileChooser({timeout: 10000}), tap(page, '@ImportProgress')]);
+    const pick = async (on, file) => {
+      const [chooser] = await Promise.all([on.waitForFileChooser({timeout: 10000}), tap(on, '@ImportProgress')]);
       await chooser.accept([file]);
     };
-    await pick(foreign);
-    for (let waited = 0; !page.console.some((l) => /notes\.sqlite3 is not this game's progress/.test(l)); waited += 100) {
-      assert.ok(waited < 10000, page.console.join('\n'));
-      await sleep(100);
-    }
-    assert.match(page.console.find((l) => /notes\.sqlite3/.test(l)), /^commando: notes\.sqlite3 is not this game's progress \(.*\); nothing was changed$/);
-    assert.equal(await run(page, 'expect pref probe 8'), 'ok');
+    const refuses = async (on, name, bytes, why) => {
+      writeFileSync(path.join(files, name), bytes);
+      await pick(on, path.join(files, name));
+      const said = (l) => l.startsWith(`commando: ${name} `);
+      for (let waited = 0; !on.console.some(said); waited += 100) {
+        assert.ok(waited < 10000, on.console.join('\n'));
+        await sleep(100);
+      }
+      assert.match(on.console.find(said), /^commando: \S+ is not this game's progress \(.*\); nothing was changed$/);
+      assert.match(on.console.find(said), why);
+      assert.equal(await run(on, 'expect pref probe 8'), 'ok');
+    };
+    await refuses(page, 'huge.sqlite3', Buffer.alloc(17 << 20), /\(17825792 bytes, more than 16777216\)/);
+    // A third file chooser on one page never showed in headless Chromium
+    // here: the rest on a page of its own.
+    await page.close();
+    const next = await phone_page(context);
+    await open_game(next, server.url('index.html?automation=1'));
+    assert.equal(await run(next, 'call Main_Menu.SettingPanal'), 'ok');
+    // A page's first tap goes to full screen, which takes its user activation.
+    await next.touchscreen.tap(5, 5);
+    await refuses(next, 'notes.sqlite3', 'not a store\n', /\(.*database.*\)/);
 
     const made = path.join(files, 'desktop.sqlite3');
     const saved = on_desktop(made, scenario('set pref probe 9\nset pref name "from the desktop"\nrestart-app\n'));
     assert.equal(saved.status, 0, saved.stdout + saved.stderr);
-    const reloaded = page.waitForNavigation({timeout: 30000});
-    await pick(made);
+    const reloaded = next.waitForNavigation({timeout: 30000});
+    await pick(next, made);
     await reloaded;
-    await open_game(page, page.url());
-    assert.equal(await run(page, 'expect pref probe 9'), 'ok');
-    assert.equal(await run(page, 'expect pref name "from the desktop"'), 'ok');
+    await open_game(next, next.url());
+    assert.equal(await run(next, 'expect pref probe 9'), 'ok');
+    assert.equal(await run(next, 'expect pref name "from the desktop"'), 'ok');
   });
 
   test('without IndexedDB the game plays and says on the screen that its progress will not be kept', async () => {
