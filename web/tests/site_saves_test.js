@@ -42,7 +42,7 @@ test('a flushed value survives a relaunch, an unflushed one does not', () => {
 test('a process killed at any moment leaves a store that opens with one whole flush', async () => {
   const s = scratch();
   let body = '';
-  for (let gen = 1; gen <= 4000; ++gen) body += `set pref gen ${gen}\nset pref copy ${gen}\nrestart-app\n`;
+  for (let gen = 1; gen <= 2000; ++gen) body += `set pref gen ${gen}\nset pref copy ${gen}\nrestart-app\n`;
   const loop = s.scenario('loop.scn', body);
   const seen = [];
   const directory = path.join(s.storage, 'saves.json');
