@@ -454,40 +454,48 @@ describe('saves that outlive tabs and damaged or cleared storage', () => {
   });
   afterEach(() => context.close());
 
-  // What tab A saved while tab B waited for the lock is what B plays from.
+  // What tab A saved while tab B waited for the lock is what B plays from,
+  // and what B then saves is on disk: the browser is killed after it.
   test('a tab that waited for another goes on from what that tab saved: coins and a purchase', async () => {
-    const a = await phone_page(context);
-    await open_game(a, server.url('index.html?automation=1'));
-    await until_ok(a, 'expect log "OnInitialized: PASS"');
-    assert.equal(await run(a, 'set pref coins 100'), 'ok');
-    await page_hides(a);
-    await until_ok(a, 'expect durable coins 100', 10000);
-    const b = await phone_page(context);
-    await b.goto(server.url('index.html?automation=1'), {waitUntil: 'load'});
-    await b.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
-    assert.match(await b.evaluate(() => document.getElementById('notice').textContent), /the game is open in another tab/i);
-    await a.bringToFront();  // a tab in the background gets no touches
-    assert.equal(await run(a, 'set pref coins 200'), 'ok');
-    await page_hides(a);
-    await until_ok(a, 'expect durable coins 200', 10000);
-    await tap(a, '@removeAdsButton');
-    await until_look(a, /StoreDialog "Buy Remove ads/);
-    assert.equal(await run(a, 'sdk store purchased'), 'ok');
-    await until_ok(a, 'expect durable remove_ads 1', 10000);
-    await until_ok(a, 'expect store pending 0');
-    await a.close();
-    await b.bringToFront();
-    await b.waitForFunction(() => window.commando && document.getElementById('loading').hidden, {timeout: 60000});
-    assert.equal(await run(b, 'expect pref coins 200'), 'ok');
-    assert.equal(await run(b, 'expect pref remove_ads 1'), 'ok');
-    // B's own save keeps them, as a reload shows.
-    assert.equal(await run(b, 'set pref probe 1'), 'ok');
-    await page_hides(b);
-    await until_ok(b, 'expect durable probe 1', 10000);
-    await b.reload();
-    await open_game(b, b.url());
-    assert.equal(await run(b, 'expect pref coins 200'), 'ok');
-    assert.equal(await run(b, 'expect pref remove_ads 1'), 'ok');
+    let own = await launch();
+    const profile = own.profile;
+    try {
+      const a = await phone_page(own);
+      await open_game(a, server.url('index.html?automation=1'));
+      await until_ok(a, 'expect log "OnInitialized: PASS"');
+      assert.equal(await run(a, 'set pref coins 100'), 'ok');
+      await page_hides(a);
+      await until_ok(a, 'expect durable coins 100', 10000);
+      const b = await phone_page(own);
+      await b.goto(server.url('index.html?automation=1'), {waitUntil: 'load'});
+      await b.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
+      assert.match(await b.evaluate(() => document.getElementById('notice').textContent), /the game is open in another tab/i);
+      await a.bringToFront();  // a tab in the background gets no touches
+      assert.equal(await run(a, 'set pref coins 200'), 'ok');
+      await page_hides(a);
+      await until_ok(a, 'expect durable coins 200', 10000);
+      await tap(a, '@removeAdsButton');
+      await until_look(a, /StoreDialog "Buy Remove ads/);
+      assert.equal(await run(a, 'sdk store purchased'), 'ok');
+      await until_ok(a, 'expect durable remove_ads 1', 10000);
+      await until_ok(a, 'expect store pending 0');
+      await a.close();
+      await b.bringToFront();
+      await b.waitForFunction(() => window.commando && document.getElementById('loading').hidden, {timeout: 60000});
+      assert.equal(await run(b, 'expect pref coins 200'), 'ok');
+      assert.equal(await run(b, 'expect pref remove_ads 1'), 'ok');
+      assert.equal(await run(b, 'set pref probe 1'), 'ok');
+      await page_hides(b);
+      await until_ok(b, 'expect durable probe 1', 10000);
+      await kill_browser(own);
+      own = await launch(profile);
+      const after_kill = await phone_page(own);
+      await open_game(after_kill, server.url('index.html?automation=1'));
+      for (const line of ['expect pref coins 200', 'expect pref remove_ads 1', 'expect pref probe 1'])
+        assert.equal(await run(after_kill, line), 'ok', line);
+    } finally {
+      await own.close().catch(() => {});
+    }
   });
 
   const damaged = [
