@@ -286,6 +286,23 @@ async function kill_browser(browser) {
   await exited;
 }
 
+// Runs `body(own)` in a browser of its own (own.browser), closed at the
+// end; own.relaunch() kills it as a phone's system does and starts it
+// again on the same profile.
+async function in_own_browser(body) {
+  const own = {browser: await launch()};
+  own.relaunch = async () => {
+    await kill_browser(own.browser);
+    own.browser = await launch(own.browser.profile);
+    return own.browser;
+  };
+  try {
+    await body(own);
+  } finally {
+    await own.browser.close().catch(() => {});
+  }
+}
+
 describe('saves in the browser', () => {
   // Durable means on disk: the browser is killed the moment the value is
   // reported durable, with nothing else done after it.
@@ -456,47 +473,39 @@ describe('saves that outlive tabs and damaged or cleared storage', () => {
 
   // What tab A saved while tab B waited for the lock is what B plays from,
   // and what B then saves is on disk: the browser is killed after it.
-  test('a tab that waited for another goes on from what that tab saved: coins and a purchase', async () => {
-    let own = await launch();
-    const profile = own.profile;
-    try {
-      const a = await phone_page(own);
-      await open_game(a, server.url('index.html?automation=1'));
-      await until_ok(a, 'expect log "OnInitialized: PASS"');
-      assert.equal(await run(a, 'set pref coins 100'), 'ok');
-      await page_hides(a);
-      await until_ok(a, 'expect durable coins 100', 10000);
-      const b = await phone_page(own);
-      await b.goto(server.url('index.html?automation=1'), {waitUntil: 'load'});
-      await b.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
-      assert.match(await b.evaluate(() => document.getElementById('notice').textContent), /the game is open in another tab/i);
-      await a.bringToFront();  // a tab in the background gets no touches
-      assert.equal(await run(a, 'set pref coins 200'), 'ok');
-      await page_hides(a);
-      await until_ok(a, 'expect durable coins 200', 10000);
-      await tap(a, '@removeAdsButton');
-      await until_look(a, /StoreDialog "Buy Remove ads/);
-      assert.equal(await run(a, 'sdk store purchased'), 'ok');
-      await until_ok(a, 'expect durable remove_ads 1', 10000);
-      await until_ok(a, 'expect store pending 0');
-      await a.close();
-      await b.bringToFront();
-      await b.waitForFunction(() => window.commando && document.getElementById('loading').hidden, {timeout: 60000});
-      assert.equal(await run(b, 'expect pref coins 200'), 'ok');
-      assert.equal(await run(b, 'expect pref remove_ads 1'), 'ok');
-      assert.equal(await run(b, 'set pref probe 1'), 'ok');
-      await page_hides(b);
-      await until_ok(b, 'expect durable probe 1', 10000);
-      await kill_browser(own);
-      own = await launch(profile);
-      const after_kill = await phone_page(own);
-      await open_game(after_kill, server.url('index.html?automation=1'));
-      for (const line of ['expect pref coins 200', 'expect pref remove_ads 1', 'expect pref probe 1'])
-        assert.equal(await run(after_kill, line), 'ok', line);
-    } finally {
-      await own.close().catch(() => {});
-    }
-  });
+  test('a tab that waited for another goes on from what that tab saved: coins and a purchase', () => in_own_browser(async (own) => {
+    const a = await phone_page(own.browser);
+    await open_game(a, server.url('index.html?automation=1'));
+    await until_ok(a, 'expect log "OnInitialized: PASS"');
+    assert.equal(await run(a, 'set pref coins 100'), 'ok');
+    await page_hides(a);
+    await until_ok(a, 'expect durable coins 100', 10000);
+    const b = await phone_page(own.browser);
+    await b.goto(server.url('index.html?automation=1'), {waitUntil: 'load'});
+    await b.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
+    assert.match(await b.evaluate(() => document.getElementById('notice').textContent), /the game is open in another tab/i);
+    await a.bringToFront();  // a tab in the background gets no touches
+    assert.equal(await run(a, 'set pref coins 200'), 'ok');
+    await page_hides(a);
+    await until_ok(a, 'expect durable coins 200', 10000);
+    await tap(a, '@removeAdsButton');
+    await until_look(a, /StoreDialog "Buy Remove ads/);
+    assert.equal(await run(a, 'sdk store purchased'), 'ok');
+    await until_ok(a, 'expect durable remove_ads 1', 10000);
+    await until_ok(a, 'expect store pending 0');
+    await a.close();
+    await b.bringToFront();
+    await b.waitForFunction(() => window.commando && document.getElementById('loading').hidden, {timeout: 60000});
+    assert.equal(await run(b, 'expect pref coins 200'), 'ok');
+    assert.equal(await run(b, 'expect pref remove_ads 1'), 'ok');
+    assert.equal(await run(b, 'set pref probe 1'), 'ok');
+    await page_hides(b);
+    await until_ok(b, 'expect durable probe 1', 10000);
+    const after_kill = await phone_page(await own.relaunch());
+    await open_game(after_kill, server.url('index.html?automation=1'));
+    for (const line of ['expect pref coins 200', 'expect pref remove_ads 1', 'expect pref probe 1'])
+      assert.equal(await run(after_kill, line), 'ok', line);
+  }));
 
   const damaged = [
     {what: 'a folder record that is not JSON', items: [['commando-store/dir', '{"next": 3, "fi']],
@@ -664,38 +673,31 @@ describe('saves that outlive tabs and damaged or cleared storage', () => {
 
   // Written again means on disk again: the browser is killed once the save
   // after the clearing is reported durable.
-  test('site data cleared under a running game: the next save writes everything again and asks to persist', async () => {
-    let own = await launch();
-    const profile = own.profile;
-    try {
-      let page = await phone_page(own);
-      await page.evaluateOnNewDocument(() => {
-        window.persist_asked = 0;
-        const persist = navigator.storage.persist.bind(navigator.storage);
-        navigator.storage.persist = () => { window.persist_asked++; return persist(); };
-      });
-      await open_game(page, server.url('index.html?automation=1'));
-      assert.equal(await run(page, 'set pref before 1'), 'ok');
-      await page_hides(page);
-      await until_ok(page, 'expect durable before 1', 10000);
-      const asked = await page.evaluate(() => window.persist_asked);
-      const cdp = await page.createCDPSession();
-      await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url()).origin, storageTypes: 'indexeddb'});
-      assert.equal(await run(page, 'set pref after 2'), 'ok');
-      await page_hides(page);
-      await until_ok(page, 'expect durable after 2', 10000);
-      assert.ok(page.console.some((l) => /cleared while the game ran/.test(l)), page.console.join('\n'));
-      assert.equal(await page.evaluate(() => window.persist_asked), asked + 1);
-      await kill_browser(own);
-      own = await launch(profile);
-      page = await phone_page(own);
-      await open_game(page, server.url('index.html?automation=1'));
-      assert.equal(await run(page, 'expect pref before 1'), 'ok');
-      assert.equal(await run(page, 'expect pref after 2'), 'ok');
-    } finally {
-      await own.close().catch(() => {});
-    }
-  });
+  test('site data cleared under a running game: the next save writes everything again and asks to persist',
+       () => in_own_browser(async (own) => {
+    let page = await phone_page(own.browser);
+    await page.evaluateOnNewDocument(() => {
+      window.persist_asked = 0;
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => { window.persist_asked++; return persist(); };
+    });
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'set pref before 1'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable before 1', 10000);
+    const asked = await page.evaluate(() => window.persist_asked);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url()).origin, storageTypes: 'indexeddb'});
+    assert.equal(await run(page, 'set pref after 2'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable after 2', 10000);
+    assert.ok(page.console.some((l) => /cleared while the game ran/.test(l)), page.console.join('\n'));
+    assert.equal(await page.evaluate(() => window.persist_asked), asked + 1);
+    page = await phone_page(await own.relaunch());
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'expect pref before 1'), 'ok');
+    assert.equal(await run(page, 'expect pref after 2'), 'ok');
+  }));
 });
 
 describe('the installed site', () => {
