@@ -10,6 +10,7 @@
 #include "menu/GunForwardArrow.h"
 #include "menu/Main_Menu.h"
 #include "menu/gun_table.h"
+#include "platform/services/progress_backup.h"
 #include "platform/services/settings_panel.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
@@ -225,7 +226,21 @@ private:
         volume.set_value(1);
         menu_.s1 = &volume;
         pc_settings(panel);
+        progress_backup(panel);
         button(panel, "SettingsOkBtn", {565, 556, 150, 52}, "OK", "ok_setting");
+    }
+
+    // Where the platform offers it (the browser): a copy of the progress
+    // the player keeps, as a file.
+    void progress_backup(GameObject& panel) {
+        auto& backup = panel.add_component<services::ProgressBackupButtons>();
+        const auto entry = [&](const char* name, double x, const char* caption, const char* handler) {
+            GameObject& o = ui(&panel, name, {x, 556, 170, 52}, caption);
+            o.add_component<engine::Button>().bind(backup, handler);
+            return engine::ObjectRef(&o);
+        };
+        backup.export_button = entry("ExportProgress", 190, "Export progress", "export_progress");
+        backup.import_button = entry("ImportProgress", 375, "Import progress", "import_progress");
     }
 
     // Beside the volume, the settings a PC player expects: the mouse, the

@@ -18,6 +18,7 @@
 #include "app/window_modes.h"
 #include "platform/client/game_window.h"
 #include "platform/combat/level_map.h"
+#include "web/progress_backup_web.h"
 
 namespace commando::driver {
 
@@ -141,6 +142,7 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
         commando_show_notice(("The game cannot start: " + std::string(e.what())).c_str());
         return 2;
     }
+    game->session->world().add_service(web::page_progress_backup());
     commando_mark("session");
     std::string why;
     if (!game->window.open(options, &why)) {

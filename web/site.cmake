@@ -11,7 +11,8 @@ list(FILTER browser_client_sources EXCLUDE REGEX ".*/platform/client/desktop/.*"
 # default settings (web/settings_modes_web.cpp).
 list(FILTER browser_client_sources EXCLUDE REGEX ".*/platform/client/settings_file\\.cpp$")
 add_library(commando_browser STATIC ${browser_client_sources} ${CMAKE_SOURCE_DIR}/app/window_loop.cpp
-                                    ${CMAKE_SOURCE_DIR}/web/browser_window_modes.cpp)
+                                    ${CMAKE_SOURCE_DIR}/web/browser_window_modes.cpp
+                                    ${CMAKE_SOURCE_DIR}/web/progress_backup_web.cpp)
 target_link_libraries(commando_browser PUBLIC commando_app commando_host_headers)
 # The renderer names stb's headers as the desktop's pkg-config stb does.
 target_include_directories(commando_browser SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/host-include/stb)

@@ -6,10 +6,11 @@
 //
 //   node --test web/browser/          (the site in build-web/site, or $COMMANDO_SITE)
 import assert from 'node:assert/strict';
-import {mkdtempSync, writeFileSync} from 'node:fs';
+import {spawnSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readdirSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
+import {after, afterEach, before, beforeEach, describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 import {PHONE, launch, open_game, phone_page, run} from './chromium.mjs';
 import {SiteServer} from './site_server.mjs';
@@ -17,6 +18,9 @@ import {SiteServer} from './site_server.mjs';
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = process.env.COMMANDO_SITE || path.join(repo, 'build-web/site');
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+// The desktop's program, for the saves that go between it and the site.
+const desktop_program = () => [process.env.COMMANDO_DESKTOP, path.join(repo, 'build/commando'),
+                               path.join(repo, 'build-asan/commando')].find((p) => p && existsSync(p));
 
 // A scenario that cannot be read, beside the real ones.
 const broken = mkdtempSync(path.join(os.tmpdir(), 'commando-scenarios-'));
@@ -282,6 +286,23 @@ async function kill_browser(browser) {
   await exited;
 }
 
+// Runs `body(own)` in a browser of its own (own.browser), closed at the
+// end; own.relaunch() kills it as a phone's system does and starts it
+// again on the same profile.
+async function in_own_browser(body) {
+  const own = {browser: await launch()};
+  own.relaunch = async () => {
+    await kill_browser(own.browser);
+    own.browser = await launch(own.browser.profile);
+    return own.browser;
+  };
+  try {
+    await body(own);
+  } finally {
+    await own.browser.close().catch(() => {});
+  }
+}
+
 describe('saves in the browser', () => {
   // Durable means on disk: the browser is killed the moment the value is
   // reported durable, with nothing else done after it.
@@ -398,6 +419,285 @@ describe('saves in the browser', () => {
       await browser.close();
     }
   });
+});
+
+// The page's IndexedDB as the game keeps it, read or written by a page of
+// the same origin that is not the game.
+async function saves_database(context, action, arg) {
+  const page = await context.newPage();
+  try {
+    await page.goto(server.url('manifest.webmanifest'));
+    return await page.evaluate(async (f, a) => {
+      const db = await new Promise((ok, fail) => {
+        const open = indexedDB.open('commando-saves', 1);
+        open.onupgradeneeded = () => open.result.createObjectStore('items');
+        open.onsuccess = () => ok(open.result);
+        open.onerror = () => fail(open.error);
+      });
+      try {
+        return await eval(f)(db, a);
+      } finally {
+        db.close();
+      }
+    }, action.toString(), arg);
+  } finally {
+    await page.close();
+  }
+}
+
+// Puts each [key, value] (a value {bytes: [...]} as a Uint8Array).
+const put_items = (db, items) => new Promise((ok, fail) => {
+  const tx = db.transaction('items', 'readwrite');
+  for (const [key, value] of items) tx.objectStore('items').put(value?.bytes ? new Uint8Array(value.bytes) : value, key);
+  tx.oncomplete = ok;
+  tx.onerror = () => fail(tx.error);
+});
+const item_keys = (db) => new Promise((ok) => {
+  const r = db.transaction('items').objectStore('items').getAllKeys();
+  r.onsuccess = () => ok(r.result);
+});
+
+describe('saves that outlive tabs and damaged or cleared storage', () => {
+  let browser;
+  before(async () => { browser = await launch(); });
+  after(() => browser.close());
+  // Each test in a context of its own: its own storage, its own Web Locks.
+  // A blank page keeps it open: Chromium may dispose of a context whose
+  // last page closes.
+  let context;
+  beforeEach(async () => {
+    context = await browser.createBrowserContext();
+    await context.newPage();
+  });
+  afterEach(() => context.close());
+
+  // What tab A saved while tab B waited for the lock is what B plays from,
+  // and what B then saves is on disk: the browser is killed after it.
+  test('a tab that waited for another goes on from what that tab saved: coins and a purchase', () => in_own_browser(async (own) => {
+    const a = await phone_page(own.browser);
+    await open_game(a, server.url('index.html?automation=1'));
+    await until_ok(a, 'expect log "OnInitialized: PASS"');
+    assert.equal(await run(a, 'set pref coins 100'), 'ok');
+    await page_hides(a);
+    await until_ok(a, 'expect durable coins 100', 10000);
+    const b = await phone_page(own.browser);
+    await b.goto(server.url('index.html?automation=1'), {waitUntil: 'load'});
+    await b.waitForFunction(() => !document.getElementById('notice').hidden, {timeout: 30000});
+    assert.match(await b.evaluate(() => document.getElementById('notice').textContent), /the game is open in another tab/i);
+    await a.bringToFront();  // a tab in the background gets no touches
+    assert.equal(await run(a, 'set pref coins 200'), 'ok');
+    await page_hides(a);
+    await until_ok(a, 'expect durable coins 200', 10000);
+    await tap(a, '@removeAdsButton');
+    await until_look(a, /StoreDialog "Buy Remove ads/);
+    assert.equal(await run(a, 'sdk store purchased'), 'ok');
+    await until_ok(a, 'expect durable remove_ads 1', 10000);
+    await until_ok(a, 'expect store pending 0');
+    await a.close();
+    await b.bringToFront();
+    await b.waitForFunction(() => window.commando && document.getElementById('loading').hidden, {timeout: 60000});
+    assert.equal(await run(b, 'expect pref coins 200'), 'ok');
+    assert.equal(await run(b, 'expect pref remove_ads 1'), 'ok');
+    assert.equal(await run(b, 'set pref probe 1'), 'ok');
+    await page_hides(b);
+    await until_ok(b, 'expect durable probe 1', 10000);
+    const after_kill = await phone_page(await own.relaunch());
+    await open_game(after_kill, server.url('index.html?automation=1'));
+    for (const line of ['expect pref coins 200', 'expect pref remove_ads 1', 'expect pref probe 1'])
+      assert.equal(await run(after_kill, line), 'ok', line);
+  }));
+
+  const damaged = [
+    {what: 'a folder record that is not JSON', items: [['commando-store/dir', '{"next": 3, "fi']],
+     says: /commando-store\/dir is not a folder record/},
+    {what: 'a folder record set to null', items: [['commando-store/dir', 'null']],
+     says: /commando-store\/dir is not a folder record \(null\)/},
+    {what: 'a chunk that is not base64',
+     items: [['commando-store/dir', '{"next": 1, "files": {"prefs.sqlite3": {"size": 4, "chunks": [0]}}}'],
+             ['commando-store/c0', '%%%%']],
+     says: /commando-store\/c0, a part of prefs.sqlite3, is not base64/},
+    {what: 'a missing chunk', items: [['commando-store/dir', '{"next": 1, "files": {"prefs.sqlite3": {"size": 4, "chunks": [0]}}}']],
+     says: /commando-store\/c0, a part of prefs.sqlite3, is missing/},
+    {what: 'a file that is not bytes', items: [['commando-files/prefs.sqlite3', 42]],
+     says: /commando-files\/prefs.sqlite3 is not a file's bytes/},
+  ];
+  for (const c of damaged) {
+    test(`damaged saves (${c.what}) are set aside with one line, and the game starts fresh`, async () => {
+      await saves_database(context, put_items, c.items);
+      const page = await phone_page(context);
+      await open_game(page, server.url('index.html?automation=1'));
+      const lines = page.console.filter((l) => /damaged/.test(l));
+      assert.equal(lines.length, 1, page.console.join('\n'));
+      assert.match(lines[0], c.says);
+      assert.match(lines[0], /set them aside as commando-aside-\d{8}T\d{6}Z\/ in the page's storage and started fresh progress$/);
+      assert.match(await page.evaluate(() => document.getElementById('log').textContent), /are damaged/, 'on the screen');
+      assert.equal(await run(page, 'set pref probe 3'), 'ok');
+      await page_hides(page);
+      await until_ok(page, 'expect durable probe 3', 10000);
+      await page.close();
+      const keys = await saves_database(context, item_keys);
+      // Each damaged key kept aside; the fresh store's own keys beside them.
+      const aside = (key) => keys.some((k) => /^commando-aside-\d{8}T\d{6}Z\//.test(k) && k.endsWith('/' + key));
+      for (const [key] of c.items) assert.ok(aside(key), `${key} set aside: ${keys}`);
+      assert.ok(!keys.some((k) => k.startsWith('commando-store/')), `the damaged layout is gone: ${keys}`);
+    });
+  }
+
+  // An older build kept each file as base64 chunks named by a folder record.
+  test('saves in an older build\'s layout are taken over whole', async () => {
+    let page = await phone_page(context);
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'set pref probe 6'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable probe 6', 10000);
+    await page.close();
+    await saves_database(context, (db) => new Promise((ok, fail) => {
+      const tx = db.transaction('items', 'readwrite');
+      const objects = tx.objectStore('items');
+      const keys = objects.getAllKeys(), values = objects.getAll();
+      keys.onsuccess = () => values.onsuccess = () => {
+        const dir = {next: 0, files: {}};
+        keys.result.forEach((key, i) => {
+          if (!key.startsWith('commando-files/')) return;
+          const bytes = values.result[i], chunks = [];
+          for (let at = 0; at < bytes.length; at += 65536) {
+            objects.put(btoa(String.fromCharCode(...bytes.subarray(at, at + 65536))), 'commando-store/c' + dir.next);
+            chunks.push(dir.next++);
+          }
+          dir.files[key.substring('commando-files/'.length)] = {size: bytes.length, chunks};
+          objects.delete(key);
+        });
+        objects.put(JSON.stringify(dir), 'commando-store/dir');
+      };
+      tx.oncomplete = ok;
+      tx.onerror = () => fail(tx.error);
+    }));
+    page = await phone_page(context);
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'expect pref probe 6'), 'ok');
+    assert.deepEqual(page.console.filter((l) => /damaged|refused|moved/.test(l)), []);
+    await until_ok(page, 'expect durable probe 6', 10000);
+    await page.close();
+    const keys = await saves_database(context, item_keys);
+    assert.ok(keys.includes('commando-files/prefs.sqlite3') && !keys.some((k) => k.startsWith('commando-store/')), keys);
+  });
+
+  // Export progress hands the player the store as a file; Import progress
+  // takes one back, judged as a launch judges a store. Both ways between the
+  // browser and the desktop's program.
+  test('Export and Import progress: the desktop opens what the browser exports, and the reverse; a foreign file changes nothing',
+       async (t) => {
+    const desktop = desktop_program();
+    if (!desktop) return t.skip('no desktop build (build/commando, or $COMMANDO_DESKTOP)');
+    const files = mkdtempSync(path.join(os.tmpdir(), 'commando-progress-'));
+    const page = await phone_page(context);
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'set pref probe 8'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable probe 8', 10000);
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: files, browserContextId: context.id});
+    assert.equal(await run(page, 'call Main_Menu.SettingPanal'), 'ok');
+    await tap(page, '@ExportProgress');
+    await cdp.detach();
+    const exported = /^commando-progress-\d{4}-\d{2}-\d{2}\.sqlite3$/;
+    let name;
+    for (let waited = 0; !(name = readdirSync(files).find((f) => exported.test(f))); waited += 100) {
+      assert.ok(waited < 10000, `no download: ${readdirSync(files)}\n` + page.console.join('\n'));
+      await sleep(100);
+    }
+    const on_desktop = (store, scenario) => spawnSync(desktop, ['run', '--prefs', store, scenario], {
+      encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}});
+    const scenario = (text) => {
+      const file = path.join(files, `s${readdirSync(files).length}.scn`);
+      writeFileSync(file, text);
+      return file;
+    };
+    const opened = on_desktop(path.join(files, name), scenario('expect pref probe 8\n'));
+    assert.equal(opened.status, 0, opened.stdout + opened.stderr);
+
+    const pick = async (on, file) => {
+      const [chooser] = await Promise.all([on.waitForFileChooser({timeout: 10000}), tap(on, '@ImportProgress')]);
+      await chooser.accept([file]);
+    };
+    const refuses = async (on, name, bytes, why) => {
+      writeFileSync(path.join(files, name), bytes);
+      await pick(on, path.join(files, name));
+      const said = (l) => l.startsWith(`commando: ${name} `);
+      for (let waited = 0; !on.console.some(said); waited += 100) {
+        assert.ok(waited < 10000, on.console.join('\n'));
+        await sleep(100);
+      }
+      assert.match(on.console.find(said), /^commando: \S+ is not this game's progress \(.*\); nothing was changed$/);
+      assert.match(on.console.find(said), why);
+      assert.equal(await run(on, 'expect pref probe 8'), 'ok');
+    };
+    await refuses(page, 'huge.sqlite3', Buffer.alloc(17 << 20), /\(17825792 bytes, more than 16777216\)/);
+    // A third file chooser on one page never showed in headless Chromium
+    // here: the rest on a page of its own.
+    await page.close();
+    const next = await phone_page(context);
+    await open_game(next, server.url('index.html?automation=1'));
+    assert.equal(await run(next, 'call Main_Menu.SettingPanal'), 'ok');
+    // A page's first tap goes to full screen, which takes its user activation.
+    await next.touchscreen.tap(5, 5);
+    await refuses(next, 'notes.sqlite3', 'not a store\n', /\(.*database.*\)/);
+
+    const made = path.join(files, 'desktop.sqlite3');
+    const saved = on_desktop(made, scenario('set pref probe 9\nset pref name "from the desktop"\nrestart-app\n'));
+    assert.equal(saved.status, 0, saved.stdout + saved.stderr);
+    const reloaded = next.waitForNavigation({timeout: 30000});
+    await pick(next, made);
+    await reloaded;
+    await open_game(next, next.url());
+    assert.equal(await run(next, 'expect pref probe 9'), 'ok');
+    assert.equal(await run(next, 'expect pref name "from the desktop"'), 'ok');
+  });
+
+  test('without IndexedDB the game plays and says on the screen that its progress will not be kept', async () => {
+    const page = await phone_page(context);
+    await page.evaluateOnNewDocument(() => Object.defineProperty(window, 'indexedDB', {value: undefined}));
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.match(await page.evaluate(() => document.getElementById('log').textContent),
+                 /the game plays, but its progress will not be kept/);
+    assert.equal(await run(page, 'set pref probe 4'), 'ok');
+    await page_hides(page);
+    await until_look(page, /./);
+    for (let waited = 0; !page.console.some((l) => /Progress could not be saved/.test(l)); waited += 100) {
+      assert.ok(waited < 10000, page.console.join('\n'));
+      await sleep(100);
+    }
+    assert.match(await run(page, 'expect durable probe 4'), /^fail: .*got absent/);
+    assert.equal(await run(page, 'expect scene Main_Menu'), 'ok');
+  });
+
+  // Written again means on disk again: the browser is killed once the save
+  // after the clearing is reported durable.
+  test('site data cleared under a running game: the next save writes everything again and asks to persist',
+       () => in_own_browser(async (own) => {
+    let page = await phone_page(own.browser);
+    await page.evaluateOnNewDocument(() => {
+      window.persist_asked = 0;
+      const persist = navigator.storage.persist.bind(navigator.storage);
+      navigator.storage.persist = () => { window.persist_asked++; return persist(); };
+    });
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'set pref before 1'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable before 1', 10000);
+    const asked = await page.evaluate(() => window.persist_asked);
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.clearDataForOrigin', {origin: new URL(server.url()).origin, storageTypes: 'indexeddb'});
+    assert.equal(await run(page, 'set pref after 2'), 'ok');
+    await page_hides(page);
+    await until_ok(page, 'expect durable after 2', 10000);
+    assert.ok(page.console.some((l) => /cleared while the game ran/.test(l)), page.console.join('\n'));
+    assert.equal(await page.evaluate(() => window.persist_asked), asked + 1);
+    page = await phone_page(await own.relaunch());
+    await open_game(page, server.url('index.html?automation=1'));
+    assert.equal(await run(page, 'expect pref before 1'), 'ok');
+    assert.equal(await run(page, 'expect pref after 2'), 'ok');
+  }));
 });
 
 describe('the installed site', () => {

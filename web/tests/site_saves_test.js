@@ -1,6 +1,7 @@
 // The site's saves, run under node on the site's own program: its store on
-// web/store_fs.js over a folder that stands in for localStorage (one file a
-// key). Usage: node --test web/tests/ (with build-web/site built).
+// web/store_fs.js over a folder that stands in for IndexedDB (one file, the
+// whole storage, replaced at each commit). Usage: node --test web/tests/
+// (with build-web/site built).
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
@@ -26,7 +27,7 @@ function scratch() {
 function run(s, scenario, extra = {}) {
   const r = spawnSync('node', [site, 'run', '--prefs', prefs, scenario], {
     cwd, env: {...process.env, COMMANDO_WEB_STORAGE: s.storage, ...extra}, encoding: 'utf8'});
-  return {status: r.status, out: r.stdout, err: r.stderr};
+  return {status: r.status, signal: r.signal, out: r.stdout, err: r.stderr};
 }
 
 test('a flushed value survives a relaunch, an unflushed one does not', () => {
@@ -41,10 +42,10 @@ test('a flushed value survives a relaunch, an unflushed one does not', () => {
 test('a process killed at any moment leaves a store that opens with one whole flush', async () => {
   const s = scratch();
   let body = '';
-  for (let gen = 1; gen <= 400; ++gen) body += `set pref gen ${gen}\nset pref copy ${gen}\nrestart-app\n`;
+  for (let gen = 1; gen <= 2000; ++gen) body += `set pref gen ${gen}\nset pref copy ${gen}\nrestart-app\n`;
   const loop = s.scenario('loop.scn', body);
   const seen = [];
-  const directory = path.join(s.storage, encodeURIComponent('commando-store/dir'));
+  const directory = path.join(s.storage, 'saves.json');
   for (const delay of [0, 100, 250, 500, 900]) {
     fs.rmSync(s.storage, {recursive: true, force: true});
     const child = spawn('node', [site, 'run', '--prefs', prefs, loop],
@@ -92,11 +93,45 @@ test('a full storage fails the save with one line, sets nothing aside and keeps 
   assert.strictEqual(after.err, '');
 });
 
-test('no storage at all: the store cannot be opened, and the program says why', () => {
+// The storage's one file is replaced whole: a process killed halfway
+// through writing a commit (here each flush is one) leaves the commit before
+// it, as it was.
+test('a kill in the middle of a commit leaves exactly the one before it', () => {
   const s = scratch();
-  const r = spawnSync('node', [site, 'run', '--prefs', prefs, s.scenario('a.scn', 'set pref kept 7\n')], {
-    cwd, env: {...process.env, COMMANDO_WEB_STORAGE: ''}, encoding: 'utf8'});
-  assert.notStrictEqual(r.status, 0);
-  assert.match(r.stderr, /no storage folder/);
-  assert.match(r.stderr, /preferences store/);
+  let body = '';
+  for (let gen = 1; gen <= 4; ++gen) body += `set pref gen ${gen}\nset pref copy ${gen}\nrestart-app\n`;
+  const loop = s.scenario('loop.scn', body);
+  for (const commit of [1, 2, 4]) {
+    fs.rmSync(s.storage, {recursive: true, force: true});
+    const killed = run(s, loop, {COMMANDO_WEB_STORAGE_DIE_AT: String(commit)});
+    assert.strictEqual(killed.signal, 'SIGKILL', `killed in commit ${commit}: ` + killed.out + killed.err);
+    const before = commit === 1 ? 'absent' : String(commit - 1);
+    const after = run(s, s.scenario('probe.scn', `expect pref gen ${before}\nexpect pref copy ${before}\n`));
+    assert.strictEqual(after.status, 0, `after a kill in commit ${commit}: ` + after.out + after.err);
+    assert.strictEqual(after.err, '', `the store opened cleanly after a kill in commit ${commit}`);
+  }
+});
+
+test('a damaged storage file is moved aside with one line, and the game starts fresh', () => {
+  const s = scratch();
+  fs.mkdirSync(s.storage);
+  const damaged = '{"commando-files/prefs.sqlite3": {"bytes": "QUJD';
+  fs.writeFileSync(path.join(s.storage, 'saves.json'), damaged);
+  const r = run(s, s.scenario('a.scn', 'expect pref kept absent\nset pref kept 7\nrestart-app\nexpect durable kept 7\n'));
+  assert.strictEqual(r.status, 0, r.out + r.err);
+  assert.match(r.err, /^commando: \S+saves\.json is damaged \(.*\); moved it to \S+saves\.json\.damaged-\d{8}T\d{6}Z and started fresh progress\n$/);
+  const aside = fs.readdirSync(s.storage).filter((f) => f.startsWith('saves.json.damaged-'));
+  assert.strictEqual(aside.length, 1);
+  assert.strictEqual(fs.readFileSync(path.join(s.storage, aside[0]), 'utf8'), damaged, 'set aside as it was');
+});
+
+test('no storage at all: the game plays, says its progress will not be kept, and says each refused save', () => {
+  const s = scratch();
+  const env = {...process.env, COMMANDO_WEB_STORAGE: ''};
+  const plays = spawnSync('node', [site, 'run', '--prefs', prefs, s.scenario('a.scn', 'set pref kept 7\nrestart-app\nexpect pref kept 7\n')],
+                          {cwd, env, encoding: 'utf8'});
+  assert.strictEqual(plays.status, 0, plays.stdout + plays.stderr);
+  assert.match(plays.stderr, /^commando: no storage folder .*; the game plays, but its progress will not be kept$/m);
+  // The save at the restart is refused, and said in one line.
+  assert.strictEqual(plays.stderr.match(/refused to keep the saves: no storage folder/g).length, 1, plays.stderr);
 });
