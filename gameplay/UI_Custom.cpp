@@ -10,6 +10,7 @@
 #include "ads/AdsManager.h"
 #include "gameplay/LevelHandler.h"
 #include "menu/Main_Menu.h"
+#include "platform/engine/modal_panel.h"
 #include "platform/engine/world.h"
 #include "progress/scene_change.h"
 #include "platform/services/sound.h"
@@ -158,7 +159,8 @@ void UI_Custom::hide_objectivedailoug() {
 
 bool UI_Custom::level_in_play() const {
     const engine::GameObject* buttons = GP_Buttons.get();
-    return buttons && buttons->active_in_hierarchy() && world().time_scale() > engine::World::kPauseTimeScale;
+    return buttons && buttons->active_in_hierarchy() && world().time_scale() > engine::World::kPauseTimeScale &&
+           !engine::top_modal_panel(world());
 }
 
 void UI_Custom::show_hintText() { engine::show(hintText); }

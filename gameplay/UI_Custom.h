@@ -75,9 +75,9 @@ public:
     void start() override;
     void update() override;
 
-    // The level is being played: the gameplay buttons are up and no pause
-    // holds the clock (the briefing, the loading cover, death and the
-    // result screens hide the buttons).
+    // The level is being played: the gameplay buttons are up, no pause
+    // holds the clock (the briefing, the loading cover and death hide the
+    // buttons) and no modal panel (pause, a result screen) holds the screen.
     bool level_in_play() const;
 
     // ---- handlers: HUD, dialogs and pause ----------------------------------------------

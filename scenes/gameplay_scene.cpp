@@ -19,6 +19,7 @@
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/geometry.h"
 #include "platform/combat/level_geometry.h"
+#include "platform/engine/modal_panel.h"
 #include "menu/Main_Menu.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
@@ -91,6 +92,13 @@ private:
         return o;
     }
 
+    // A panel that holds the screen while it is up: a backdrop under it takes
+    // every press outside it, and an opaque one hides the level.
+    GameObject& modal(GameObject& o, bool opaque = false) {
+        o.add_component<engine::ModalBackdrop>().opaque = opaque;
+        return o;
+    }
+
     engine::Text& text(GameObject& parent, std::string name, Rect rect, std::string caption, std::string initial = {}) {
         GameObject& o = panel(&parent, std::move(name), rect, std::move(caption), true);
         return o.add_component<engine::Text>(std::move(initial));
@@ -137,11 +145,12 @@ private:
         build_health_panels();
         build_vehicle_texts();
         build_weapon_unlock_box();
-        build_cross_ad();
         build_reward_panel();
         build_level_complete();
         build_rate_dialog();
         build_level_failed();
+        // Above the result screens, which show it.
+        build_cross_ad();
         wire_vehicle_trigger();
     }
 
@@ -198,7 +207,7 @@ private:
     }
 
     void build_pause_dialog() {
-        GameObject& dialog = panel(canvas_, "PauseDailoug", {390, 160, 500, 400}, "Paused");
+        GameObject& dialog = modal(panel(canvas_, "PauseDailoug", {390, 160, 500, 400}, "Paused"));
         ui_->PauseDailoug = &dialog;
         ui_->TotalCoins = &text(dialog, "TotalCoins", {420, 220, 140, 40}, "Coins", "0");
         ui_->TotalGrenades = &text(dialog, "TotalGrenades", {570, 220, 140, 40}, "Grenades", "0");
@@ -260,7 +269,7 @@ private:
     }
 
     void build_cross_ad() {
-        GameObject& ad = panel(canvas_, "CrossAd", {240, 120, 800, 480}, "More games");
+        GameObject& ad = modal(panel(canvas_, "CrossAd", {240, 120, 800, 480}, "More games"));
         ui_->CrossAd = &ad;
         button(ad, "CrossAd1Button", {300, 200, 320, 320}, "Sniper", "CrossAd1");
         button(ad, "CrossAd2Button", {660, 200, 320, 320}, "Racer", "CrossAd2");
@@ -271,7 +280,7 @@ private:
     void build_reward_panel() {
         static constexpr const char* kCards[] = {"100 Coins",  "150 Coins",  "200 Coins",   "1 Grenade",
                                                  "2 Grenades", "3 Grenades", "1 Health Kit", "2 Health Kits"};
-        GameObject& reward = panel(canvas_, "RewardPanal", {340, 120, 600, 480}, "Your reward");
+        GameObject& reward = modal(panel(canvas_, "RewardPanal", {340, 120, 600, 480}, "Your reward"));
         ui_->RewardPanal = &reward;
         for (int n = 1; n <= 8; ++n) {
             GameObject& card = panel(&reward, "RewardCard" + std::to_string(n), {490, 200, 300, 260}, kCards[n - 1]);
@@ -282,7 +291,7 @@ private:
     }
 
     void build_level_complete() {
-        GameObject& screen = panel(canvas_, "LevelComplete", {0, 0, 1280, 720}, "");
+        GameObject& screen = modal(panel(canvas_, "LevelComplete", {0, 0, 1280, 720}, ""), true);
         ui_->LevelComplete = &screen;
         ui_->LWtitle = &panel(&screen, "LWtitle", {440, 78, 400, 72}, "LEVEL COMPLETE");
         ui_->star1 = &panel(&screen, "star1", {500, 150, 80, 80}, "*");
@@ -302,14 +311,14 @@ private:
     }
 
     void build_rate_dialog() {
-        GameObject& dialog = panel(canvas_, "rateDailoug", {390, 210, 500, 300}, "Enjoying the game? Rate us!");
+        GameObject& dialog = modal(panel(canvas_, "rateDailoug", {390, 210, 500, 300}, "Enjoying the game? Rate us!"));
         ui_->rateDailoug = &dialog;
         button(dialog, "RateButton", {420, 420, 200, 60}, "Rate", "rateUsGameplay");
         button(dialog, "RateNotNowButton", {660, 420, 200, 60}, "Not now", "notnow_button");
     }
 
     void build_level_failed() {
-        GameObject& screen = panel(canvas_, "LevelFailed", {0, 0, 1280, 720}, "");
+        GameObject& screen = modal(panel(canvas_, "LevelFailed", {0, 0, 1280, 720}, ""), true);
         ui_->LevelFailed = &screen;
         ui_->LFtitle = &panel(&screen, "LFtitle", {440, 78, 400, 72}, "LEVEL FAILED");
         ui_->LFbg = &panel(&screen, "LFbg", {340, 160, 600, 360}, "");

@@ -11,6 +11,7 @@
 #include "menu/Main_Menu.h"
 #include "menu/gun_table.h"
 #include "platform/services/settings_panel.h"
+#include "platform/engine/modal_panel.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
 #include "scenes/money_objects.h"
@@ -264,6 +265,8 @@ private:
 
     void cross_promotion(GameObject& canvas) {
         GameObject& panel = hidden(ui(&canvas, "CrossAd", {240, 110, 800, 500}, "More Games"));
+        // The cross-promotion holds the screen while it is up.
+        panel.add_component<engine::ModalBackdrop>();
         menu_.CrossAd = &panel;
         button(panel, "CrossAd1", {300, 250, 320, 200}, "Play Sniper Mission", "CrossAd1");
         button(panel, "CrossAd2", {660, 250, 320, 200}, "Play Street Racer", "CrossAd2");

@@ -8,6 +8,7 @@
 #include "platform/client/canvas_overlays.h"
 #include "platform/client/canvas_pictures.h"
 #include "platform/client/canvas_style.h"
+#include "platform/engine/modal_panel.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 
@@ -54,6 +55,16 @@ int gun_number(std::string_view caption) {
     return caption[4] - '0';
 }
 
+// Whether the text begins with the caption's words, in any case ("POINTS
+// EARNED: 150" already says "Points earned").
+bool starts_with_words(std::string_view text, std::string_view caption) {
+    if (text.size() < caption.size()) return false;
+    for (std::size_t i = 0; i < caption.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(caption[i])))
+            return false;
+    return true;
+}
+
 // Whether a button carries its own label text over its whole face (a level
 // button's number): its caption then moves to the top edge.
 const engine::Text* face_label(const GameObject& o, Rect r) {
@@ -81,6 +92,7 @@ public:
 private:
     void visit(const GameObject& o) {
         if (!o.active_in_hierarchy()) return;
+        if (const auto* modal = o.get_component<engine::ModalBackdrop>()) backdrop(*modal);
         if (const auto* image = o.get_component<engine::Image>()) image_of(o, *image);
         if (const auto* rt = o.get_component<engine::RectTransform>()) ui_object(o, *rt);
         for (const GameObject* c : o.children()) visit(*c);
@@ -91,6 +103,15 @@ private:
         if (const auto* slider = o.get_component<engine::Slider>()) return slider_of(o, rt, *slider);
         if (const auto* text = o.get_component<engine::Text>()) return text_of(o, rt, *text);
         panel_of(o, rt);
+    }
+
+    // A modal panel's backdrop: it hides or dims everything painted so far
+    // and takes every press outside the panel, the bars beside the canvas included.
+    void backdrop(const engine::ModalBackdrop& modal) {
+        f_.quad({0, 0, engine::kCanvasWidth, engine::kCanvasHeight}, modal.opaque ? style::kScreenBack : style::kModalShade);
+        constexpr double kBeyond = 1e5;
+        f_.hits.push_back({{-kBeyond, -kBeyond, 2 * kBeyond, 2 * kBeyond}, HitRegion::Action::Backdrop, {}});
+        f_.modal = true;
     }
 
     // ---- images: the fades and tinted overlays ----------------------------------
@@ -165,7 +186,7 @@ private:
         const Rect r = rt.rect;
         std::string shown = text.text;
         // A counter wide enough says what it counts, unless its text already does.
-        if (!rt.caption.empty() && !text.text.empty() && r.h <= 60 && r.w >= 120 && !text.text.starts_with(rt.caption))
+        if (!rt.caption.empty() && !text.text.empty() && r.h <= 60 && r.w >= 120 && !starts_with_words(text.text, rt.caption))
             shown = rt.caption + ": " + text.text;
         else if (shown.empty()) shown = rt.caption;
         // What a counter counts, by its caption, or else by its object's name.

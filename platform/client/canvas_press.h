@@ -34,6 +34,7 @@ public:
 private:
     engine::Ref<engine::GameObject> pressed_;
     HitRegion::Action action_ = HitRegion::Action::Button;
+    services::OverlayButton::Answer answer_ = services::OverlayButton::Answer::CloseAd;
     engine::Ref<combat::ActionButton> held_kit_button_;
     engine::Ref<engine::GameObject> dragged_slider_;
     engine::Rect dragged_slider_rect_;
