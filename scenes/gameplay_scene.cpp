@@ -164,20 +164,25 @@ private:
         ui_->hintText = &panel(canvas_, "hintText", {540, 420, 200, 40}, "Use");
     }
 
+    // Sized and spaced for thumbs on a phone's screen: at 390 CSS px of
+    // height a canvas unit is 0.54 px, so each target is at least 44 px and
+    // 8 px from the next. The right thumb's cluster sits about Fire.
     void build_gameplay_buttons() {
         GameObject& gp = panel(canvas_, "GP_Buttons", {0, 0, 1280, 720}, "", true);
         ui_->GP_Buttons = &gp;
-        GameObject& pause = button(gp, "PauseButton", {1180, 20, 80, 80}, "Pause", "pauseGameplay");
+        GameObject& pause = button(gp, "PauseButton", {1176, 16, 88, 88}, "Pause", "pauseGameplay");
         if (auto* play_state = w_.service<GamePlayState>()) play_state->set_pause_button(*pause.get_component<engine::Button>());
-        GameObject& heal = button(gp, "HealButton", {1060, 540, 100, 100}, "Heal", "AddHealth");
-        ui_->AddHealth_text = &text(heal, "AddHealth_text", {1120, 600, 40, 30}, "Health kits", "0");
-        // The grenade throw and the trigger belong to the combat kit's touch
-        // controls, which press its actions as the G key and the left button
-        // do; the grenade button also carries the count of grenades in hand.
+        GameObject& heal = button(gp, "HealButton", {990, 470, 100, 100}, "Heal", "AddHealth");
+        ui_->AddHealth_text = &text(heal, "AddHealth_text", {1050, 540, 40, 30}, "Health kits", "0");
+        // The grenade throw, the reload and the trigger belong to the combat
+        // kit's touch controls, which press its actions as the G and R keys
+        // and the left button do; the grenade button also carries the count
+        // of grenades in hand.
         GameObject& grenade =
-            kit_button(gp, "GrenadeButton", {1170, 420, 100, 100}, "Grenade", combat::actions::kGrenade);
-        ui_->gretxt = &text(grenade, "gretxt", {1230, 480, 40, 30}, "Grenades", "0");
-        GameObject& fire = kit_button(gp, "FireButton", {1170, 530, 100, 100}, "Fire", combat::actions::kFire);
+            kit_button(gp, "GrenadeButton", {1150, 420, 100, 100}, "Grenade", combat::actions::kGrenade);
+        ui_->gretxt = &text(grenade, "gretxt", {1210, 490, 40, 30}, "Grenades", "0");
+        kit_button(gp, "ReloadButton", {990, 590, 100, 100}, "Reload", combat::actions::kReload);
+        GameObject& fire = kit_button(gp, "FireButton", {1110, 540, 150, 150}, "Fire", combat::actions::kFire);
         fire.get_component<combat::ActionButton>()->acts_while_held = true;
     }
 

@@ -3,7 +3,11 @@
 // when let go; the grenade button throws one grenade per tap, however quick.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 #include <memory>
 
 #include "platform/client/canvas_frame.h"
@@ -107,6 +111,52 @@ TEST_F(GameplayButtonsHands, QuickKeyTapsActAndAPausedLevelTakesNoShot) {
     seconds(0.5);
     EXPECT_EQ(player().shots_fired(), shots);
     EXPECT_EQ(grenades_in_hand(), 1);
+}
+
+// The reload button reloads a magazine that has room, as R does.
+TEST_F(GameplayButtonsHands, TheReloadButtonReloads) {
+    mouse("FireButton", true);
+    mouse("FireButton", false);
+    seconds(0.2);
+    const combat::Weapon& gun = player().weapon(player().current_weapon_slot());
+    const int magazine = gun.magazine;
+    ASSERT_LT(magazine, gun.ballistics.magazine_size);
+    mouse("ReloadButton", true);
+    mouse("ReloadButton", false);
+    seconds(0.1);
+    EXPECT_TRUE(player().reloading());
+    seconds(gun.ballistics.reload_seconds + 0.1);
+    EXPECT_EQ(gun.magazine, gun.ballistics.magazine_size);
+}
+
+// Health and ammunition each show once on the canvas: in the HUD counters.
+TEST_F(GameplayButtonsHands, HealthAndAmmoShowOnce) {
+    const client::CanvasFrame f = client::describe_canvas(*world, {});
+    const auto count = [&](const std::string& part) {
+        return std::count_if(f.items.begin(), f.items.end(),
+                             [&](const client::DrawItem& i) { return i.text.find(part) != std::string::npos; });
+    };
+    EXPECT_EQ(count("30 / 120"), 1);
+    EXPECT_EQ(count("100"), 1);
+}
+
+// On a phone's 844x390 screen each of the level's buttons is at least 44
+// CSS px square and at least 8 px from every other.
+TEST_F(GameplayButtonsHands, TheLevelsButtonsAreSizedAndSpacedForThumbs) {
+    const double px = client::letterbox(844, 390).scale();
+    std::vector<std::pair<std::string, engine::Rect>> targets;
+    for (const engine::GameObject* o : object("GP_Buttons").children())
+        if (o->get_component<engine::Button>()) targets.emplace_back(o->name(), o->get_component<engine::RectTransform>()->rect);
+    ASSERT_EQ(targets.size(), 5u);
+    for (std::size_t a = 0; a < targets.size(); ++a) {
+        const engine::Rect& r = targets[a].second;
+        EXPECT_GE(std::min(r.w, r.h) * px, 44) << targets[a].first;
+        for (std::size_t b = a + 1; b < targets.size(); ++b) {
+            const engine::Rect& q = targets[b].second;
+            const double gap = std::max({q.x - (r.x + r.w), r.x - (q.x + q.w), q.y - (r.y + r.h), r.y - (q.y + q.h)});
+            EXPECT_GE(gap * px, 8) << targets[a].first << " and " << targets[b].first;
+        }
+    }
 }
 
 }  // namespace
