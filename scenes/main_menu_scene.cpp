@@ -146,6 +146,7 @@ private:
         button(panel, "WeaponBackBtn", kBackButton, "Back", "back_weaponSelection");
 
         GameObject& box = hidden(ui(&panel, "PriceLessBox", {390, 220, 500, 260}, "Not enough coins"));
+        box.add_component<engine::ModalBackdrop>();  // a message box: answered before the store goes on
         button(box, "PriceLessOkBtn", {565, 400, 150, 60}, "OK", "Pricebox_ok");
         menu_.PriceLessBox = &box;
     }
@@ -226,7 +227,7 @@ private:
         volume.set_value(1);
         menu_.s1 = &volume;
         pc_settings(panel);
-        button(panel, "SettingsOkBtn", {565, 556, 150, 52}, "OK", "ok_setting");
+        button(panel, "SettingsOkBtn", {190, 552, 420, 60}, "OK", "ok_setting");
     }
 
     // Beside the volume, the settings a PC player expects: the mouse, the
@@ -239,21 +240,32 @@ private:
         pc.sensitivity = slider("MouseSensitivity", 200);
         pc.field_of_view = slider("FieldOfView", 280);
         pc.frame_rate_cap = slider("FrameRateCap", 360);
-        const auto toggle = [&](const char* name, double y, const char* handler) {
-            GameObject& o = ui(&panel, name, {190, y, 420, 40}, name);
+        const auto toggle = [&](GameObject& parent, const char* name, Rect rect, const char* handler) {
+            GameObject& o = ui(&parent, name, rect, name);
             o.add_component<engine::Button>().bind(pc, handler);
             return engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
         };
-        pc.invert_y_button = toggle("InvertY", 408, "toggle_invert_y");
-        pc.vsync_button = toggle("Vsync", 456, "toggle_vsync");
-        pc.fullscreen_button = toggle("FullScreen", 504, "toggle_fullscreen");
+        pc.invert_y_button = toggle(panel, "InvertY", {190, 408, 420, 40}, "toggle_invert_y");
+        pc.vsync_button = toggle(panel, "Vsync", {190, 456, 420, 40}, "toggle_vsync");
+        pc.fullscreen_button = toggle(panel, "FullScreen", {190, 504, 420, 40}, "toggle_fullscreen");
+        // The right column: a key for every action, or on a touch screen
+        // how a finger looks, in rows sized for thumbs.
+        constexpr Rect kRightColumn{650, 70, 440, 530};
+        GameObject& keys = ui(&panel, "KeyBindings", kRightColumn);
+        pc.key_bindings_rows = &keys;
         const auto bindings = services::PlayerSettings::default_key_bindings();
         for (std::size_t k = 0; k < bindings.size(); ++k) {
-            GameObject& o = ui(&panel, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},
+            GameObject& o = ui(&keys, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},
                                bindings[k].first);
             o.add_component<engine::Button>().bind(pc, "bind_key", static_cast<int>(k));
             pc.key_buttons.emplace_back(o.get_component<engine::RectTransform>());
         }
+        GameObject& touch = hidden(ui(&panel, "TouchSettings", kRightColumn));
+        pc.touch_rows = &touch;
+        pc.touch_sensitivity = &ui(&touch, "TouchSensitivity", {680, 150, 380, 82}, "TouchSensitivity")
+                                    .add_component<engine::Slider>();
+        pc.touch_invert_y_button = toggle(touch, "TouchInvertY", {680, 260, 380, 82}, "toggle_touch_invert_y");
+        pc.aim_assist_button = toggle(touch, "AimAssist", {680, 360, 380, 82}, "toggle_aim_assist");
     }
 
     void exit_dialog(GameObject& canvas) {

@@ -173,10 +173,12 @@ private:
         const double span = slider.max_value - slider.min_value;
         const double t = span > 0 ? (slider.value() - slider.min_value) / span : 0;
         f_.label({r.x, r.y - 40, r.w, 34}, rt.caption, 24, style::kText);
-        const Rect track{r.x, r.y + r.h * 0.35, r.w, r.h * 0.3};
+        // A tall slider (a row for a thumb) keeps its track and knob slim.
+        const double knob = std::min(r.h, 40.0), track_h = std::min(r.h * 0.3, 12.0), mid = r.y + r.h / 2;
+        const Rect track{r.x, mid - track_h / 2, r.w, track_h};
         f_.quad(track, {0, 0, 0, 0.5}, Shape::RoundedRect);
         f_.quad({track.x, track.y, track.w * t, track.h}, style::kAccent, Shape::RoundedRect);
-        f_.quad({r.x + r.w * t - r.h * 0.5, r.y, r.h, r.h}, style::kText, Shape::Ellipse);
+        f_.quad({r.x + r.w * t - knob / 2, mid - knob / 2, knob, knob}, style::kText, Shape::Ellipse);
         f_.hits.push_back({{r.x - r.h * 0.5, r.y, r.w + r.h, r.h}, HitRegion::Action::Slider,
                            &const_cast<GameObject&>(o)});
     }

@@ -30,6 +30,8 @@ public:
     void cancel();
 
     const engine::Ref<engine::GameObject>& pressed() const { return pressed_; }
+    // It holds a kit button that acts while held (Fire).
+    bool holds_kit_button() const { return static_cast<bool>(held_kit_button_); }
 
 private:
     engine::Ref<engine::GameObject> pressed_;

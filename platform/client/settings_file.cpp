@@ -45,7 +45,7 @@ public:
 
 private:
     static bool known_section(const std::string& name) {
-        return name == "mouse" || name == "view" || name == "display" || name == "keys";
+        return name == "mouse" || name == "view" || name == "display" || name == "keys" || name == "touch";
     }
 
     void warn(const toml::node& node, const std::string& key, const std::string& what) {
@@ -90,6 +90,9 @@ private:
             return warn(value, full, "not 0 (no cap) or a whole number from 30 to 500; the default 0 is used");
         }
         if (section == "keys") return key_binding(key, value, full, s, d);
+        if (section == "touch" && key == "sensitivity") return number(value, full, s.touch_sensitivity, services::kSensitivityRange, d.touch_sensitivity);
+        if (section == "touch" && key == "invert_y") return boolean(value, full, s.touch_invert_y, d.touch_invert_y);
+        if (section == "touch" && key == "aim_assist") return boolean(value, full, s.aim_assist, d.aim_assist);
         warn(value, full, "unknown setting, ignored");
     }
 
@@ -116,6 +119,8 @@ std::string text_of(const PlayerSettings& s) {
         {"view", toml::table{{"field_of_view", s.field_of_view}}},
         {"display", toml::table{{"vsync", s.vsync}, {"fullscreen", s.fullscreen}, {"frame_rate_cap", s.frame_rate_cap}}},
         {"keys", std::move(keys)},
+        {"touch", toml::table{{"sensitivity", s.touch_sensitivity}, {"invert_y", s.touch_invert_y},
+                              {"aim_assist", s.aim_assist}}},
     };
     std::ostringstream out;
     out << "# Commando's settings, written by its Settings panel.\n" << doc << "\n";

@@ -10,7 +10,7 @@
 
 // The settings a PC player expects, beside the game's own volume: how the
 // mouse looks, the view's width, a key for every action, and how the window
-// shows. The desktop window applies them; the Settings panel edits them.
+// shows; and a phone player's: how a finger looks, and the aim assist. The desktop window applies them; the Settings panel edits them.
 namespace services {
 
 struct SettingRange {
@@ -30,6 +30,12 @@ struct PlayerSettings {
     bool vsync = true;
     bool fullscreen = false;
     int frame_rate_cap = 0;
+    // How a finger looks: its drag's turn (times the base turn per canvas
+    // unit) and its vertical sense; and the aim assist, which slows a
+    // finger's look while an enemy is in the sights.
+    double touch_sensitivity = 1;
+    bool touch_invert_y = false;
+    bool aim_assist = true;
 
     static std::vector<std::pair<std::string, std::string>> default_key_bindings();
     // The key of an action, or empty.
@@ -49,8 +55,14 @@ public:
     std::string awaiting_key;
     // Counts every change, so that a window applies each once.
     unsigned version = 0;
+    // The player plays by touch (the window has seen a finger): the panel
+    // shows the touch settings in place of the mouse's and the keys.
+    bool touch_screen = false;
 
     void changed() { ++version; }
 };
+
+// The settings of the world's run, or the defaults where the launch has none.
+const PlayerSettings& settings_of(const engine::World& world);
 
 }  // namespace services

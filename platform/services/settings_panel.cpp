@@ -37,6 +37,8 @@ void SettingsPanel::on_enable() {
     place(sensitivity, kSensitivityRange, s->settings.mouse_sensitivity);
     place(field_of_view, kFieldOfViewRange, s->settings.field_of_view);
     place(frame_rate_cap, kFrameRateCapRange, s->settings.frame_rate_cap);
+    place(touch_sensitivity, kSensitivityRange, s->settings.touch_sensitivity);
+    show_rows(*s);
     show_captions(*s);
 }
 
@@ -46,12 +48,14 @@ void SettingsPanel::update() {
     PlayerSettings& p = s->settings;
     bool moved = take(sensitivity, p.mouse_sensitivity);
     moved = take(field_of_view, p.field_of_view) || moved;
+    moved = take(touch_sensitivity, p.touch_sensitivity) || moved;
     if (int cap = p.frame_rate_cap; take(frame_rate_cap, cap)) {
         // Between no cap and the lowest useful one the slider snaps to no cap.
         p.frame_rate_cap = cap < kLowestFrameRateCap ? 0 : cap;
         moved = true;
     }
     if (moved) s->changed();
+    show_rows(*s);
     show_captions(*s);
 }
 
@@ -74,6 +78,16 @@ void SettingsPanel::flip(bool PlayerSettings::*setting) {
 void SettingsPanel::toggle_invert_y() { flip(&PlayerSettings::invert_y); }
 void SettingsPanel::toggle_vsync() { flip(&PlayerSettings::vsync); }
 void SettingsPanel::toggle_fullscreen() { flip(&PlayerSettings::fullscreen); }
+void SettingsPanel::toggle_touch_invert_y() { flip(&PlayerSettings::touch_invert_y); }
+void SettingsPanel::toggle_aim_assist() { flip(&PlayerSettings::aim_assist); }
+
+void SettingsPanel::show_rows(const PlayerSettingsService& s) {
+    engine::GameObject* keys = key_bindings_rows.get();
+    engine::GameObject* touch = touch_rows.get();
+    if (!keys || !touch) return;
+    if (keys->active_self() == s.touch_screen) keys->set_active(!s.touch_screen);
+    if (touch->active_self() != s.touch_screen) touch->set_active(s.touch_screen);
+}
 
 void SettingsPanel::bind_key(int index) {
     PlayerSettingsService* s = service();
@@ -87,12 +101,16 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
     if (invert_y_button) invert_y_button->caption = on_off("Invert Y", p.invert_y);
     if (vsync_button) vsync_button->caption = on_off("Vsync", p.vsync);
     if (fullscreen_button) fullscreen_button->caption = on_off("Full Screen", p.fullscreen);
+    if (touch_invert_y_button) touch_invert_y_button->caption = on_off("Touch Invert Y", p.touch_invert_y);
+    if (aim_assist_button) aim_assist_button->caption = on_off("Aim Assist", p.aim_assist);
     const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
         if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
     };
     char number[32];
     std::snprintf(number, sizeof number, "Mouse Sensitivity: %.2f", p.mouse_sensitivity);
     caption(sensitivity, number);
+    std::snprintf(number, sizeof number, "Touch Sensitivity: %.2f", p.touch_sensitivity);
+    caption(touch_sensitivity, number);
     std::snprintf(number, sizeof number, "Field of View: %.0f", p.field_of_view);
     caption(field_of_view, number);
     caption(frame_rate_cap, p.frame_rate_cap == 0 ? std::string("Frame Rate Cap: None")
@@ -110,6 +128,8 @@ const engine::ClassInfo& SettingsPanel::reflect() {
                                               .handler("toggle_vsync", &P::toggle_vsync)
                                               .handler("toggle_fullscreen", &P::toggle_fullscreen)
                                               .handler("bind_key", &P::bind_key)
+                                              .handler("toggle_touch_invert_y", &P::toggle_touch_invert_y)
+                                              .handler("toggle_aim_assist", &P::toggle_aim_assist)
                                               .build();
     return info;
 }

@@ -94,6 +94,9 @@ TEST_F(SettingsFile, AWriteReplacesTheFileWholeAndReadsBackTheSame) {
     s.fullscreen = true;
     s.frame_rate_cap = 120;
     s.key_bindings[0].second = "Up";
+    s.touch_sensitivity = 1.5;
+    s.touch_invert_y = true;
+    s.aim_assist = false;
     std::string error;
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // the folder is made
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // and the file replaced

@@ -1,0 +1,142 @@
+// No two texts or buttons of any panel overlap. Every panel of the menu and
+// of a level is shown with all it holds (of cards that take turns in one
+// place, the first), and each pair of its buttons, texts and sliders (with
+// their captions) is checked. The canvas is the same 1280x720 layout on a
+// phone's 844x390 screen and a 1280x720 window, so one pass checks both.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "menu/Main_Menu.h"
+#include "platform/engine/modal_panel.h"
+#include "platform/services/player_settings.h"
+#include "platform/engine/widgets.h"
+#include "tests/client/hands_fixture.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Rect;
+
+struct Element {
+    const GameObject* object;
+    Rect rect;
+    std::string what;
+};
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool inside(const Rect& in, const Rect& out) {
+    return in.x >= out.x && in.y >= out.y && in.x + in.w <= out.x + out.w && in.y + in.h <= out.y + out.h;
+}
+
+bool holds(const GameObject& outer, const GameObject& inner) {
+    for (const GameObject* o = inner.parent(); o; o = o->parent())
+        if (o == &outer) return true;
+    return false;
+}
+
+class PanelLayout : public client_test::HandsFixture {
+protected:
+    int checked = 0;
+    // Shows the panel and all it holds, but of siblings that share one
+    // rectangle (cards or rows that take turns) only the first the scene
+    // shows, else the first; and collects them.
+    void show_all(GameObject& o, std::vector<Element>& out) {
+        for (GameObject* c : o.children()) {
+            const auto* rt = c->get_component<engine::RectTransform>();
+            if (!rt) continue;
+            const GameObject* first = nullptr;
+            const GameObject* first_shown = nullptr;
+            for (const GameObject* other : o.children()) {
+                const auto* ort = other->get_component<engine::RectTransform>();
+                if (!ort || !(ort->rect == rt->rect)) continue;
+                if (!first) first = other;
+                if (!first_shown && other->active_self()) first_shown = other;
+            }
+            const bool turn = c == (first_shown ? first_shown : first);
+            c->set_active(turn);
+            // A modal box in the panel is a layer of its own, checked as a panel.
+            if (!turn || c->get_component<engine::ModalBackdrop>()) continue;
+            collect(*c, *rt, out);
+            show_all(*c, out);
+        }
+    }
+    static void collect(const GameObject& o, const engine::RectTransform& rt, std::vector<Element>& out) {
+        if (o.get_component<engine::Button>()) return out.push_back({&o, rt.rect, "button " + o.name()});
+        if (o.get_component<engine::Slider>()) {
+            out.push_back({&o, rt.rect, "slider " + o.name()});
+            if (!rt.caption.empty()) out.push_back({&o, {rt.rect.x, rt.rect.y - 40, rt.rect.w, 34}, "caption of " + o.name()});
+            return;
+        }
+        if (o.get_component<engine::Text>()) out.push_back({&o, rt.rect, "text " + o.name()});
+    }
+
+    // Returns what it checked.
+    std::vector<std::string> check_panel(GameObject& panel) {
+        ++checked;
+        for (GameObject* o = &panel; o; o = o->parent()) o->set_active(true);
+        std::vector<Element> elements;
+        show_all(panel, elements);
+        for (std::size_t a = 0; a < elements.size(); ++a)
+            for (std::size_t b = a + 1; b < elements.size(); ++b) {
+                const Element& x = elements[a];
+                const Element& y = elements[b];
+                if (!overlap(x.rect, y.rect)) continue;
+                // A count on its own button (the grenades in hand) is the button's.
+                if (holds(*x.object, *y.object) && inside(y.rect, x.rect)) continue;
+                if (holds(*y.object, *x.object) && inside(x.rect, y.rect)) continue;
+                ADD_FAILURE() << panel.name() << ": " << x.what << " overlaps " << y.what;
+            }
+        panel.set_active(false);
+        std::vector<std::string> what;
+        for (const Element& e : elements) what.push_back(e.what);
+        return what;
+    }
+
+    // Every panel under the scene's canvas: each object with a rectangle
+    // that holds buttons, texts or sliders.
+    void check_scene() {
+        GameObject* canvas = world->find("Canvas");
+        ASSERT_NE(canvas, nullptr);
+        std::vector<GameObject*> panels;
+        const auto add = [&](auto& self, GameObject& o) -> void {
+            for (GameObject* c : o.children()) {
+                if (!c->get_component<engine::RectTransform>() || c->children().empty()) continue;
+                if (&o == canvas || c->get_component<engine::ModalBackdrop>()) panels.push_back(c);
+                self(self, *c);
+            }
+        };
+        add(add, *canvas);
+        ASSERT_GT(panels.size(), 5u);
+        for (GameObject* p : panels) {
+            std::vector<bool> was;
+            for (GameObject* other : panels) {
+                was.push_back(other->active_self());
+                other->set_active(false);
+            }
+            check_panel(*p);
+            for (std::size_t k = 0; k < panels.size(); ++k) panels[k]->set_active(was[k]);
+        }
+    }
+};
+
+TEST_F(PanelLayout, NoTwoTextsOrButtonsOfAnyPanelOverlap) {
+    seconds(17);
+    check_scene();
+    // The Settings panel as a touch screen shows it.
+    world->service<services::PlayerSettingsService>()->touch_screen = true;
+    const std::vector<std::string> rows = check_panel(*commando::Main_Menu::instance.get()->setting_panal.get());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "slider TouchSensitivity"), rows.end());
+    EXPECT_EQ(std::find(rows.begin(), rows.end(), "button KeyFire"), rows.end());
+    const int menu_panels = checked;
+    enter_level_one();
+    check_scene();
+    EXPECT_GT(checked - menu_panels, 10) << "the level's panels";
+}
+
+}  // namespace
