@@ -208,7 +208,7 @@ private:
         // On the canvas, which is active from the start, so the briefing is
         // written on the first frame, before the dialog comes up.
         canvas_->add_component<AutoText>().objectiveText = &briefing;
-        button(dialog, "ObjectiveOkButton", {565, 480, 150, 60}, "OK", "hide_objectivedailoug");
+        button(dialog, "ObjectiveOkButton", {565, 466, 150, 84}, "OK", "hide_objectivedailoug");
     }
 
     void build_pause_dialog() {
@@ -217,25 +217,25 @@ private:
         ui_->TotalCoins = &text(dialog, "TotalCoins", {420, 220, 140, 40}, "Coins", "0");
         ui_->TotalGrenades = &text(dialog, "TotalGrenades", {570, 220, 140, 40}, "Grenades", "0");
         ui_->TotalHealth = &text(dialog, "TotalHealth", {720, 220, 140, 40}, "Health kits", "0");
-        button(dialog, "ResumeButton", {440, 300, 400, 60}, "Resume", "resume");
-        button(dialog, "PauseRestartButton", {440, 380, 190, 60}, "Restart", "restart");
-        button(dialog, "PauseHomeButton", {650, 380, 190, 60}, "Home", "home");
+        button(dialog, "ResumeButton", {440, 276, 400, 84}, "Resume", "resume");
+        button(dialog, "PauseRestartButton", {440, 376, 190, 84}, "Restart", "restart");
+        button(dialog, "PauseHomeButton", {650, 376, 190, 84}, "Home", "home");
     }
 
     void build_loading_and_tutorial() {
         ui_->LoadingScreen = &panel(canvas_, "LoadingScreen", {0, 0, 1280, 720}, "Loading...");
         GameObject& tutorial = panel(canvas_, "tutorial", {240, 120, 800, 480}, "How to play");
         ui_->tutorial = &tutorial;
-        button(tutorial, "TutorialSkipButton", {565, 520, 150, 60}, "Skip", "skip");
+        button(tutorial, "TutorialSkipButton", {565, 500, 150, 84}, "Skip", "skip");
     }
 
     void build_health_panels() {
         GameObject& warning = panel(canvas_, "HealthWarningPanel", {390, 210, 500, 300}, "Health is low");
         ui_->HealthWarningPanel = &warning;
-        button(warning, "HealthWarningSkipButton", {565, 440, 150, 50}, "Skip", "healthWarning_Skip");
+        button(warning, "HealthWarningSkipButton", {565, 410, 150, 84}, "Skip", "healthWarning_Skip");
         GameObject& got = panel(canvas_, "HealthgGotanel", {390, 210, 500, 300}, "Health restored");
         ui_->HealthgGotanel = &got;
-        button(got, "HealthGotPlayButton", {565, 440, 150, 50}, "Play", "healthGot_play");
+        button(got, "HealthGotPlayButton", {565, 410, 150, 84}, "Play", "healthGot_play");
     }
 
     void build_vehicle_texts() {
@@ -254,9 +254,9 @@ private:
              "exit_WeaponShowText"},
         };
         for (const auto& t : kTexts) {
-            GameObject& o = panel(canvas_, t.name, {390, 130, 500, 80}, t.caption);
+            GameObject& o = panel(canvas_, t.name, {340, 120, 500, 100}, t.caption);
             ui_->*t.field = &o;
-            button(o, std::string(t.name) + "Close", {850, 135, 35, 35}, "X", t.close_handler);
+            button(o, std::string(t.name) + "Close", {856, 128, 84, 84}, "X", t.close_handler);
         }
     }
 
@@ -269,16 +269,16 @@ private:
             const std::string name = "gun" + std::to_string(gun) + "ULBox";
             ui_->*cards[gun - 2] = &panel(&box, name, {440, 200, 400, 240}, "Gun " + std::to_string(gun));
         }
-        button(box, "GetWeaponButton", {400, 480, 220, 60}, "Get it", "getWB_clicked");
-        button(box, "NotNowWeaponButton", {660, 480, 220, 60}, "Not now", "notNowWB_clicked");
+        button(box, "GetWeaponButton", {400, 466, 220, 84}, "Get it", "getWB_clicked");
+        button(box, "NotNowWeaponButton", {660, 466, 220, 84}, "Not now", "notNowWB_clicked");
     }
 
     void build_cross_ad() {
         GameObject& ad = modal(panel(canvas_, "CrossAd", {240, 120, 800, 480}, "More games"));
         ui_->CrossAd = &ad;
-        button(ad, "CrossAd1Button", {300, 200, 320, 320}, "Sniper", "CrossAd1");
-        button(ad, "CrossAd2Button", {660, 200, 320, 320}, "Racer", "CrossAd2");
-        button(ad, "CrossAdCloseButton", {990, 125, 45, 45}, "X", "CrossAd_Exit");
+        button(ad, "CrossAd1Button", {300, 226, 320, 320}, "Sniper", "CrossAd1");
+        button(ad, "CrossAd2Button", {660, 226, 320, 320}, "Racer", "CrossAd2");
+        button(ad, "CrossAdCloseButton", {950, 126, 84, 84}, "X", "CrossAd_Exit");
     }
 
     // ---- result screens ------------------------------------------------------------------
@@ -289,7 +289,7 @@ private:
         ui_->RewardPanal = &reward;
         for (int n = 1; n <= 8; ++n) {
             GameObject& card = panel(&reward, "RewardCard" + std::to_string(n), {490, 200, 300, 260}, kCards[n - 1]);
-            button(card, "CollectButton" + std::to_string(n), {540, 480, 200, 60}, "Collect",
+            button(card, "CollectButton" + std::to_string(n), {540, 476, 200, 84}, "Collect",
                    "RewardCollect_clicked", n);
             ui_->RewardList.emplace_back(&card);
         }
@@ -307,19 +307,19 @@ private:
         ui_->LWsub1 = &sub;
         ui_->levelwin_coins = &text(sub, "levelwin_coins", {400, 280, 480, 40}, "Points earned");
         ui_->LW_totalReward = &text(screen, "LW_totalReward", {960, 15, 180, 40}, "Coins", "0");
-        ui_->LWad = &button(screen, "LWad", {440, 350, 400, 70}, "Double your coins", "Rewarded_DoubleCoins",
+        ui_->LWad = &button(screen, "LWad", {440, 346, 400, 84}, "Double your coins", "Rewarded_DoubleCoins",
                             std::nullopt, false);
-        ui_->LWhomeBtn = &button(screen, "LWhomeBtn", {390, 560, 150, 70}, "Home", "home", std::nullopt, false);
+        ui_->LWhomeBtn = &button(screen, "LWhomeBtn", {390, 556, 150, 84}, "Home", "home", std::nullopt, false);
         ui_->LWrestartBtn =
-            &button(screen, "LWrestartBtn", {565, 560, 150, 70}, "Restart", "restart", std::nullopt, false);
-        ui_->LWnextBtn = &button(screen, "LWnextBtn", {740, 560, 150, 70}, "Next", "next", std::nullopt, false);
+            &button(screen, "LWrestartBtn", {565, 556, 150, 84}, "Restart", "restart", std::nullopt, false);
+        ui_->LWnextBtn = &button(screen, "LWnextBtn", {740, 556, 150, 84}, "Next", "next", std::nullopt, false);
     }
 
     void build_rate_dialog() {
         GameObject& dialog = modal(panel(canvas_, "rateDailoug", {390, 210, 500, 300}, "Enjoying the game? Rate us!"));
         ui_->rateDailoug = &dialog;
-        button(dialog, "RateButton", {420, 420, 200, 60}, "Rate", "rateUsGameplay");
-        button(dialog, "RateNotNowButton", {660, 420, 200, 60}, "Not now", "notnow_button");
+        button(dialog, "RateButton", {420, 410, 200, 84}, "Rate", "rateUsGameplay");
+        button(dialog, "RateNotNowButton", {660, 410, 200, 84}, "Not now", "notnow_button");
     }
 
     void build_level_failed() {
@@ -328,15 +328,15 @@ private:
         ui_->LFtitle = &panel(&screen, "LFtitle", {440, 78, 400, 72}, "LEVEL FAILED");
         ui_->LFbg = &panel(&screen, "LFbg", {340, 160, 600, 360}, "");
         ui_->LF_totalReward = &text(screen, "LF_totalReward", {960, 15, 180, 40}, "Coins", "0");
-        ui_->LFAd = &button(screen, "LFAd", {380, 200, 520, 70}, "Get 200 coins", "Rewarded_200Coins",
+        ui_->LFAd = &button(screen, "LFAd", {380, 180, 520, 84}, "Get 200 coins", "Rewarded_200Coins",
                             std::nullopt, false);
-        ui_->LFgrenadePack = &button(screen, "LFgrenadePack", {380, 290, 520, 70}, "Get 3 grenades",
+        ui_->LFgrenadePack = &button(screen, "LFgrenadePack", {380, 280, 520, 84}, "Get 3 grenades",
                                      "Rewarded_3GrenadePack", std::nullopt, false);
-        ui_->LFhealthPack = &button(screen, "LFhealthPack", {380, 380, 520, 70}, "Get 3 health kits",
+        ui_->LFhealthPack = &button(screen, "LFhealthPack", {380, 380, 520, 84}, "Get 3 health kits",
                                     "Rewarded_3HealthKits", std::nullopt, false);
-        ui_->LFhomeBtn = &button(screen, "LFhomeBtn", {440, 560, 180, 70}, "Home", "home", std::nullopt, false);
+        ui_->LFhomeBtn = &button(screen, "LFhomeBtn", {440, 556, 180, 84}, "Home", "home", std::nullopt, false);
         ui_->LFrestartBtn =
-            &button(screen, "LFrestartBtn", {660, 560, 180, 70}, "Restart", "restart", std::nullopt, false);
+            &button(screen, "LFrestartBtn", {660, 556, 180, 84}, "Restart", "restart", std::nullopt, false);
     }
 
     // The bar shown while the bomb is planted in a vehicle, and the player's

@@ -32,7 +32,7 @@ constexpr engine::Color kLockedLabelColor{0.5, 0.5, 0.5, 1};
 constexpr Rect kFullCanvas{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
 // Everything below the counters' bar.
 constexpr Rect kPanelArea{0, 60, engine::kCanvasWidth, engine::kCanvasHeight - 60};
-constexpr Rect kBackButton{20, 80, 140, 50};
+constexpr Rect kBackButton{20, 70, 110, 84};
 
 class MenuSceneBuilder {
 public:
@@ -95,23 +95,23 @@ private:
         menu_.MM = &mm;
 
         // Revealed one by one by the controller.
-        menu_.Multi_Btn = &hidden(button(mm, "Multi_Btn", {490, 160, 300, 70}, "Play", "play"));
-        menu_.W_Btn = &hidden(button(mm, "W_Btn", {490, 245, 300, 70}, "Weapons", "store"));
-        menu_.M_Btn = &hidden(button(mm, "M_Btn", {490, 330, 300, 70}, "Missions", "MissonsBtns"));
-        menu_.T_Btn = &hidden(button(mm, "T_Btn", {490, 415, 300, 70}, "Survival", "play_survival"));
-        menu_.Ad_Btn = &hidden(button(mm, "Ad_Btn", {490, 500, 300, 70}, "Free Rewards", "Store_Clicked"));
+        menu_.Multi_Btn = &hidden(button(mm, "Multi_Btn", {490, 150, 300, 84}, "Play", "play"));
+        menu_.W_Btn = &hidden(button(mm, "W_Btn", {490, 250, 300, 84}, "Weapons", "store"));
+        menu_.M_Btn = &hidden(button(mm, "M_Btn", {490, 350, 300, 84}, "Missions", "MissonsBtns"));
+        menu_.T_Btn = &hidden(button(mm, "T_Btn", {490, 450, 300, 84}, "Survival", "play_survival"));
+        menu_.Ad_Btn = &hidden(button(mm, "Ad_Btn", {490, 550, 300, 84}, "Free Rewards", "Store_Clicked"));
 
-        button(mm, "SettingsBtn", {20, 100, 200, 50}, "Settings", "SettingPanal");
-        button(mm, "ExitBtn", {20, 160, 200, 50}, "Exit", "ExitPanal");
-        button(mm, "DailyRewardsBtn", {20, 220, 200, 50}, "Daily Rewards", "dailyRewards");
-        button(mm, "RateBtn", {20, 280, 200, 50}, "Rate Us", "rateUs");
-        button(mm, "MoreBtn", {20, 340, 200, 50}, "More Games", "more");
-        button(mm, "PrivacyBtn", {20, 400, 200, 50}, "Privacy Policy", "privacy");
+        button(mm, "SettingsBtn", {20, 70, 220, 84}, "Settings", "SettingPanal");
+        button(mm, "ExitBtn", {20, 170, 220, 84}, "Exit", "ExitPanal");
+        button(mm, "DailyRewardsBtn", {20, 270, 220, 84}, "Daily Rewards", "dailyRewards");
+        button(mm, "RateBtn", {20, 370, 220, 84}, "Rate Us", "rateUs");
+        button(mm, "MoreBtn", {20, 470, 220, 84}, "More Games", "more");
+        button(mm, "PrivacyBtn", {20, 570, 220, 84}, "Privacy Policy", "privacy");
 
-        menu_.removeAdsButton = &button(mm, "removeAdsButton", {1040, 100, 220, 50}, "Remove Ads", "removeAds");
-        menu_.unlockAllLevels = &button(mm, "unlockAllLevels", {1040, 160, 220, 50}, "Unlock All Levels", "unlockLevels");
+        menu_.removeAdsButton = &button(mm, "removeAdsButton", {1040, 70, 220, 84}, "Remove Ads", "removeAds");
+        menu_.unlockAllLevels = &button(mm, "unlockAllLevels", {1040, 170, 220, 84}, "Unlock All Levels", "unlockLevels");
         menu_.unlockAllWeapon =
-            &button(mm, "unlockAllWeapon", {1040, 220, 220, 50}, "Unlock All Weapons", "unlockWeapons");
+            &button(mm, "unlockAllWeapon", {1040, 270, 220, 84}, "Unlock All Weapons", "unlockWeapons");
     }
 
     void weapon_panel(GameObject& canvas) {
@@ -130,24 +130,24 @@ private:
             *displays[gun.number - 1] = &display;
         }
 
-        GameObject& prev = button(panel, "prevBtn", {340, 230, 80, 80}, "<", "prevBtn_clicked");
+        GameObject& prev = button(panel, "prevBtn", {330, 225, 90, 90}, "<", "prevBtn_clicked");
         set_clickable(prev, false);
         menu_.prevBtn = &prev;
 
-        GameObject& next = ui(&panel, "nextBtn", {860, 230, 80, 80}, ">");
+        GameObject& next = ui(&panel, "nextBtn", {860, 225, 90, 90}, ">");
         auto& arrow = next.add_component<GunForwardArrow>();
         arrow.menu = &menu_;
         next.add_component<engine::Button>().bind(arrow, "next_clicked");
         menu_.nextBtn = &next;
 
         menu_.gun_price = &text(panel, "gun_price", {490, 420, 300, 50}, std::string(guns::kAvailableText));
-        menu_.buyBtn = &hidden(button(panel, "buyBtn", {440, 490, 190, 60}, "Buy", "buyGun_clicked"));
-        menu_.selectBtn = &button(panel, "selectBtn", {650, 490, 190, 60}, "Select", "select_weaponSelection");
+        menu_.buyBtn = &hidden(button(panel, "buyBtn", {440, 486, 190, 84}, "Buy", "buyGun_clicked"));
+        menu_.selectBtn = &button(panel, "selectBtn", {650, 486, 190, 84}, "Select", "select_weaponSelection");
         button(panel, "WeaponBackBtn", kBackButton, "Back", "back_weaponSelection");
 
         GameObject& box = hidden(ui(&panel, "PriceLessBox", {390, 220, 500, 260}, "Not enough coins"));
         box.add_component<engine::ModalBackdrop>();  // a message box: answered before the store goes on
-        button(box, "PriceLessOkBtn", {565, 400, 150, 60}, "OK", "Pricebox_ok");
+        button(box, "PriceLessOkBtn", {565, 380, 150, 84}, "OK", "Pricebox_ok");
         menu_.PriceLessBox = &box;
     }
 
@@ -207,11 +207,11 @@ private:
         };
         double x = 80;
         for (const Card& card : cards) {
-            GameObject& c = hidden(ui(&panel, card.name, {x, 160, 260, 420}, card.caption));
-            double y = 420;
+            GameObject& c = hidden(ui(&panel, card.name, {x, 150, 260, 440}, card.caption));
+            double y = 392;
             for (const Offer& offer : card.offers) {
-                button(c, offer.name, {x + 20, y, 220, 60}, offer.caption, offer.handler);
-                y += 80;
+                button(c, offer.name, {x + 20, y, 220, 84}, offer.caption, offer.handler);
+                y += 100;
             }
             menu_.*card.field = &c;
             x += 290;
@@ -219,40 +219,41 @@ private:
     }
 
     void settings_panel(GameObject& canvas) {
-        GameObject& panel = hidden(ui(&canvas, "setting_panal", {140, 20, 1000, 600}, "Settings"));
+        GameObject& panel = hidden(ui(&canvas, "setting_panal", {140, 20, 1000, 640}, "Settings"));
         menu_.setting_panal = &panel;
-        auto& volume = ui(&panel, "s1", {190, 120, 420, 36}, "Volume").add_component<engine::Slider>();
+        auto& volume = ui(&panel, "s1", {200, 110, 360, 84}, "Volume").add_component<engine::Slider>();
         volume.min_value = 0;
         volume.max_value = 1;
         volume.set_value(1);
         menu_.s1 = &volume;
         pc_settings(panel);
-        button(panel, "SettingsOkBtn", {190, 552, 420, 60}, "OK", "ok_setting");
+        button(panel, "SettingsOkBtn", {190, 540, 420, 84}, "OK", "ok_setting");
     }
 
-    // Beside the volume, the settings a PC player expects: the mouse, the
-    // view, the window, and a key for every action.
+    // Beside the volume, the view's width, and the settings a PC player
+    // expects: the mouse, the window, and a key for every action; on a touch
+    // screen, in their place, how a finger looks, in rows sized for thumbs.
     void pc_settings(GameObject& panel) {
         auto& pc = panel.add_component<services::SettingsPanel>();
-        const auto slider = [&](const char* name, double y) {
-            return engine::Ref<engine::Slider>(&ui(&panel, name, {190, y, 420, 36}, name).add_component<engine::Slider>());
+        const auto slider = [&](GameObject& parent, const char* name, Rect rect) {
+            return engine::Ref<engine::Slider>(&ui(&parent, name, rect, name).add_component<engine::Slider>());
         };
-        pc.sensitivity = slider("MouseSensitivity", 200);
-        pc.field_of_view = slider("FieldOfView", 280);
-        pc.frame_rate_cap = slider("FrameRateCap", 360);
+        pc.field_of_view = slider(panel, "FieldOfView", {200, 240, 360, 84});
+        GameObject& window = ui(&panel, "MouseAndWindow", {180, 330, 440, 204});
+        pc.desktop_rows.emplace_back(&window);
+        pc.sensitivity = slider(window, "MouseSensitivity", {190, 370, 420, 36});
+        pc.frame_rate_cap = slider(window, "FrameRateCap", {190, 446, 420, 36});
         const auto toggle = [&](GameObject& parent, const char* name, Rect rect, const char* handler) {
             GameObject& o = ui(&parent, name, rect, name);
             o.add_component<engine::Button>().bind(pc, handler);
             return engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
         };
-        pc.invert_y_button = toggle(panel, "InvertY", {190, 408, 420, 40}, "toggle_invert_y");
-        pc.vsync_button = toggle(panel, "Vsync", {190, 456, 420, 40}, "toggle_vsync");
-        pc.fullscreen_button = toggle(panel, "FullScreen", {190, 504, 420, 40}, "toggle_fullscreen");
-        // The right column: a key for every action, or on a touch screen
-        // how a finger looks, in rows sized for thumbs.
+        pc.invert_y_button = toggle(window, "InvertY", {190, 488, 130, 40}, "toggle_invert_y");
+        pc.vsync_button = toggle(window, "Vsync", {330, 488, 130, 40}, "toggle_vsync");
+        pc.fullscreen_button = toggle(window, "FullScreen", {470, 488, 140, 40}, "toggle_fullscreen");
         constexpr Rect kRightColumn{650, 70, 440, 530};
         GameObject& keys = ui(&panel, "KeyBindings", kRightColumn);
-        pc.key_bindings_rows = &keys;
+        pc.desktop_rows.emplace_back(&keys);
         const auto bindings = services::PlayerSettings::default_key_bindings();
         for (std::size_t k = 0; k < bindings.size(); ++k) {
             GameObject& o = ui(&keys, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},
@@ -262,17 +263,16 @@ private:
         }
         GameObject& touch = hidden(ui(&panel, "TouchSettings", kRightColumn));
         pc.touch_rows = &touch;
-        pc.touch_sensitivity = &ui(&touch, "TouchSensitivity", {680, 150, 380, 82}, "TouchSensitivity")
-                                    .add_component<engine::Slider>();
-        pc.touch_invert_y_button = toggle(touch, "TouchInvertY", {680, 260, 380, 82}, "toggle_touch_invert_y");
-        pc.aim_assist_button = toggle(touch, "AimAssist", {680, 360, 380, 82}, "toggle_aim_assist");
+        pc.touch_sensitivity = slider(touch, "TouchSensitivity", {700, 150, 360, 84});
+        pc.touch_invert_y_button = toggle(touch, "TouchInvertY", {680, 270, 380, 84}, "toggle_touch_invert_y");
+        pc.aim_assist_button = toggle(touch, "AimAssist", {680, 370, 380, 84}, "toggle_aim_assist");
     }
 
     void exit_dialog(GameObject& canvas) {
         GameObject& dialog = hidden(ui(&canvas, "Exit_panal", {390, 220, 500, 280}, "Do you want to exit?"));
         menu_.Exit_panal = &dialog;
-        button(dialog, "yes", {440, 400, 180, 60}, "Yes", "yes");
-        button(dialog, "no", {660, 400, 180, 60}, "No", "no");
+        button(dialog, "yes", {440, 396, 180, 84}, "Yes", "yes");
+        button(dialog, "no", {660, 396, 180, 84}, "No", "no");
     }
 
     void cross_promotion(GameObject& canvas) {
@@ -282,7 +282,7 @@ private:
         menu_.CrossAd = &panel;
         button(panel, "CrossAd1", {300, 250, 320, 200}, "Play Sniper Mission", "CrossAd1");
         button(panel, "CrossAd2", {660, 250, 320, 200}, "Play Street Racer", "CrossAd2");
-        button(panel, "CrossAd_Exit", {970, 120, 60, 60}, "X", "CrossAd_Exit");
+        button(panel, "CrossAd_Exit", {950, 116, 84, 84}, "X", "CrossAd_Exit");
     }
 
     engine::World& world_;

@@ -12,10 +12,11 @@ namespace services {
 namespace {
 
 constexpr engine::Rect kAdCard{240, 110, 800, 500};
-constexpr engine::Rect kAdClose{engine::kCanvasWidth - 90, 20, 70, 70};
-constexpr engine::Rect kSheet{370, 230, 540, 260};
-constexpr engine::Rect kSheetCancel{kSheet.x + 40, kSheet.y + 170, 210, 60};
-constexpr engine::Rect kSheetBuy{kSheet.x + 290, kSheet.y + 170, 210, 60};
+// Sized for a thumb: 84 canvas units are 45 CSS px on an 844x390 phone.
+constexpr engine::Rect kAdClose{engine::kCanvasWidth - 104, 16, 88, 88};
+constexpr engine::Rect kSheet{370, 210, 540, 300};
+constexpr engine::Rect kSheetCancel{kSheet.x + 40, kSheet.y + 196, 210, 84};
+constexpr engine::Rect kSheetBuy{kSheet.x + 290, kSheet.y + 196, 210, 84};
 
 ScreenOverlay ad_card(ScreenOverlay::Kind kind, bool rewarded, std::optional<double> seconds_left) {
     const bool video = kind == ScreenOverlay::Kind::Video;

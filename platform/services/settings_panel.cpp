@@ -82,11 +82,9 @@ void SettingsPanel::toggle_touch_invert_y() { flip(&PlayerSettings::touch_invert
 void SettingsPanel::toggle_aim_assist() { flip(&PlayerSettings::aim_assist); }
 
 void SettingsPanel::show_rows(const PlayerSettingsService& s) {
-    engine::GameObject* keys = key_bindings_rows.get();
-    engine::GameObject* touch = touch_rows.get();
-    if (!keys || !touch) return;
-    if (keys->active_self() == s.touch_screen) keys->set_active(!s.touch_screen);
-    if (touch->active_self() != s.touch_screen) touch->set_active(s.touch_screen);
+    for (const engine::ObjectRef& rows : desktop_rows)
+        if (engine::GameObject* o = rows.get(); o && o->active_self() == s.touch_screen) o->set_active(!s.touch_screen);
+    if (engine::GameObject* o = touch_rows.get(); o && o->active_self() != s.touch_screen) o->set_active(s.touch_screen);
 }
 
 void SettingsPanel::bind_key(int index) {

@@ -22,8 +22,10 @@ public:
     engine::Ref<engine::RectTransform> invert_y_button, vsync_button, fullscreen_button;
     std::vector<engine::Ref<engine::RectTransform>> key_buttons;  // in the order of the key bindings
     // On a touch screen the touch rows (a finger's look sensitivity, its
-    // invert Y, the aim assist) stand where the key bindings do elsewhere.
-    engine::ObjectRef key_bindings_rows, touch_rows;
+    // invert Y, the aim assist) stand in place of the desktop's rows (the
+    // mouse, the window, the key bindings).
+    std::vector<engine::ObjectRef> desktop_rows;
+    engine::ObjectRef touch_rows;
     engine::Ref<engine::Slider> touch_sensitivity;
     engine::Ref<engine::RectTransform> touch_invert_y_button, aim_assist_button;
 

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "menu/Main_Menu.h"
+#include "platform/client/canvas_layout.h"
 #include "platform/engine/modal_panel.h"
 #include "platform/services/player_settings.h"
 #include "platform/engine/widgets.h"
@@ -98,9 +101,48 @@ protected:
         return what;
     }
 
+    // On a touch screen, as a frame leaves the panel (its own behaviours
+    // choose the rows a touch screen shows): every button and slider at least
+    // 44x44 CSS px on an 844x390 screen and 8 px from every other. Returns
+    // the smallest side seen, in CSS px.
+    double check_touch_targets(GameObject& panel) {
+        for (GameObject* o = &panel; o; o = o->parent()) o->set_active(true);
+        std::vector<Element> ignored;
+        show_all(panel, ignored);
+        world->step(1.0 / 60);
+        std::vector<Element> targets;
+        const auto walk = [&](auto& self, const GameObject& o) -> void {
+            for (const GameObject* c : o.children()) {
+                if (!c->active_self()) continue;
+                const auto* rt = c->get_component<engine::RectTransform>();
+                if (rt && c->get_component<engine::Button>()) targets.push_back({c, rt->rect, c->name()});
+                if (rt && c->get_component<engine::Slider>()) {
+                    const Rect r = rt->rect;  // a slider takes presses half its height beyond each end
+                    targets.push_back({c, {r.x - r.h / 2, r.y, r.w + r.h, r.h}, c->name()});
+                }
+                if (!c->get_component<engine::ModalBackdrop>()) self(self, *c);
+            }
+        };
+        walk(walk, panel);
+        const double px = client::letterbox(844, 390).scale();
+        double smallest = 1e9;
+        for (std::size_t a = 0; a < targets.size(); ++a) {
+            const Rect& r = targets[a].rect;
+            smallest = std::min({smallest, r.w * px, r.h * px});
+            EXPECT_GE(std::min(r.w, r.h) * px, 44) << panel.name() << ": " << targets[a].what;
+            for (std::size_t b = a + 1; b < targets.size(); ++b) {
+                const Rect& q = targets[b].rect;
+                const double gap = std::max({q.x - (r.x + r.w), r.x - (q.x + q.w), q.y - (r.y + r.h), r.y - (q.y + q.h)});
+                EXPECT_GE(gap * px, 8) << panel.name() << ": " << targets[a].what << " and " << targets[b].what;
+            }
+        }
+        panel.set_active(false);
+        return smallest;
+    }
+
     // Every panel under the scene's canvas: each object with a rectangle
     // that holds buttons, texts or sliders.
-    void check_scene() {
+    void check_scene(bool touch = false) {
         GameObject* canvas = world->find("Canvas");
         ASSERT_NE(canvas, nullptr);
         std::vector<GameObject*> panels;
@@ -112,6 +154,11 @@ protected:
             }
         };
         add(add, *canvas);
+        // And the panels of the other screens on the canvas (the daily rewards calendar).
+        for (GameObject* root : world->roots())
+            if (root != canvas && root->get_component<engine::RectTransform>())
+                for (GameObject* c : root->children())
+                    if (c->get_component<engine::RectTransform>() && !c->children().empty()) panels.push_back(c);
         ASSERT_GT(panels.size(), 5u);
         for (GameObject* p : panels) {
             std::vector<bool> was;
@@ -119,7 +166,12 @@ protected:
                 was.push_back(other->active_self());
                 other->set_active(false);
             }
-            check_panel(*p);
+            if (touch) {
+                const double smallest = check_touch_targets(*p);
+                if (std::getenv("COMMANDO_TOUCH_SIZES")) std::printf("touch targets %s: smallest %.1f px\n", p->name().c_str(), smallest);
+            } else {
+                check_panel(*p);
+            }
             for (std::size_t k = 0; k < panels.size(); ++k) panels[k]->set_active(was[k]);
         }
     }
@@ -137,6 +189,14 @@ TEST_F(PanelLayout, NoTwoTextsOrButtonsOfAnyPanelOverlap) {
     enter_level_one();
     check_scene();
     EXPECT_GT(checked - menu_panels, 10) << "the level's panels";
+}
+
+TEST_F(PanelLayout, OnATouchScreenEveryTargetOfEveryPanelIsSizedAndSpacedForThumbs) {
+    world->service<services::PlayerSettingsService>()->touch_screen = true;
+    seconds(17);
+    check_scene(true);
+    enter_level_one();
+    check_scene(true);
 }
 
 }  // namespace

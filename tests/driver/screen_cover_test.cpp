@@ -4,6 +4,8 @@
 // their boxes are where the window draws them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "driver/vocab/look.h"
 #include "tests/driver/automation_fixture.h"
 
@@ -59,7 +61,7 @@ TEST_F(ScreenCover, TheStoresSheetIsInTheLookAndItsBuyButtonHasAPath) {
     ASSERT_TRUE(sheet.rect && buy.rect) << sheet.error << buy.error;
     EXPECT_GE(buy.rect->x, sheet.rect->x);
     EXPECT_LE(buy.rect->x + buy.rect->w, sheet.rect->x + sheet.rect->w);
-    EXPECT_GE(buy.rect->h, 60);
+    EXPECT_GE(buy.rect->h, 84) << "45 CSS px on an 844x390 phone";
 
     EXPECT_EQ(run("click @StoreBuy"), "ok");
     seconds(0.1);
@@ -78,7 +80,7 @@ TEST_F(ScreenCover, AFullScreenAdCoversEverythingUntilItsCloseButton) {
     EXPECT_EQ(run("expect unclickable @LevelSelectionBackBtn"), "ok");
     const AutomationRect close = automation_rect(*session, "@FullScreenAdClose");
     ASSERT_TRUE(close.rect) << close.error;
-    EXPECT_GE(close.rect->w, 70);
+    EXPECT_GE(std::min(close.rect->w, close.rect->h), 84) << "45 CSS px on an 844x390 phone";
     EXPECT_EQ(run("click @FullScreenAdClose"), "ok");
     seconds(0.1);
     EXPECT_EQ(look().find("FullScreenAd"), std::string::npos) << look();
