@@ -251,12 +251,12 @@ private:
         pc.invert_y_button = toggle(window, "InvertY", {190, 488, 130, 40}, "toggle_invert_y");
         pc.vsync_button = toggle(window, "Vsync", {330, 488, 130, 40}, "toggle_vsync");
         pc.fullscreen_button = toggle(window, "FullScreen", {470, 488, 140, 40}, "toggle_fullscreen");
-        constexpr Rect kRightColumn{650, 70, 440, 530};
+        constexpr Rect kRightColumn{650, 92, 440, 508};  // under the panel's title
         GameObject& keys = ui(&panel, "KeyBindings", kRightColumn);
         pc.desktop_rows.emplace_back(&keys);
         const auto bindings = services::PlayerSettings::default_key_bindings();
         for (std::size_t k = 0; k < bindings.size(); ++k) {
-            GameObject& o = ui(&keys, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},
+            GameObject& o = ui(&keys, "Key" + bindings[k].first, {660, 100 + 49.0 * static_cast<double>(k), 420, 44},
                                bindings[k].first);
             o.add_component<engine::Button>().bind(pc, "bind_key", static_cast<int>(k));
             pc.key_buttons.emplace_back(o.get_component<engine::RectTransform>());
