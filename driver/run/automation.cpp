@@ -8,6 +8,7 @@
 #include "driver/lang/script.h"
 #include "driver/lang/words.h"
 #include "driver/vocab/screen_cover.h"
+#include "platform/engine/screen_reach.h"
 #include "platform/engine/widgets.h"
 
 namespace commando::driver {
@@ -45,7 +46,7 @@ AutomationRect automation_rect(Session& session, std::string_view text) {
         if (!found.object) return {std::nullopt, error_answer(found.missing)};
         const auto* rt = found.object->get_component<engine::RectTransform>();
         if (!rt) return {std::nullopt, error_answer(path.text + " is not on the canvas")};
-        return {rt->rect, {}};
+        return {engine::placed_rect(session.world(), *found.object, rt->rect), {}};
     } catch (const DriverError& e) {
         return {std::nullopt, error_answer(e.what())};
     }

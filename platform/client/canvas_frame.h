@@ -61,6 +61,9 @@ struct CanvasFrame {
     // the scene: only its own regions take presses, and the level under it
     // takes no look or stick.
     bool modal = false;
+    // How far the canvas reaches past its left and right edges on this
+    // screen (canvas units): the renderer draws that much beside the picture.
+    double reach_left = 0, reach_right = 0;
 
     void quad(engine::Rect r, engine::Color c, Shape s = Shape::Rect);
     void label(engine::Rect r, std::string text, double size, engine::Color c, bool bold = false);

@@ -11,6 +11,7 @@
 #include "platform/client/world_frame.h"
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/geometry.h"
+#include "platform/engine/screen_reach.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 #include "platform/services/player_settings.h"
@@ -190,13 +191,17 @@ HudState read_hud(engine::World& world) {
     hud.player = combat::view_of(world).player;
     if (const auto* settings = world.service<services::PlayerSettingsService>())
         hud.field_of_view = settings->settings.field_of_view;
+    if (const auto* reach = world.service<engine::ScreenReach>()) hud.reach_left = reach->left;
     return hud;
 }
 
 void describe_hud(const HudState& hud, CanvasFrame& f) {
     if (!hud.around.present || !hud.player.present || hud.player.hit_points < 1) return;
+    const std::size_t radar_first = f.items.size();
     radar_disc(f, hud.around.yaw, hud.field_of_view);
     for (const Contact& c : hud.around.contacts) radar_contact(f, hud.around, c);
+    // The radar keeps to the screen's left edge, into the reach beside the picture.
+    for (std::size_t k = radar_first; k < f.items.size(); ++k) f.items[k].rect.x -= hud.reach_left;
     for (const Contact& c : hud.around.contacts)
         if (c.kind == Contact::Kind::Objective) objective_marker(f, hud, c);
     damage_arc(f, hud);

@@ -16,6 +16,7 @@ struct HudState {
     combat::Surroundings around;
     combat::PlayerView player;
     double field_of_view = kFieldOfViewDegrees;  // the 3D view's, vertical, in degrees: the player's setting
+    double reach_left = 0;  // how far the screen shows past the canvas's left edge (canvas units)
 };
 
 // The radar's disc on the canvas and how far it reaches: kRadarRange metres

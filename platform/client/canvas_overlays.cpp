@@ -18,7 +18,10 @@ namespace {
 using engine::Color;
 using engine::Rect;
 
-constexpr Rect kAll{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+// The whole screen: the canvas and the reach beside it.
+Rect everything(const CanvasFrame& f) {
+    return {-f.reach_left, 0, engine::kCanvasWidth + f.reach_left + f.reach_right, engine::kCanvasHeight};
+}
 // Banners are laid out in density-independent points; the canvas is about
 // one and a half of them.
 constexpr double kPointsToCanvas = 1.5;
@@ -42,7 +45,7 @@ void banner(engine::World& world, CanvasFrame& f) {
 
 // A full-screen ad card: what kind it is, a countdown, and the close button.
 void ad_card(CanvasFrame& f, const services::ScreenOverlay& ad) {
-    f.quad(kAll, {0.02, 0.02, 0.04, 1});
+    f.quad(everything(f), {0.02, 0.02, 0.04, 1});
     const Rect card = ad.box;
     f.quad(card, {0.20, 0.36, 0.62, 1}, Shape::RoundedRect);
     f.quad({card.x + 40, card.y + 110, 320, 320}, {0.98, 0.85, 0.30, 1}, Shape::Star);
@@ -62,7 +65,7 @@ void ad_card(CanvasFrame& f, const services::ScreenOverlay& ad) {
 
 // The store's system-style confirmation: plain, light, above everything.
 void purchase_sheet(CanvasFrame& f, const services::ScreenOverlay& sheet) {
-    f.quad(kAll, style::kModalShade);
+    f.quad(everything(f), style::kModalShade);
     const Rect box = sheet.box;
     f.quad({box.x + 4, box.y + 6, box.w, box.h}, {0, 0, 0, 0.4}, Shape::RoundedRect);
     f.quad(box, {0.96, 0.96, 0.97, 1}, Shape::RoundedRect);

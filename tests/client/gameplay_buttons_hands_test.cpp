@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "platform/client/canvas_frame.h"
+#include "platform/client/canvas_hud.h"
+#include "platform/engine/screen_reach.h"
 #include "platform/client/canvas_layout.h"
 #include "platform/client/input_router.h"
 #include "platform/combat/actions.h"
@@ -157,6 +159,41 @@ TEST_F(GameplayButtonsHands, TheLevelsButtonsAreSizedAndSpacedForThumbs) {
             EXPECT_GE(gap * px, 8) << targets[a].first << " and " << targets[b].first;
         }
     }
+}
+
+// On a phone's screen wider than 16:9 the level's buttons move into the
+// reach beside the picture and take presses there; the radar moves with the
+// left edge, and the dialogs in the middle stay.
+TEST_F(GameplayButtonsHands, OnAWideScreenTheButtonsTakeThePlaceBesideThePicture) {
+    const client::Viewport phone = client::letterbox(2532, 1170);  // 844x390 CSS px at 3 pixels each
+    const client::CanvasReach r = client::reach_beside(phone, 2532, 0, 0);
+    EXPECT_NEAR(r.left, 139, 1);
+    EXPECT_EQ(r.left, r.right);
+    EXPECT_EQ(client::reach_beside(phone, 2532, 132, 0).left, (226.0 - 132) / phone.scale()) << "less the safe area";
+    EXPECT_EQ(client::reach_beside(client::letterbox(1024, 768), 1024, 0, 0).left, 0) << "none on a 4:3 screen";
+
+    auto& reach = world->add_service(std::make_shared<engine::ScreenReach>());
+    reach.left = reach.right = r.left;
+    const client::CanvasFrame f = client::describe_canvas(*world, {});
+    const engine::Rect fire = object("FireButton").get_component<engine::RectTransform>()->rect;
+    const engine::Rect placed{fire.x + r.right, fire.y, fire.w, fire.h};
+    const auto region = std::find_if(f.hits.begin(), f.hits.end(),
+                                     [&](const client::HitRegion& h) { return h.object.get() == &object("FireButton"); });
+    ASSERT_NE(region, f.hits.end());
+    EXPECT_EQ(region->rect, placed);
+    EXPECT_LE(placed.x + placed.w, 1280 + r.right);
+    EXPECT_TRUE(std::any_of(f.items.begin(), f.items.end(), [&](const client::DrawItem& i) {
+        return i.rect == engine::Rect{client::kRadarRect.x - r.left, client::kRadarRect.y, client::kRadarRect.w,
+                                      client::kRadarRect.h};
+    })) << "the radar by the left edge";
+
+    const std::uint64_t before = player().shots_fired();
+    using Type = client::InputEvent::Type;
+    const double x = placed.x + placed.w / 2, y = placed.y + placed.h / 2;
+    hands.handle(client::InputEvent::at(Type::TouchDown, x, y, 3), *world, f, canvas, true, false);
+    hands.handle(client::InputEvent::at(Type::TouchUp, x, y, 3), *world, f, canvas, true, false);
+    seconds(0.2);
+    EXPECT_EQ(player().shots_fired(), before + 1) << "a tap beside the picture fires";
 }
 
 }  // namespace

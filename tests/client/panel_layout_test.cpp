@@ -1,19 +1,21 @@
-// No two texts or buttons of any panel overlap. Every panel of the menu and
-// of a level is shown with all it holds (of cards that take turns in one
-// place, the first), and each pair of its buttons, texts and sliders (with
-// their captions) is checked. The canvas is the same 1280x720 layout on a
-// phone's 844x390 screen and a 1280x720 window, so one pass checks both.
+// No two texts or buttons of any panel overlap, on a 1280x720 window and on
+// an 844x390 phone (whose edges reach beside the picture). Every panel of
+// the menu and of a level is shown with all it holds (of cards that take
+// turns in one place, the first), and each pair of its buttons, texts and
+// sliders (with their captions) is checked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "menu/Main_Menu.h"
 #include "platform/client/canvas_layout.h"
 #include "platform/engine/modal_panel.h"
+#include "platform/engine/screen_reach.h"
 #include "platform/services/player_settings.h"
 #include "platform/engine/widgets.h"
 #include "tests/client/hands_fixture.h"
@@ -69,14 +71,25 @@ protected:
             show_all(*c, out);
         }
     }
-    static void collect(const GameObject& o, const engine::RectTransform& rt, std::vector<Element>& out) {
-        if (o.get_component<engine::Button>()) return out.push_back({&o, rt.rect, "button " + o.name()});
+    // Where the screen shows it: on a wide screen, moved into the reach beside the picture.
+    void collect(const GameObject& o, const engine::RectTransform& rt, std::vector<Element>& out) {
+        const Rect r = engine::placed_rect(*world, o, rt.rect);
+        if (o.get_component<engine::Button>()) return out.push_back({&o, r, "button " + o.name()});
         if (o.get_component<engine::Slider>()) {
-            out.push_back({&o, rt.rect, "slider " + o.name()});
-            if (!rt.caption.empty()) out.push_back({&o, {rt.rect.x, rt.rect.y - 40, rt.rect.w, 34}, "caption of " + o.name()});
+            out.push_back({&o, r, "slider " + o.name()});
+            if (!rt.caption.empty()) out.push_back({&o, {r.x, r.y - 40, r.w, 34}, "caption of " + o.name()});
             return;
         }
-        if (o.get_component<engine::Text>()) out.push_back({&o, rt.rect, "text " + o.name()});
+        if (o.get_component<engine::Text>()) out.push_back({&o, r, "text " + o.name()});
+    }
+    // The reach beside the picture of an 844x390 phone, or of a 16:9 window.
+    void screen(bool phone) {
+        auto* reach = world->service<engine::ScreenReach>();
+        if (!reach) reach = &world->add_service(std::make_shared<engine::ScreenReach>());
+        const client::Viewport vp = client::letterbox(844, 390);
+        const client::CanvasReach r = phone ? client::reach_beside(vp, 844, 0, 0) : client::CanvasReach{};
+        reach->left = r.left;
+        reach->right = r.right;
     }
 
     // Returns what it checked.
@@ -115,9 +128,9 @@ protected:
             for (const GameObject* c : o.children()) {
                 if (!c->active_self()) continue;
                 const auto* rt = c->get_component<engine::RectTransform>();
-                if (rt && c->get_component<engine::Button>()) targets.push_back({c, rt->rect, c->name()});
+                if (rt && c->get_component<engine::Button>()) targets.push_back({c, engine::placed_rect(*world, *c), c->name()});
                 if (rt && c->get_component<engine::Slider>()) {
-                    const Rect r = rt->rect;  // a slider takes presses half its height beyond each end
+                    const Rect r = engine::placed_rect(*world, *c);  // a slider takes presses half its height beyond each end
                     targets.push_back({c, {r.x - r.h / 2, r.y, r.w + r.h, r.h}, c->name()});
                 }
                 if (!c->get_component<engine::ModalBackdrop>()) self(self, *c);
@@ -179,7 +192,10 @@ protected:
 
 TEST_F(PanelLayout, NoTwoTextsOrButtonsOfAnyPanelOverlap) {
     seconds(17);
-    check_scene();
+    for (const bool phone : {false, true}) {
+        screen(phone);
+        check_scene();
+    }
     // The Settings panel as a touch screen shows it.
     world->service<services::PlayerSettingsService>()->touch_screen = true;
     const std::vector<std::string> rows = check_panel(*commando::Main_Menu::instance.get()->setting_panal.get());
@@ -187,12 +203,16 @@ TEST_F(PanelLayout, NoTwoTextsOrButtonsOfAnyPanelOverlap) {
     EXPECT_EQ(std::find(rows.begin(), rows.end(), "button KeyFire"), rows.end());
     const int menu_panels = checked;
     enter_level_one();
-    check_scene();
-    EXPECT_GT(checked - menu_panels, 10) << "the level's panels";
+    for (const bool phone : {false, true}) {
+        screen(phone);
+        check_scene();
+    }
+    EXPECT_GT(checked - menu_panels, 20) << "the level's panels, on both screens";
 }
 
 TEST_F(PanelLayout, OnATouchScreenEveryTargetOfEveryPanelIsSizedAndSpacedForThumbs) {
     world->service<services::PlayerSettingsService>()->touch_screen = true;
+    screen(true);
     seconds(17);
     check_scene(true);
     enter_level_one();
