@@ -9,6 +9,7 @@
 
 #include "ads/AdsManager.h"
 #include "gameplay/LevelHandler.h"
+#include "platform/engine/modal_panel.h"
 #include "platform/engine/world.h"
 #include "platform/services/sound.h"
 #include "progress/counters.h"
@@ -167,7 +168,9 @@ bool UI_Custom::level_in_play() const {
     const engine::GameObject* buttons = GP_Buttons.get();
     if (!buttons || !buttons->active_in_hierarchy() || world().time_scale() <= engine::World::kPauseTimeScale)
         return false;
-    // A result screen ends the play even where a level's flow left the buttons up.
+    // A modal panel (pause, a result screen) holds the screen; a result
+    // screen ends the play even where a level's flow left the buttons up.
+    if (engine::top_modal_panel(world())) return false;
     for (const auto* panel : {&RewardPanal, &LevelComplete, &LevelFailed})
         if (const engine::GameObject* shown = panel->get(); shown && shown->active_in_hierarchy()) return false;
     return true;

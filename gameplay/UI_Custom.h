@@ -85,9 +85,9 @@ public:
     void start() override;
     void update() override;
 
-    // The level is being played: the gameplay buttons are up (the briefing,
-    // the loading cover and death hide them), no pause holds the clock and
-    // no result screen is shown.
+    // The level is being played: the gameplay buttons are up, no pause
+    // holds the clock (the briefing, the loading cover and death hide the
+    // buttons) and no modal panel (pause, a result screen) holds the screen.
     bool level_in_play() const;
 
     // ---- handlers: HUD, dialogs and pause ----------------------------------------------

@@ -21,6 +21,7 @@
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/geometry.h"
 #include "platform/combat/level_geometry.h"
+#include "platform/engine/modal_panel.h"
 #include "platform/services/player_settings.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
@@ -93,6 +94,13 @@ private:
         return o;
     }
 
+    // A panel that holds the screen while it is up: a backdrop under it takes
+    // every press outside it, and an opaque one hides the level.
+    GameObject& modal(GameObject& o, bool opaque = false) {
+        o.add_component<engine::ModalBackdrop>().opaque = opaque;
+        return o;
+    }
+
     engine::Text& text(GameObject& parent, std::string name, Rect rect, std::string caption, std::string initial = {}) {
         GameObject& o = panel(&parent, std::move(name), rect, std::move(caption), true);
         return o.add_component<engine::Text>(std::move(initial));
@@ -139,11 +147,12 @@ private:
         build_health_panels();
         build_vehicle_texts();
         build_weapon_unlock_box();
-        build_cross_ad();
         build_reward_panel();
         build_level_complete();
         build_rate_dialog();
         build_level_failed();
+        // Above the result screens, which show it.
+        build_cross_ad();
         wire_vehicle_trigger();
     }
 
@@ -158,20 +167,25 @@ private:
         ui_->hintText = &panel(canvas_, "hintText", {540, 420, 200, 40}, "Use");
     }
 
+    // Sized and spaced for thumbs on a phone's screen: at 390 CSS px of
+    // height a canvas unit is 0.54 px, so each target is at least 44 px and
+    // 8 px from the next. The right thumb's cluster sits about Fire.
     void build_gameplay_buttons() {
         GameObject& gp = panel(canvas_, "GP_Buttons", {0, 0, 1280, 720}, "", true);
         ui_->GP_Buttons = &gp;
-        GameObject& pause = button(gp, "PauseButton", {1180, 20, 80, 80}, "Pause", "pauseGameplay");
+        GameObject& pause = button(gp, "PauseButton", {1176, 16, 88, 88}, "Pause", "pauseGameplay");
         if (auto* play_state = w_.service<GamePlayState>()) play_state->set_pause_button(*pause.get_component<engine::Button>());
-        GameObject& heal = button(gp, "HealButton", {1060, 540, 100, 100}, "Heal", "AddHealth");
-        ui_->AddHealth_text = &text(heal, "AddHealth_text", {1120, 600, 40, 30}, "Health kits", "0");
-        // The grenade throw and the trigger belong to the combat kit's touch
-        // controls, which press its actions as the G key and the left button
-        // do; the grenade button also carries the count of grenades in hand.
+        GameObject& heal = button(gp, "HealButton", {990, 470, 100, 100}, "Heal", "AddHealth");
+        ui_->AddHealth_text = &text(heal, "AddHealth_text", {1050, 540, 40, 30}, "Health kits", "0");
+        // The grenade throw, the reload and the trigger belong to the combat
+        // kit's touch controls, which press its actions as the G and R keys
+        // and the left button do; the grenade button also carries the count
+        // of grenades in hand.
         GameObject& grenade =
-            kit_button(gp, "GrenadeButton", {1170, 420, 100, 100}, "Grenade", combat::actions::kGrenade);
-        ui_->gretxt = &text(grenade, "gretxt", {1230, 480, 40, 30}, "Grenades", "0");
-        GameObject& fire = kit_button(gp, "FireButton", {1170, 530, 100, 100}, "Fire", combat::actions::kFire);
+            kit_button(gp, "GrenadeButton", {1150, 420, 100, 100}, "Grenade", combat::actions::kGrenade);
+        ui_->gretxt = &text(grenade, "gretxt", {1210, 490, 40, 30}, "Grenades", "0");
+        kit_button(gp, "ReloadButton", {990, 590, 100, 100}, "Reload", combat::actions::kReload);
+        GameObject& fire = kit_button(gp, "FireButton", {1110, 540, 150, 150}, "Fire", combat::actions::kFire);
         fire.get_component<combat::ActionButton>()->acts_while_held = true;
     }
 
@@ -197,34 +211,34 @@ private:
         // On the canvas, which is active from the start, so the briefing is
         // written on the first frame, before the dialog comes up.
         canvas_->add_component<AutoText>().objectiveText = &briefing;
-        button(dialog, "ObjectiveOkButton", {565, 480, 150, 60}, "OK", "hide_objectivedailoug");
+        button(dialog, "ObjectiveOkButton", {565, 466, 150, 84}, "OK", "hide_objectivedailoug");
     }
 
     void build_pause_dialog() {
-        GameObject& dialog = panel(canvas_, "PauseDailoug", {390, 160, 500, 400}, "Paused");
+        GameObject& dialog = modal(panel(canvas_, "PauseDailoug", {390, 160, 500, 400}, "Paused"));
         ui_->PauseDailoug = &dialog;
         ui_->TotalCoins = &text(dialog, "TotalCoins", {420, 220, 140, 40}, "Coins", "0");
         ui_->TotalGrenades = &text(dialog, "TotalGrenades", {570, 220, 140, 40}, "Grenades", "0");
         ui_->TotalHealth = &text(dialog, "TotalHealth", {720, 220, 140, 40}, "Health kits", "0");
-        button(dialog, "ResumeButton", {440, 300, 400, 60}, "Resume", "resume");
-        button(dialog, "PauseRestartButton", {440, 380, 190, 60}, "Restart", "restart");
-        button(dialog, "PauseHomeButton", {650, 380, 190, 60}, "Home", "home");
+        button(dialog, "ResumeButton", {440, 276, 400, 84}, "Resume", "resume");
+        button(dialog, "PauseRestartButton", {440, 376, 190, 84}, "Restart", "restart");
+        button(dialog, "PauseHomeButton", {650, 376, 190, 84}, "Home", "home");
     }
 
     void build_loading_and_tutorial() {
         ui_->LoadingScreen = &panel(canvas_, "LoadingScreen", {0, 0, 1280, 720}, "Loading...");
         GameObject& tutorial = panel(canvas_, "tutorial", {240, 120, 800, 480}, "How to play");
         ui_->tutorial = &tutorial;
-        button(tutorial, "TutorialSkipButton", {565, 520, 150, 60}, "Skip", "skip");
+        button(tutorial, "TutorialSkipButton", {565, 500, 150, 84}, "Skip", "skip");
     }
 
     void build_health_panels() {
         GameObject& warning = panel(canvas_, "HealthWarningPanel", {390, 210, 500, 300}, "Health is low");
         ui_->HealthWarningPanel = &warning;
-        button(warning, "HealthWarningSkipButton", {565, 440, 150, 50}, "Skip", "healthWarning_Skip");
+        button(warning, "HealthWarningSkipButton", {565, 410, 150, 84}, "Skip", "healthWarning_Skip");
         GameObject& got = panel(canvas_, "HealthgGotanel", {390, 210, 500, 300}, "Health restored");
         ui_->HealthgGotanel = &got;
-        button(got, "HealthGotPlayButton", {565, 440, 150, 50}, "Play", "healthGot_play");
+        button(got, "HealthGotPlayButton", {565, 410, 150, 84}, "Play", "healthGot_play");
     }
 
     void build_vehicle_texts() {
@@ -243,9 +257,9 @@ private:
              "exit_WeaponShowText"},
         };
         for (const auto& t : kTexts) {
-            GameObject& o = panel(canvas_, t.name, {390, 130, 500, 80}, t.caption);
+            GameObject& o = panel(canvas_, t.name, {340, 120, 500, 100}, t.caption);
             ui_->*t.field = &o;
-            button(o, std::string(t.name) + "Close", {850, 135, 35, 35}, "X", t.close_handler);
+            button(o, std::string(t.name) + "Close", {856, 128, 84, 84}, "X", t.close_handler);
         }
     }
 
@@ -258,34 +272,34 @@ private:
             const std::string name = "gun" + std::to_string(gun) + "ULBox";
             ui_->*cards[gun - 2] = &panel(&box, name, {440, 200, 400, 240}, "Gun " + std::to_string(gun));
         }
-        button(box, "GetWeaponButton", {400, 480, 220, 60}, "Get it", "getWB_clicked");
-        button(box, "NotNowWeaponButton", {660, 480, 220, 60}, "Not now", "notNowWB_clicked");
+        button(box, "GetWeaponButton", {400, 466, 220, 84}, "Get it", "getWB_clicked");
+        button(box, "NotNowWeaponButton", {660, 466, 220, 84}, "Not now", "notNowWB_clicked");
     }
 
     void build_cross_ad() {
-        GameObject& ad = panel(canvas_, "CrossAd", {240, 120, 800, 480}, "More games");
+        GameObject& ad = modal(panel(canvas_, "CrossAd", {240, 120, 800, 480}, "More games"));
         ui_->CrossAd = &ad;
-        button(ad, "CrossAd1Button", {300, 200, 320, 320}, "Sniper", "CrossAd1");
-        button(ad, "CrossAd2Button", {660, 200, 320, 320}, "Racer", "CrossAd2");
-        button(ad, "CrossAdCloseButton", {990, 125, 45, 45}, "X", "CrossAd_Exit");
+        button(ad, "CrossAd1Button", {300, 226, 320, 320}, "Sniper", "CrossAd1");
+        button(ad, "CrossAd2Button", {660, 226, 320, 320}, "Racer", "CrossAd2");
+        button(ad, "CrossAdCloseButton", {950, 126, 84, 84}, "X", "CrossAd_Exit");
     }
 
     // ---- result screens ------------------------------------------------------------------
     void build_reward_panel() {
         static constexpr const char* kCards[] = {"100 Coins",  "150 Coins",  "200 Coins",   "1 Grenade",
                                                  "2 Grenades", "3 Grenades", "1 Health Kit", "2 Health Kits"};
-        GameObject& reward = panel(canvas_, "RewardPanal", {340, 120, 600, 480}, "Your reward");
+        GameObject& reward = modal(panel(canvas_, "RewardPanal", {340, 120, 600, 480}, "Your reward"));
         ui_->RewardPanal = &reward;
         for (int n = 1; n <= 8; ++n) {
             GameObject& card = panel(&reward, "RewardCard" + std::to_string(n), {490, 200, 300, 260}, kCards[n - 1]);
-            button(card, "CollectButton" + std::to_string(n), {540, 480, 200, 60}, "Collect",
+            button(card, "CollectButton" + std::to_string(n), {540, 476, 200, 84}, "Collect",
                    "RewardCollect_clicked", n);
             ui_->RewardList.emplace_back(&card);
         }
     }
 
     void build_level_complete() {
-        GameObject& screen = panel(canvas_, "LevelComplete", {0, 0, 1280, 720}, "");
+        GameObject& screen = modal(panel(canvas_, "LevelComplete", {0, 0, 1280, 720}, ""), true);
         ui_->LevelComplete = &screen;
         ui_->LWtitle = &panel(&screen, "LWtitle", {440, 78, 400, 72}, "LEVEL COMPLETE");
         ui_->star1 = &panel(&screen, "star1", {500, 150, 80, 80}, "*");
@@ -296,36 +310,36 @@ private:
         ui_->LWsub1 = &sub;
         ui_->levelwin_coins = &text(sub, "levelwin_coins", {400, 280, 480, 40}, "Points earned");
         ui_->LW_totalReward = &text(screen, "LW_totalReward", {960, 15, 180, 40}, "Coins", "0");
-        ui_->LWad = &button(screen, "LWad", {440, 350, 400, 70}, "Double your coins", "Rewarded_DoubleCoins",
+        ui_->LWad = &button(screen, "LWad", {440, 346, 400, 84}, "Double your coins", "Rewarded_DoubleCoins",
                             std::nullopt, false);
-        ui_->LWhomeBtn = &button(screen, "LWhomeBtn", {390, 560, 150, 70}, "Home", "home", std::nullopt, false);
+        ui_->LWhomeBtn = &button(screen, "LWhomeBtn", {390, 556, 150, 84}, "Home", "home", std::nullopt, false);
         ui_->LWrestartBtn =
-            &button(screen, "LWrestartBtn", {565, 560, 150, 70}, "Restart", "restart", std::nullopt, false);
-        ui_->LWnextBtn = &button(screen, "LWnextBtn", {740, 560, 150, 70}, "Next", "next", std::nullopt, false);
+            &button(screen, "LWrestartBtn", {565, 556, 150, 84}, "Restart", "restart", std::nullopt, false);
+        ui_->LWnextBtn = &button(screen, "LWnextBtn", {740, 556, 150, 84}, "Next", "next", std::nullopt, false);
     }
 
     void build_rate_dialog() {
-        GameObject& dialog = panel(canvas_, "rateDailoug", {390, 210, 500, 300}, "Enjoying the game? Rate us!");
+        GameObject& dialog = modal(panel(canvas_, "rateDailoug", {390, 210, 500, 300}, "Enjoying the game? Rate us!"));
         ui_->rateDailoug = &dialog;
-        button(dialog, "RateButton", {420, 420, 200, 60}, "Rate", "rateUsGameplay");
-        button(dialog, "RateNotNowButton", {660, 420, 200, 60}, "Not now", "notnow_button");
+        button(dialog, "RateButton", {420, 410, 200, 84}, "Rate", "rateUsGameplay");
+        button(dialog, "RateNotNowButton", {660, 410, 200, 84}, "Not now", "notnow_button");
     }
 
     void build_level_failed() {
-        GameObject& screen = panel(canvas_, "LevelFailed", {0, 0, 1280, 720}, "");
+        GameObject& screen = modal(panel(canvas_, "LevelFailed", {0, 0, 1280, 720}, ""), true);
         ui_->LevelFailed = &screen;
         ui_->LFtitle = &panel(&screen, "LFtitle", {440, 78, 400, 72}, "LEVEL FAILED");
         ui_->LFbg = &panel(&screen, "LFbg", {340, 160, 600, 360}, "");
         ui_->LF_totalReward = &text(screen, "LF_totalReward", {960, 15, 180, 40}, "Coins", "0");
-        ui_->LFAd = &button(screen, "LFAd", {380, 200, 520, 70}, "Get 200 coins", "Rewarded_200Coins",
+        ui_->LFAd = &button(screen, "LFAd", {380, 180, 520, 84}, "Get 200 coins", "Rewarded_200Coins",
                             std::nullopt, false);
-        ui_->LFgrenadePack = &button(screen, "LFgrenadePack", {380, 290, 520, 70}, "Get 3 grenades",
+        ui_->LFgrenadePack = &button(screen, "LFgrenadePack", {380, 280, 520, 84}, "Get 3 grenades",
                                      "Rewarded_3GrenadePack", std::nullopt, false);
-        ui_->LFhealthPack = &button(screen, "LFhealthPack", {380, 380, 520, 70}, "Get 3 health kits",
+        ui_->LFhealthPack = &button(screen, "LFhealthPack", {380, 380, 520, 84}, "Get 3 health kits",
                                     "Rewarded_3HealthKits", std::nullopt, false);
-        ui_->LFhomeBtn = &button(screen, "LFhomeBtn", {440, 560, 180, 70}, "Home", "home", std::nullopt, false);
+        ui_->LFhomeBtn = &button(screen, "LFhomeBtn", {440, 556, 180, 84}, "Home", "home", std::nullopt, false);
         ui_->LFrestartBtn =
-            &button(screen, "LFrestartBtn", {660, 560, 180, 70}, "Restart", "restart", std::nullopt, false);
+            &button(screen, "LFrestartBtn", {660, 556, 180, 84}, "Restart", "restart", std::nullopt, false);
     }
 
     // The bar shown while the bomb is planted in a vehicle, and the player's

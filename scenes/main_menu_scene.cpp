@@ -12,6 +12,7 @@
 #include "menu/gun_table.h"
 #include "platform/services/progress_backup.h"
 #include "platform/services/settings_panel.h"
+#include "platform/engine/modal_panel.h"
 #include "progress/keys.h"
 #include "progress/scene_names.h"
 #include "scenes/money_objects.h"
@@ -32,7 +33,7 @@ constexpr engine::Color kLockedLabelColor{0.5, 0.5, 0.5, 1};
 constexpr Rect kFullCanvas{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
 // Everything below the counters' bar.
 constexpr Rect kPanelArea{0, 60, engine::kCanvasWidth, engine::kCanvasHeight - 60};
-constexpr Rect kBackButton{20, 80, 140, 50};
+constexpr Rect kBackButton{20, 70, 110, 84};
 
 class MenuSceneBuilder {
 public:
@@ -95,23 +96,23 @@ private:
         menu_.MM = &mm;
 
         // Revealed one by one by the controller.
-        menu_.Multi_Btn = &hidden(button(mm, "Multi_Btn", {490, 160, 300, 70}, "Play", "play"));
-        menu_.W_Btn = &hidden(button(mm, "W_Btn", {490, 245, 300, 70}, "Weapons", "store"));
-        menu_.M_Btn = &hidden(button(mm, "M_Btn", {490, 330, 300, 70}, "Missions", "MissonsBtns"));
-        menu_.T_Btn = &hidden(button(mm, "T_Btn", {490, 415, 300, 70}, "Survival", "play_survival"));
-        menu_.Ad_Btn = &hidden(button(mm, "Ad_Btn", {490, 500, 300, 70}, "Free Rewards", "Store_Clicked"));
+        menu_.Multi_Btn = &hidden(button(mm, "Multi_Btn", {490, 150, 300, 84}, "Play", "play"));
+        menu_.W_Btn = &hidden(button(mm, "W_Btn", {490, 250, 300, 84}, "Weapons", "store"));
+        menu_.M_Btn = &hidden(button(mm, "M_Btn", {490, 350, 300, 84}, "Missions", "MissonsBtns"));
+        menu_.T_Btn = &hidden(button(mm, "T_Btn", {490, 450, 300, 84}, "Survival", "play_survival"));
+        menu_.Ad_Btn = &hidden(button(mm, "Ad_Btn", {490, 550, 300, 84}, "Free Rewards", "Store_Clicked"));
 
-        button(mm, "SettingsBtn", {20, 100, 200, 50}, "Settings", "SettingPanal");
-        button(mm, "ExitBtn", {20, 160, 200, 50}, "Exit", "ExitPanal");
-        button(mm, "DailyRewardsBtn", {20, 220, 200, 50}, "Daily Rewards", "dailyRewards");
-        button(mm, "RateBtn", {20, 280, 200, 50}, "Rate Us", "rateUs");
-        button(mm, "MoreBtn", {20, 340, 200, 50}, "More Games", "more");
-        button(mm, "PrivacyBtn", {20, 400, 200, 50}, "Privacy Policy", "privacy");
+        button(mm, "SettingsBtn", {20, 70, 220, 84}, "Settings", "SettingPanal");
+        button(mm, "ExitBtn", {20, 170, 220, 84}, "Exit", "ExitPanal");
+        button(mm, "DailyRewardsBtn", {20, 270, 220, 84}, "Daily Rewards", "dailyRewards");
+        button(mm, "RateBtn", {20, 370, 220, 84}, "Rate Us", "rateUs");
+        button(mm, "MoreBtn", {20, 470, 220, 84}, "More Games", "more");
+        button(mm, "PrivacyBtn", {20, 570, 220, 84}, "Privacy Policy", "privacy");
 
-        menu_.removeAdsButton = &button(mm, "removeAdsButton", {1040, 100, 220, 50}, "Remove Ads", "removeAds");
-        menu_.unlockAllLevels = &button(mm, "unlockAllLevels", {1040, 160, 220, 50}, "Unlock All Levels", "unlockLevels");
+        menu_.removeAdsButton = &button(mm, "removeAdsButton", {1040, 70, 220, 84}, "Remove Ads", "removeAds");
+        menu_.unlockAllLevels = &button(mm, "unlockAllLevels", {1040, 170, 220, 84}, "Unlock All Levels", "unlockLevels");
         menu_.unlockAllWeapon =
-            &button(mm, "unlockAllWeapon", {1040, 220, 220, 50}, "Unlock All Weapons", "unlockWeapons");
+            &button(mm, "unlockAllWeapon", {1040, 270, 220, 84}, "Unlock All Weapons", "unlockWeapons");
     }
 
     void weapon_panel(GameObject& canvas) {
@@ -130,23 +131,24 @@ private:
             *displays[gun.number - 1] = &display;
         }
 
-        GameObject& prev = button(panel, "prevBtn", {340, 230, 80, 80}, "<", "prevBtn_clicked");
+        GameObject& prev = button(panel, "prevBtn", {330, 225, 90, 90}, "<", "prevBtn_clicked");
         set_clickable(prev, false);
         menu_.prevBtn = &prev;
 
-        GameObject& next = ui(&panel, "nextBtn", {860, 230, 80, 80}, ">");
+        GameObject& next = ui(&panel, "nextBtn", {860, 225, 90, 90}, ">");
         auto& arrow = next.add_component<GunForwardArrow>();
         arrow.menu = &menu_;
         next.add_component<engine::Button>().bind(arrow, "next_clicked");
         menu_.nextBtn = &next;
 
         menu_.gun_price = &text(panel, "gun_price", {490, 420, 300, 50}, std::string(guns::kAvailableText));
-        menu_.buyBtn = &hidden(button(panel, "buyBtn", {440, 490, 190, 60}, "Buy", "buyGun_clicked"));
-        menu_.selectBtn = &button(panel, "selectBtn", {650, 490, 190, 60}, "Select", "select_weaponSelection");
+        menu_.buyBtn = &hidden(button(panel, "buyBtn", {440, 486, 190, 84}, "Buy", "buyGun_clicked"));
+        menu_.selectBtn = &button(panel, "selectBtn", {650, 486, 190, 84}, "Select", "select_weaponSelection");
         button(panel, "WeaponBackBtn", kBackButton, "Back", "back_weaponSelection");
 
         GameObject& box = hidden(ui(&panel, "PriceLessBox", {390, 220, 500, 260}, "Not enough coins"));
-        button(box, "PriceLessOkBtn", {565, 400, 150, 60}, "OK", "Pricebox_ok");
+        box.add_component<engine::ModalBackdrop>();  // a message box: answered before the store goes on
+        button(box, "PriceLessOkBtn", {565, 380, 150, 84}, "OK", "Pricebox_ok");
         menu_.PriceLessBox = &box;
     }
 
@@ -206,11 +208,11 @@ private:
         };
         double x = 80;
         for (const Card& card : cards) {
-            GameObject& c = hidden(ui(&panel, card.name, {x, 160, 260, 420}, card.caption));
-            double y = 420;
+            GameObject& c = hidden(ui(&panel, card.name, {x, 150, 260, 440}, card.caption));
+            double y = 392;
             for (const Offer& offer : card.offers) {
-                button(c, offer.name, {x + 20, y, 220, 60}, offer.caption, offer.handler);
-                y += 80;
+                button(c, offer.name, {x + 20, y, 220, 84}, offer.caption, offer.handler);
+                y += 100;
             }
             menu_.*card.field = &c;
             x += 290;
@@ -218,81 +220,98 @@ private:
     }
 
     void settings_panel(GameObject& canvas) {
-        GameObject& panel = hidden(ui(&canvas, "setting_panal", {140, 20, 1000, 600}, "Settings"));
+        GameObject& panel = hidden(ui(&canvas, "setting_panal", {140, 20, 1000, 640}, "Settings"));
         menu_.setting_panal = &panel;
-        auto& volume = ui(&panel, "s1", {190, 120, 420, 36}, "Volume").add_component<engine::Slider>();
+        auto& volume = ui(&panel, "s1", {200, 110, 360, 84}, "Volume").add_component<engine::Slider>();
         volume.min_value = 0;
         volume.max_value = 1;
         volume.set_value(1);
         menu_.s1 = &volume;
         pc_settings(panel);
         progress_backup(panel);
-        button(panel, "SettingsOkBtn", {565, 556, 150, 52}, "OK", "ok_setting");
+        button(panel, "SettingsOkBtn", {190, 540, 420, 84}, "OK", "ok_setting");
     }
+
+    // The panel's two columns. On the left, for every player: the volume
+    // and the view's width, then the mouse and the window (a desktop's)
+    // above OK. On the right: the keys (a desktop's) or how a finger looks
+    // (a touch screen's); under them, for every player, the view's quality
+    // and the difficulty, and what some platforms offer (a copy of the
+    // progress, in the browser). A slider's caption stands above it.
+    static constexpr Rect kRightColumn{650, 92, 440, 508};  // under the panel's title
+    static constexpr double kHalfWidth = 212, kSecondHalf = 878;  // two buttons side by side in the right column
 
     // Where the platform offers it (the browser): a copy of the progress
     // the player keeps, as a file.
     void progress_backup(GameObject& panel) {
         auto& backup = panel.add_component<services::ProgressBackupButtons>();
         const auto entry = [&](const char* name, double x, const char* caption, const char* handler) {
-            GameObject& o = ui(&panel, name, {x, 556, 170, 52}, caption);
+            GameObject& o = ui(&panel, name, {x, 456, kHalfWidth, 84}, caption);
             o.add_component<engine::Button>().bind(backup, handler);
             return engine::ObjectRef(&o);
         };
-        backup.export_button = entry("ExportProgress", 190, "Export progress", "export_progress");
-        backup.import_button = entry("ImportProgress", 375, "Import progress", "import_progress");
+        backup.export_button = entry("ExportProgress", kRightColumn.x, "Export progress", "export_progress");
+        backup.import_button = entry("ImportProgress", kSecondHalf, "Import progress", "import_progress");
     }
 
-    // Beside the volume, the settings a PC player expects: the mouse, the
-    // view, the window, and a key for every action.
+    // Beside the volume, the view's width and quality and the difficulty,
+    // and the settings a PC player expects: the mouse, the window, and a key
+    // for every action; on a touch screen, in their place, how a finger
+    // looks, in rows sized for thumbs.
     void pc_settings(GameObject& panel) {
         auto& pc = panel.add_component<services::SettingsPanel>();
-        const auto slider = [&](const char* name, double y) {
-            return engine::Ref<engine::Slider>(&ui(&panel, name, {190, y, 420, 36}, name).add_component<engine::Slider>());
+        const auto slider = [&](GameObject& parent, const char* name, Rect rect) {
+            return engine::Ref<engine::Slider>(&ui(&parent, name, rect, name).add_component<engine::Slider>());
         };
-        pc.sensitivity = slider("MouseSensitivity", 200);
-        pc.field_of_view = slider("FieldOfView", 280);
-        pc.frame_rate_cap = slider("FrameRateCap", 360);
-        const auto toggle = [&](const char* name, Rect rect, const char* handler) {
-            GameObject& o = ui(&panel, name, rect, name);
+        const auto toggle = [&](GameObject& parent, const char* name, Rect rect, const char* handler) {
+            GameObject& o = ui(&parent, name, rect, name);
             o.add_component<engine::Button>().bind(pc, handler);
             return engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
         };
-        pc.invert_y_button = toggle("InvertY", {190, 408, 420, 40}, "toggle_invert_y");
-        pc.vsync_button = toggle("Vsync", {190, 456, 200, 40}, "toggle_vsync");
-        pc.fullscreen_button = toggle("FullScreen", {410, 456, 200, 40}, "toggle_fullscreen");
-        pc.quality_button = toggle("Quality", {190, 504, 420, 40}, "cycle_quality");
-        difficulty_setting(panel, pc);
+        pc.field_of_view = slider(panel, "FieldOfView", {200, 240, 360, 84});
+        GameObject& window = ui(&panel, "MouseAndWindow", {180, 330, 440, 204});
+        pc.desktop_rows.emplace_back(&window);
+        pc.sensitivity = slider(window, "MouseSensitivity", {190, 370, 420, 36});
+        pc.frame_rate_cap = slider(window, "FrameRateCap", {190, 446, 420, 36});
+        pc.invert_y_button = toggle(window, "InvertY", {190, 488, 130, 40}, "toggle_invert_y");
+        pc.vsync_button = toggle(window, "Vsync", {330, 488, 130, 40}, "toggle_vsync");
+        pc.fullscreen_button = toggle(window, "FullScreen", {470, 488, 140, 40}, "toggle_fullscreen");
+        pc.quality_button = toggle(panel, "Quality", {kRightColumn.x, 356, kHalfWidth, 84}, "cycle_quality");
+        pc.difficulty_button = toggle(panel, "Difficulty", {kSecondHalf, 356, kHalfWidth, 84}, "next_difficulty");
+        GameObject& keys = ui(&panel, "KeyBindings", {kRightColumn.x, kRightColumn.y, kRightColumn.w, 256});
+        pc.desktop_rows.emplace_back(&keys);
+        // Two columns of keys, so that the right column's lower half stays free.
         const auto bindings = services::PlayerSettings::default_key_bindings();
+        const std::size_t rows = (bindings.size() + 1) / 2;
         for (std::size_t k = 0; k < bindings.size(); ++k) {
-            GameObject& o = ui(&panel, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},
-                               bindings[k].first);
+            const double x = k < rows ? kRightColumn.x : kSecondHalf;
+            const double y = 100 + 49.0 * static_cast<double>(k % rows);
+            GameObject& o = ui(&keys, "Key" + bindings[k].first, {x, y, kHalfWidth, 44}, bindings[k].first);
             o.add_component<engine::Button>().bind(pc, "bind_key", static_cast<int>(k));
             pc.key_buttons.emplace_back(o.get_component<engine::RectTransform>());
         }
-    }
-
-    // How hard the enemies fight: one button that steps through the choices,
-    // clear of the OK button beside it.
-    void difficulty_setting(GameObject& panel, services::SettingsPanel& pc) {
-        GameObject& o = ui(&panel, "Difficulty", {190, 552, 360, 40}, "Difficulty");
-        o.add_component<engine::Button>().bind(pc, "next_difficulty");
-        pc.difficulty_button = engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
+        GameObject& touch = hidden(ui(&panel, "TouchSettings", {kRightColumn.x, kRightColumn.y, kRightColumn.w, 256}));
+        pc.touch_rows = &touch;
+        pc.touch_sensitivity = slider(touch, "TouchSensitivity", {670, 140, 400, 84});
+        pc.touch_invert_y_button = toggle(touch, "TouchInvertY", {kRightColumn.x, 240, kHalfWidth, 84}, "toggle_touch_invert_y");
+        pc.aim_assist_button = toggle(touch, "AimAssist", {kSecondHalf, 240, kHalfWidth, 84}, "toggle_aim_assist");
     }
 
     void exit_dialog(GameObject& canvas) {
         GameObject& dialog = hidden(ui(&canvas, "Exit_panal", {390, 220, 500, 280}, "Do you want to exit?"));
         menu_.Exit_panal = &dialog;
-        button(dialog, "yes", {440, 400, 180, 60}, "Yes", "yes");
-        button(dialog, "no", {660, 400, 180, 60}, "No", "no");
+        button(dialog, "yes", {440, 396, 180, 84}, "Yes", "yes");
+        button(dialog, "no", {660, 396, 180, 84}, "No", "no");
     }
 
     void cross_promotion(GameObject& canvas) {
         GameObject& panel = hidden(ui(&canvas, "CrossAd", {240, 110, 800, 500}, "More Games"));
+        // The cross-promotion holds the screen while it is up.
+        panel.add_component<engine::ModalBackdrop>();
         menu_.CrossAd = &panel;
         button(panel, "CrossAd1", {300, 250, 320, 200}, "Play Sniper Mission", "CrossAd1");
         button(panel, "CrossAd2", {660, 250, 320, 200}, "Play Street Racer", "CrossAd2");
-        button(panel, "CrossAd_Exit", {970, 120, 60, 60}, "X", "CrossAd_Exit");
+        button(panel, "CrossAd_Exit", {950, 116, 84, 84}, "X", "CrossAd_Exit");
     }
 
     engine::World& world_;

@@ -7,6 +7,8 @@
 #include "driver/lang/paths.h"
 #include "driver/lang/script.h"
 #include "driver/lang/words.h"
+#include "driver/vocab/screen_cover.h"
+#include "platform/engine/screen_reach.h"
 #include "platform/engine/widgets.h"
 
 namespace commando::driver {
@@ -35,11 +37,16 @@ std::string automation_answer(Session& session, std::string_view raw) {
 AutomationRect automation_rect(Session& session, std::string_view text) {
     try {
         const PathSpec path = parse_path(text);
+        // A stand-in's screen and its buttons are above the scene.
+        if (const auto button = overlay_button_at(session.world(), path)) return {button->box, {}};
+        if (const auto overlay = services::overlay_on_screen(session.world());
+            overlay && path.children.empty() && path.object_name == overlay->name)
+            return {overlay->box, {}};
         const ObjectLookup found = resolve_object(session.world(), path);
         if (!found.object) return {std::nullopt, error_answer(found.missing)};
         const auto* rt = found.object->get_component<engine::RectTransform>();
         if (!rt) return {std::nullopt, error_answer(path.text + " is not on the canvas")};
-        return {rt->rect, {}};
+        return {engine::placed_rect(session.world(), *found.object, rt->rect), {}};
     } catch (const DriverError& e) {
         return {std::nullopt, error_answer(e.what())};
     }

@@ -11,6 +11,7 @@
 #include "driver/vocab/builtins.h"
 #include "driver/vocab/found_object.h"
 #include "driver/vocab/look.h"
+#include "driver/vocab/screen_cover.h"
 #include "platform/combat/actions.h"
 #include "platform/engine/input.h"
 #include "platform/engine/reflection.h"
@@ -94,12 +95,18 @@ Action click(ArgReader& a) {
     a.finish();
     return [path](Session& s) {
         const std::string expected = "a clickable button on " + path.text;
+        if (const auto on_top = overlay_button_at(s.world(), path)) {
+            services::press_overlay_button(s.world(), on_top->answer);
+            return Outcome::ok();
+        }
         return on_found_object(s.world(), path, expected, [&](engine::GameObject& o) {
             if (!o.active_in_hierarchy())
                 return Outcome::fail(expected, o.active_self() ? "an object under a hidden parent" : "a hidden object");
             const auto* button = o.get_component<engine::Button>();
             if (!button) return Outcome::fail(expected, "no button");
             if (!button->clickable) return Outcome::fail(expected, "an unclickable button");
+            if (const std::string cover = covering_path(s.world(), o); !cover.empty())
+                return Outcome::fail(expected, "a button covered by " + cover);
             if (!button->invoke()) return Outcome::fail(expected, "a button bound to nothing");
             return Outcome::ok();
         });

@@ -10,6 +10,7 @@
 #include "driver/vocab/builtins.h"
 #include "driver/vocab/found_object.h"
 #include "driver/vocab/look.h"
+#include "driver/vocab/screen_cover.h"
 #include "platform/services/sound.h"
 
 namespace commando::driver {
@@ -79,14 +80,28 @@ Action text(ArgReader& a) {
     };
 }
 
-std::string clickability(const engine::GameObject& o) {
-    const auto* b = o.get_component<engine::Button>();
-    return !b ? "no button" : b->clickable ? "clickable" : "unclickable";
+// A button is clickable when it is, and nothing covers it: a stand-in's
+// screen on show answers for its own buttons.
+Action clickability(ArgReader& a, bool want_clickable) {
+    const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);
+    a.finish();
+    const char* want = want_clickable ? "clickable" : "unclickable";
+    return [path, want, want_clickable](Session& s) {
+        if (overlay_button_at(s.world(), path)) return check(want_clickable, want, "clickable");
+        return on_found_object(s.world(), path, "an object at " + path.text, [&](const engine::GameObject& o) {
+            const auto* b = o.get_component<engine::Button>();
+            if (!b) return check(false, want, "no button");
+            if (!b->clickable) return check(!want_clickable, want, "unclickable");
+            if (const std::string cover = covering_path(s.world(), o); !cover.empty())
+                return check(!want_clickable, want, "covered by " + cover);
+            return check(want_clickable, want, "clickable");
+        });
+    };
 }
 
-Action clickable(ArgReader& a) { return object_state(a, "clickable", clickability); }
+Action clickable(ArgReader& a) { return clickability(a, true); }
 
-Action unclickable(ArgReader& a) { return object_state(a, "unclickable", clickability); }
+Action unclickable(ArgReader& a) { return clickability(a, false); }
 
 Action color(ArgReader& a) {
     const PathSpec path = a.path("PATH", ArgReader::PathUse::Object);

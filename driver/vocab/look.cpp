@@ -13,7 +13,7 @@
 #include "platform/combat/geometry.h"
 #include "platform/combat/surroundings.h"
 #include "platform/engine/reflection.h"
-#include "platform/services/purchasing.h"
+#include "driver/vocab/screen_cover.h"
 
 namespace commando::driver {
 
@@ -24,7 +24,7 @@ bool is_ui(const engine::GameObject& o) {
            o.get_component<engine::Button>();
 }
 
-void look_at(const engine::World& world, const engine::GameObject& o, int depth, std::string& out) {
+void look_at(engine::World& world, const engine::GameObject& o, int depth, std::string& out) {
     if (!o.active_in_hierarchy()) return;
     int child_depth = depth;
     if (is_ui(o)) {
@@ -35,7 +35,8 @@ void look_at(const engine::World& world, const engine::GameObject& o, int depth,
         if (const auto* text = o.get_component<engine::Text>()) line += " text " + quote_word(text->text);
         if (const auto* button = o.get_component<engine::Button>(); button && button->clickable) {
             const std::string path = path_to(world, o);
-            line += path.empty() ? " [button]" : " [click " + path + "]";
+            if (const std::string cover = covering_path(world, o); !cover.empty()) line += " [covered by " + cover + "]";
+            else line += path.empty() ? " [button]" : " [click " + path + "]";
         }
         out += line + "\n";
         child_depth = depth + 1;
@@ -43,15 +44,16 @@ void look_at(const engine::World& world, const engine::GameObject& o, int depth,
     for (const engine::GameObject* c : o.children()) look_at(world, *c, child_depth, out);
 }
 
-// The store's confirmation dialog, above the scene as in the window, with
-// the commands that answer it: Buy and the player's cancel.
-void look_at_store_dialog(engine::World& world, std::string& out) {
-    const auto* store = world.service<services::PurchasingService>();
-    const auto asked = store ? store->confirmation() : std::nullopt;
-    if (!asked) return;
-    out += "StoreDialog " + quote_word("Buy " + asked->title + " for " + asked->price + "?") + "\n";
-    out += "  Buy [sdk store purchased]\n";
-    out += "  Cancel [sdk store purchase-failed UserCancelled]\n";
+// A stand-in's screen (an ad, a video, the store's confirmation dialog),
+// above the scene as in the window, with the path of each of its buttons.
+void look_at_overlay(engine::World& world, std::string& out) {
+    const auto on = services::overlay_on_screen(world);
+    if (!on) return;
+    out += on->name + " " + quote_word(on->title);
+    if (on->seconds_left) out += " text " + quote_word(std::to_string(static_cast<int>(std::ceil(*on->seconds_left))) + " s");
+    out += "\n";
+    for (const services::OverlayButton& b : on->buttons)
+        out += "  " + b.name + " " + quote_word(b.caption) + " [click @" + b.name + "]\n";
 }
 
 // An enemy is named through its pack (@EnemiesPack0/2), which tells the
@@ -129,7 +131,7 @@ std::string render_look(engine::World& world) {
     std::string out = "scene " + world.active_scene() + ", time scale " + format_number(world.time_scale()) + "\n";
     for (const engine::GameObject* root : world.roots()) look_at(world, *root, 0, out);
     look_at_surroundings(world, out);
-    look_at_store_dialog(world, out);
+    look_at_overlay(world, out);
     out.pop_back();
     return out;
 }

@@ -20,8 +20,13 @@ namespace commando::driver {
 //   @EnemiesPack0/2 18 m ahead-left
 //   objective @Tank 81 m ahead-right
 //   health @HealthPickup 9 m right
-// A purchase waiting for the player's answer ends it with the store's
-// confirmation dialog and the command for each of its two answers.
+// A button that something covers says what, in place of its path
+// ("PauseButton "Pause" [covered by @LevelComplete]"). A stand-in's screen
+// on show (a full-screen ad, a video, the store's confirmation dialog) ends
+// it, with the path of each of its buttons:
+//   StoreDialog "Buy Remove ads for 1.99?"
+//     StoreCancel "Cancel" [click @StoreCancel]
+//     StoreBuy "Buy" [click @StoreBuy]
 std::string render_look(engine::World& world);
 
 // One object's state: name, tag, layer, its own and hierarchy active flags,

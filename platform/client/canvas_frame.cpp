@@ -8,6 +8,8 @@
 #include "platform/client/canvas_overlays.h"
 #include "platform/client/canvas_pictures.h"
 #include "platform/client/canvas_style.h"
+#include "platform/engine/modal_panel.h"
+#include "platform/engine/screen_reach.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 
@@ -54,13 +56,30 @@ int gun_number(std::string_view caption) {
     return caption[4] - '0';
 }
 
+// Whether the text begins with the caption's words, in any case ("POINTS
+// EARNED: 150" already says "Points earned").
+bool starts_with_words(std::string_view text, std::string_view caption) {
+    if (text.size() < caption.size()) return false;
+    for (std::size_t i = 0; i < caption.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(caption[i])))
+            return false;
+    return true;
+}
+
+// A UI object's rectangle where the screen shows it (moved into the reach
+// beside the picture on a wide screen), and its caption.
+struct Placed {
+    Rect rect;
+    const std::string& caption;
+};
+
 // Whether a button carries its own label text over its whole face (a level
 // button's number): its caption then moves to the top edge.
-const engine::Text* face_label(const GameObject& o, Rect r) {
+const engine::Text* face_label(const engine::World& world, const GameObject& o, Rect r) {
     for (const GameObject* c : o.children()) {
         const auto* t = c->get_component<engine::Text>();
         const auto* rt = c->get_component<engine::RectTransform>();
-        if (t && rt && c->active_in_hierarchy() && rt->rect == r) return t;
+        if (t && rt && c->active_in_hierarchy() && engine::placed_rect(world, *c, rt->rect) == r) return t;
     }
     return nullptr;
 }
@@ -81,16 +100,28 @@ public:
 private:
     void visit(const GameObject& o) {
         if (!o.active_in_hierarchy()) return;
+        if (const auto* modal = o.get_component<engine::ModalBackdrop>()) backdrop(*modal);
         if (const auto* image = o.get_component<engine::Image>()) image_of(o, *image);
-        if (const auto* rt = o.get_component<engine::RectTransform>()) ui_object(o, *rt);
+        if (const auto* rt = o.get_component<engine::RectTransform>())
+            ui_object(o, Placed{engine::placed_rect(world_, o, rt->rect), rt->caption});
         for (const GameObject* c : o.children()) visit(*c);
     }
 
-    void ui_object(const GameObject& o, const engine::RectTransform& rt) {
+    void ui_object(const GameObject& o, const Placed& rt) {
         if (const auto* button = o.get_component<engine::Button>()) return button_of(o, rt, *button);
         if (const auto* slider = o.get_component<engine::Slider>()) return slider_of(o, rt, *slider);
         if (const auto* text = o.get_component<engine::Text>()) return text_of(o, rt, *text);
         panel_of(o, rt);
+    }
+
+    // A modal panel's backdrop: it hides or dims everything painted so far
+    // and takes every press outside the panel, the bars beside the canvas included.
+    void backdrop(const engine::ModalBackdrop& modal) {
+        f_.quad({-f_.reach_left, 0, engine::kCanvasWidth + f_.reach_left + f_.reach_right, engine::kCanvasHeight},
+                modal.opaque ? style::kScreenBack : style::kModalShade);
+        constexpr double kBeyond = 1e5;
+        f_.hits.push_back({{-kBeyond, -kBeyond, 2 * kBeyond, 2 * kBeyond}, HitRegion::Action::Backdrop, {}});
+        f_.modal = true;
     }
 
     // ---- images: the fades and tinted overlays ----------------------------------
@@ -103,7 +134,7 @@ private:
             c.a *= t->pixel.a;
         }
         const auto* rt = o.get_component<engine::RectTransform>();
-        const Rect r = rt ? rt->rect : Rect{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+        const Rect r = engine::placed_rect(world_, o, rt ? rt->rect : Rect{0, 0, engine::kCanvasWidth, engine::kCanvasHeight});
         // Depth decides what an overlay covers: in front of the canvas when positive.
         if (o.position.z > 0) overlay_images_.push_back({o.position.z, r, c, o.serial()});
         else f_.quad(r, c);
@@ -116,7 +147,7 @@ private:
     }
 
     // ---- buttons ---------------------------------------------------------------------
-    void button_of(const GameObject& o, const engine::RectTransform& rt, const engine::Button& button) {
+    void button_of(const GameObject& o, const Placed& rt, const engine::Button& button) {
         const Rect r = rt.rect;
         const PointerState& p = options_.pointer;
         const bool over = style::contains(r, p.x, p.y);
@@ -130,7 +161,7 @@ private:
         f_.quad({r.x + 4, r.y + 4, r.w - 8, r.h * 0.35}, {1, 1, 1, 0.08}, Shape::RoundedRect);
         const Color caption = button.clickable ? style::kText : style::kTextDim;
         const pictures::Subject subject = pictures::subject_of(rt.caption);
-        if (const engine::Text* face = face_label(o, r)) {
+        if (const engine::Text* face = face_label(world_, o, r)) {
             (void)face;
             f_.label({r.x, r.y + 4, r.w, r.h * 0.25}, rt.caption, style::fit(rt.caption, r.h * 0.16, r.w * 0.9), caption);
             if (!button.clickable) pictures::padlock(f_, {r.x + r.w - 34, r.y + r.h - 34, 28, 28});
@@ -147,25 +178,27 @@ private:
     }
 
     // ---- sliders -----------------------------------------------------------------------
-    void slider_of(const GameObject& o, const engine::RectTransform& rt, const engine::Slider& slider) {
+    void slider_of(const GameObject& o, const Placed& rt, const engine::Slider& slider) {
         const Rect r = rt.rect;
         const double span = slider.max_value - slider.min_value;
         const double t = span > 0 ? (slider.value() - slider.min_value) / span : 0;
         f_.label({r.x, r.y - 40, r.w, 34}, rt.caption, 24, style::kText);
-        const Rect track{r.x, r.y + r.h * 0.35, r.w, r.h * 0.3};
+        // A tall slider (a row for a thumb) keeps its track and knob slim.
+        const double knob = std::min(r.h, 40.0), track_h = std::min(r.h * 0.3, 12.0), mid = r.y + r.h / 2;
+        const Rect track{r.x, mid - track_h / 2, r.w, track_h};
         f_.quad(track, {0, 0, 0, 0.5}, Shape::RoundedRect);
         f_.quad({track.x, track.y, track.w * t, track.h}, style::kAccent, Shape::RoundedRect);
-        f_.quad({r.x + r.w * t - r.h * 0.5, r.y, r.h, r.h}, style::kText, Shape::Ellipse);
+        f_.quad({r.x + r.w * t - knob / 2, mid - knob / 2, knob, knob}, style::kText, Shape::Ellipse);
         f_.hits.push_back({{r.x - r.h * 0.5, r.y, r.w + r.h, r.h}, HitRegion::Action::Slider,
                            &const_cast<GameObject&>(o)});
     }
 
     // ---- texts -------------------------------------------------------------------------
-    void text_of(const GameObject& o, const engine::RectTransform& rt, const engine::Text& text) {
+    void text_of(const GameObject& o, const Placed& rt, const engine::Text& text) {
         const Rect r = rt.rect;
         std::string shown = text.text;
         // A counter wide enough says what it counts, unless its text already does.
-        if (!rt.caption.empty() && !text.text.empty() && r.h <= 60 && r.w >= 120 && !text.text.starts_with(rt.caption))
+        if (!rt.caption.empty() && !text.text.empty() && r.h <= 60 && r.w >= 120 && !starts_with_words(text.text, rt.caption))
             shown = rt.caption + ": " + text.text;
         else if (shown.empty()) shown = rt.caption;
         // What a counter counts, by its caption, or else by its object's name.
@@ -190,7 +223,7 @@ private:
     }
 
     // ---- panels --------------------------------------------------------------------------
-    void panel_of(const GameObject& o, const engine::RectTransform& rt) {
+    void panel_of(const GameObject& o, const Placed& rt) {
         const Rect r = rt.rect;
         const std::string& caption = rt.caption;
         if (caption.empty()) {
@@ -289,6 +322,10 @@ private:
 
 CanvasFrame describe_canvas(engine::World& world, const FrameOptions& options) {
     CanvasFrame frame;
+    if (const auto* reach = world.service<engine::ScreenReach>()) {
+        frame.reach_left = reach->left;
+        frame.reach_right = reach->right;
+    }
     CanvasDescriber(world, options, frame).describe();
     describe_overlays(world, frame, options);
     return frame;

@@ -6,6 +6,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
+#include "platform/services/screen_overlay.h"
 
 namespace engine {
 class GameObject;
@@ -33,10 +34,13 @@ struct DrawItem {
 // What a press on the canvas reaches. The window acts on it; the frame
 // description only says where it is.
 struct HitRegion {
-    enum class Action : std::uint8_t { Button, Slider, CloseAd, CloseVideo, ConfirmPurchase, CancelPurchase };
+    // Backdrop: a modal panel's, which takes a press and does nothing with it.
+    enum class Action : std::uint8_t { Button, Slider, Overlay, Backdrop };
     engine::Rect rect;
     Action action = Action::Button;
     engine::Ref<engine::GameObject> object;  // the button's or slider's object
+    // What a press on a stand-in's own screen answers.
+    services::OverlayButton::Answer answer = services::OverlayButton::Answer::CloseAd;
 };
 
 // The pointer as the window last saw it, on the canvas.
@@ -53,9 +57,13 @@ struct CanvasFrame {
     engine::Color clear{0.09, 0.11, 0.10, 1};
     std::vector<DrawItem> items;
     std::vector<HitRegion> hits;
-    // A modal overlay (an ad, the store's dialog) covers the scene: only its
-    // own regions take presses.
+    // A modal panel or a stand-in's screen (an ad, the store's dialog) covers
+    // the scene: only its own regions take presses, and the level under it
+    // takes no look or stick.
     bool modal = false;
+    // How far the canvas reaches past its left and right edges on this
+    // screen (canvas units): the renderer draws that much beside the picture.
+    double reach_left = 0, reach_right = 0;
 
     void quad(engine::Rect r, engine::Color c, Shape s = Shape::Rect);
     void label(engine::Rect r, std::string text, double size, engine::Color c, bool bold = false);

@@ -11,7 +11,7 @@
 #include "platform/client/world_frame.h"
 #include "platform/combat/combat_kit.h"
 #include "platform/combat/geometry.h"
-#include "platform/combat/kit_displays.h"
+#include "platform/engine/screen_reach.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 #include "platform/services/player_settings.h"
@@ -175,9 +175,8 @@ void damage_arc(CanvasFrame& f, const HudState& hud) {
 }
 
 void reload_notice(CanvasFrame& f, const HudState& hud) {
-    if (hud.player.reload < 0 || !hud.has_ammo_display) return;
-    const Rect a = hud.ammo_display;
-    const Rect notice{a.x + 45, a.y + a.h + 2, a.w - 90, 26};
+    if (hud.player.reload < 0) return;
+    const Rect notice{kCentreX - 75, kCentreY + 30, 150, 26};
     f.quad(notice, style::kCounterBack, Shape::RoundedRect);
     f.quad({notice.x + 8, notice.y + notice.h - 4, (notice.w - 16) * hud.player.reload, 2}, style::kGold);
     f.label(notice, "Reloading", 19, style::kGold, true);
@@ -192,21 +191,17 @@ HudState read_hud(engine::World& world) {
     hud.player = combat::view_of(world).player;
     if (const auto* settings = world.service<services::PlayerSettingsService>())
         hud.field_of_view = settings->settings.field_of_view;
-    if (const auto* kit = world.service<combat::CombatKit>())
-        if (const combat::FirstPersonPlayer* p = kit->player(world))
-            for (const engine::GameObject* child : p->game_object().children())
-                if (child->get_component<combat::AmmoDisplay>() && child->active_in_hierarchy())
-                    if (const auto* rt = child->get_component<engine::RectTransform>()) {
-                        hud.ammo_display = rt->rect;
-                        hud.has_ammo_display = true;
-                    }
+    if (const auto* reach = world.service<engine::ScreenReach>()) hud.reach_left = reach->left;
     return hud;
 }
 
 void describe_hud(const HudState& hud, CanvasFrame& f) {
     if (!hud.around.present || !hud.player.present || hud.player.hit_points < 1) return;
+    const std::size_t radar_first = f.items.size();
     radar_disc(f, hud.around.yaw, hud.field_of_view);
     for (const Contact& c : hud.around.contacts) radar_contact(f, hud.around, c);
+    // The radar keeps to the screen's left edge, into the reach beside the picture.
+    for (std::size_t k = radar_first; k < f.items.size(); ++k) f.items[k].rect.x -= hud.reach_left;
     for (const Contact& c : hud.around.contacts)
         if (c.kind == Contact::Kind::Objective) objective_marker(f, hud, c);
     damage_arc(f, hud);

@@ -11,13 +11,12 @@ namespace client {
 // scene's UI: the radar (the player's facing, the enemies once sensed, the
 // objective, the pick-ups), the objective's marker (over it while in view,
 // at the screen's edge while it is off screen), the hit and kill markers, the arc toward whoever
-// hit the player, and "Reloading" under the ammunition.
+// hit the player, and "Reloading" under the crosshair, where the eyes are.
 struct HudState {
     combat::Surroundings around;
     combat::PlayerView player;
-    engine::Rect ammo_display;  // where the kit's ammunition display sits
-    bool has_ammo_display = false;
     double field_of_view = kFieldOfViewDegrees;  // the 3D view's, vertical, in degrees: the player's setting
+    double reach_left = 0;  // how far the screen shows past the canvas's left edge (canvas units)
 };
 
 // The radar's disc on the canvas and how far it reaches: kRadarRange metres

@@ -15,4 +15,12 @@ struct Viewport {
 
 Viewport letterbox(int framebuffer_width, int framebuffer_height);
 
+// How far, in canvas units, the canvas may reach past each side of the
+// picture: the bar beside it (a screen wider than 16:9), less the display's
+// safe-area inset on that side (in framebuffer pixels).
+struct CanvasReach {
+    double left = 0, right = 0;
+};
+CanvasReach reach_beside(const Viewport& vp, int framebuffer_width, double inset_left, double inset_right);
+
 }  // namespace client

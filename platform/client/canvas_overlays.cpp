@@ -9,9 +9,7 @@
 #include "platform/engine/world.h"
 #include "platform/services/ad_sdk.h"
 #include "platform/services/ad_sdk_control.h"
-#include "platform/services/purchasing.h"
-#include "platform/services/video_network.h"
-#include "platform/services/video_network_control.h"
+#include "platform/services/screen_overlay.h"
 
 namespace client {
 
@@ -20,7 +18,10 @@ namespace {
 using engine::Color;
 using engine::Rect;
 
-constexpr Rect kAll{0, 0, engine::kCanvasWidth, engine::kCanvasHeight};
+// The whole screen: the canvas and the reach beside it.
+Rect everything(const CanvasFrame& f) {
+    return {-f.reach_left, 0, engine::kCanvasWidth + f.reach_left + f.reach_right, engine::kCanvasHeight};
+}
 // Banners are laid out in density-independent points; the canvas is about
 // one and a half of them.
 constexpr double kPointsToCanvas = 1.5;
@@ -43,70 +44,54 @@ void banner(engine::World& world, CanvasFrame& f) {
 }
 
 // A full-screen ad card: what kind it is, a countdown, and the close button.
-void ad_card(CanvasFrame& f, const std::string& title, const std::optional<double>& seconds_left, bool rewarded,
-             HitRegion::Action close) {
-    f.modal = true;
-    f.hits.clear();
-    f.quad(kAll, {0.02, 0.02, 0.04, 1});
-    const Rect card{240, 110, 800, 500};
+void ad_card(CanvasFrame& f, const services::ScreenOverlay& ad) {
+    f.quad(everything(f), {0.02, 0.02, 0.04, 1});
+    const Rect card = ad.box;
     f.quad(card, {0.20, 0.36, 0.62, 1}, Shape::RoundedRect);
     f.quad({card.x + 40, card.y + 110, 320, 320}, {0.98, 0.85, 0.30, 1}, Shape::Star);
-    f.label({card.x, card.y + 24, card.w, 60}, title, 40, style::kText, true);
+    f.label({card.x, card.y + 24, card.w, 60}, ad.title, 40, style::kText, true);
     f.label({card.x + 380, card.y + 170, 400, 60}, "Play now!", 46, style::kText, true);
     f.label({card.x + 380, card.y + 240, 400, 40}, "An advertisement", 26, {0.85, 0.9, 1, 1});
     std::string countdown;
-    if (seconds_left) countdown = (rewarded ? "reward in " : "closes in ") + seconds_text(*seconds_left);
-    else if (rewarded) countdown = "watch to the end for the reward";
+    if (ad.seconds_left) countdown = (ad.rewarded ? "reward in " : "closes in ") + seconds_text(*ad.seconds_left);
+    else if (ad.rewarded) countdown = "watch to the end for the reward";
     f.label({card.x, card.y + card.h + 20, card.w, 50}, countdown, 32, style::kText, true);
-    const Rect x{engine::kCanvasWidth - 90, 20, 70, 70};
-    f.quad(x, {0, 0, 0, 0.7}, Shape::Ellipse);
-    f.quad(x, {1, 1, 1, 0.9}, Shape::Ring);
-    f.label(x, "X", 36, style::kText, true);
-    f.hits.push_back({x, close, {}});
-}
-
-bool full_screen_ad(engine::World& world, CanvasFrame& f) {
-    if (auto* sdk = world.service<services::AdSdk>()) {
-        if (const auto on = sdk->control().ad_on_screen()) {
-            const bool rewarded = on->kind == services::AdKind::Rewarded;
-            ad_card(f, rewarded ? "Rewarded ad" : "Advertisement", on->seconds_left, rewarded, HitRegion::Action::CloseAd);
-            return true;
-        }
+    for (const services::OverlayButton& b : ad.buttons) {
+        f.quad(b.box, {0, 0, 0, 0.7}, Shape::Ellipse);
+        f.quad(b.box, {1, 1, 1, 0.9}, Shape::Ring);
+        f.label(b.box, b.caption, 36, style::kText, true);
     }
-    if (auto* network = world.service<services::VideoNetwork>()) {
-        if (const auto on = network->control().video_on_screen()) {
-            const bool rewarded = on->placement == services::VideoNetwork::kRewardedPlacement;
-            ad_card(f, rewarded ? "Rewarded video" : "Video ad", on->seconds_left, rewarded, HitRegion::Action::CloseVideo);
-            return true;
-        }
-    }
-    return false;
 }
 
 // The store's system-style confirmation: plain, light, above everything.
-void purchase_dialog(engine::World& world, CanvasFrame& f) {
-    const auto* store = world.service<services::PurchasingService>();
-    if (!store) return;
-    const auto asked = store->confirmation();
-    if (!asked) return;
-    f.modal = true;
-    f.hits.clear();
-    f.quad(kAll, style::kModalShade);
-    const Rect box{370, 230, 540, 260};
+void purchase_sheet(CanvasFrame& f, const services::ScreenOverlay& sheet) {
+    f.quad(everything(f), style::kModalShade);
+    const Rect box = sheet.box;
     f.quad({box.x + 4, box.y + 6, box.w, box.h}, {0, 0, 0, 0.4}, Shape::RoundedRect);
     f.quad(box, {0.96, 0.96, 0.97, 1}, Shape::RoundedRect);
     f.label({box.x, box.y + 20, box.w, 40}, "Confirm your purchase", 26, {0.1, 0.1, 0.1, 1}, true);
-    const std::string question = "Buy " + asked->title + " for " + asked->price + "?";
-    f.label({box.x + 20, box.y + 80, box.w - 40, 60}, question, style::fit(question, 28, box.w - 60),
+    f.label({box.x + 20, box.y + 80, box.w - 40, 60}, sheet.title, style::fit(sheet.title, 28, box.w - 60),
             {0.1, 0.1, 0.1, 1});
-    const Rect cancel{box.x + 40, box.y + 170, 210, 60};
-    const Rect buy{box.x + 290, box.y + 170, 210, 60};
-    f.quad(cancel, {0.85, 0.85, 0.87, 1}, Shape::RoundedRect);
-    f.label(cancel, "Cancel", 26, {0.1, 0.3, 0.8, 1}, true);
-    f.quad(buy, {0.1, 0.45, 0.9, 1}, Shape::RoundedRect);
-    f.label(buy, "Buy", 26, style::kText, true);
-    f.hits.push_back({cancel, HitRegion::Action::CancelPurchase, {}});
-    f.hits.push_back({buy, HitRegion::Action::ConfirmPurchase, {}});
+    for (const services::OverlayButton& b : sheet.buttons) {
+        const bool buy = b.answer == services::OverlayButton::Answer::ConfirmPurchase;
+        f.quad(b.box, buy ? engine::Color{0.1, 0.45, 0.9, 1} : engine::Color{0.85, 0.85, 0.87, 1}, Shape::RoundedRect);
+        f.label(b.box, b.caption, 26, buy ? style::kText : engine::Color{0.1, 0.3, 0.8, 1}, true);
+    }
+}
+
+// A stand-in's screen covers the scene: only its own buttons take presses.
+void stand_in_screen(engine::World& world, CanvasFrame& f) {
+    const std::optional<services::ScreenOverlay> on = services::overlay_on_screen(world);
+    if (!on) return;
+    f.modal = true;
+    f.hits.clear();
+    if (on->kind == services::ScreenOverlay::Kind::PurchaseSheet) purchase_sheet(f, *on);
+    else ad_card(f, *on);
+    for (const services::OverlayButton& b : on->buttons) {
+        HitRegion hit{b.box, HitRegion::Action::Overlay, {}};
+        hit.answer = b.answer;
+        f.hits.push_back(hit);
+    }
 }
 
 void save_notice(CanvasFrame& f, const std::string& error) {
@@ -133,7 +118,7 @@ void thumb_stick(CanvasFrame& f, const TouchStick& s) {
 void describe_overlays(engine::World& world, CanvasFrame& frame, const FrameOptions& options) {
     banner(world, frame);
     thumb_stick(frame, options.stick);
-    if (!full_screen_ad(world, frame)) purchase_dialog(world, frame);
+    stand_in_screen(world, frame);
     save_notice(frame, options.save_error);
 }
 

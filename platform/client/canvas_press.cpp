@@ -5,37 +5,11 @@
 #include "platform/combat/action_button.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
-#include "platform/services/ad_sdk.h"
-#include "platform/services/ad_sdk_control.h"
-#include "platform/services/purchasing.h"
-#include "platform/services/video_network.h"
-#include "platform/services/video_network_control.h"
+#include "platform/services/screen_overlay.h"
 
 namespace client {
 
 namespace {
-
-// The answer a press on a stand-in's own screen gives through its control face.
-void answer_stand_in(engine::World& world, HitRegion::Action action) {
-    switch (action) {
-        case HitRegion::Action::CloseAd:
-            if (auto* sdk = world.service<services::AdSdk>()) sdk->control().close_ad_on_screen();
-            break;
-        case HitRegion::Action::CloseVideo:
-            if (auto* network = world.service<services::VideoNetwork>())
-                network->control().result(services::ShowResult::Skipped);
-            break;
-        case HitRegion::Action::ConfirmPurchase:
-            if (auto* store = world.service<services::PurchasingService>()) store->answer_purchase();
-            break;
-        case HitRegion::Action::CancelPurchase:
-            if (auto* store = world.service<services::PurchasingService>())
-                store->fail_purchase(services::PurchaseFailureReason::UserCancelled);
-            break;
-        case HitRegion::Action::Button:
-        case HitRegion::Action::Slider: break;
-    }
-}
 
 void set_slider(engine::GameObject& o, engine::Rect r, double x) {
     auto* slider = o.get_component<engine::Slider>();
@@ -62,6 +36,7 @@ bool CanvasPress::down(double x, double y, engine::World& world, const CanvasFra
     }
     pressed_ = hit->object;
     action_ = hit->action;
+    answer_ = hit->answer;
     // A kit button that acts while held (Fire) acts from the moment the finger lands.
     if (hit->action != HitRegion::Action::Button) return true;
     if (engine::GameObject* o = hit->object.get())
@@ -91,7 +66,7 @@ void CanvasPress::up(double x, double y, engine::World& world, const CanvasFrame
         return;
     }
     const HitRegion* hit = frame.hit_at(x, y);
-    const bool same = hit && hit->action == action_ && hit->object == pressed_;
+    const bool same = hit && hit->action == action_ && hit->object == pressed_ && hit->answer == answer_;
     pressed_.reset();
     if (!same) return;
     // A press counts where it started and ended on the same thing, as on a phone.
@@ -100,7 +75,7 @@ void CanvasPress::up(double x, double y, engine::World& world, const CanvasFrame
             if (const auto* button = o->get_component<engine::Button>()) button->click();
         return;
     }
-    answer_stand_in(world, hit->action);
+    if (hit->action == HitRegion::Action::Overlay) services::press_overlay_button(world, hit->answer);
 }
 
 void CanvasPress::cancel() {

@@ -30,10 +30,13 @@ public:
     void cancel();
 
     const engine::Ref<engine::GameObject>& pressed() const { return pressed_; }
+    // It holds a kit button that acts while held (Fire).
+    bool holds_kit_button() const { return static_cast<bool>(held_kit_button_); }
 
 private:
     engine::Ref<engine::GameObject> pressed_;
     HitRegion::Action action_ = HitRegion::Action::Button;
+    services::OverlayButton::Answer answer_ = services::OverlayButton::Answer::CloseAd;
     engine::Ref<combat::ActionButton> held_kit_button_;
     engine::Ref<engine::GameObject> dragged_slider_;
     engine::Rect dragged_slider_rect_;

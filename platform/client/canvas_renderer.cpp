@@ -26,12 +26,13 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_size;  // the whole shape's width and height in pixels
-uniform vec2 u_canvas;
+uniform vec2 u_canvas;  // the canvas units the viewport spans
+uniform float u_left;   // the canvas x at the viewport's left edge
 out vec2 v_uv;
 flat out vec4 v_color;
 out vec2 v_size;
 void main() {
-    gl_Position = vec4(a_pos.x / u_canvas.x * 2.0 - 1.0, 1.0 - a_pos.y / u_canvas.y * 2.0, 0.0, 1.0);
+    gl_Position = vec4((a_pos.x - u_left) / u_canvas.x * 2.0 - 1.0, 1.0 - a_pos.y / u_canvas.y * 2.0, 0.0, 1.0);
     v_uv = a_uv;
     v_color = vec4(a_color.rgb * a_color.a, a_color.a);
     v_size = a_size;
@@ -129,6 +130,7 @@ Pass pass_of(Shape shape) {
 
 struct CanvasRenderer::Impl {
     GLuint programs[kPasses] = {};
+    double spanned_left = 0, spanned_width = engine::kCanvasWidth;
     GLuint vao = 0, vbo = 0, atlas_texture = 0;
     GlyphAtlas atlas;
     // The whole frame's vertices, uploaded once: a buffer rewritten between
@@ -363,13 +365,32 @@ struct CanvasRenderer::Impl {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
 
+    // The viewport over the picture and the reach beside it that the frame
+    // draws into, and the canvas units it spans.
+    void span(const CanvasFrame& frame, const Viewport& vp, int framebuffer_height) {
+        const double scale = vp.scale();
+        const int left = static_cast<int>(std::lround(frame.reach_left * scale));
+        const int right = static_cast<int>(std::lround(frame.reach_right * scale));
+        glViewport(vp.x - left, framebuffer_height - vp.y - vp.h, vp.w + left + right, vp.h);
+        const double left_units = left / scale, width_units = (vp.w + left + right) / scale;
+        if (left_units == spanned_left && width_units == spanned_width) return;
+        spanned_left = left_units;
+        spanned_width = width_units;
+        for (const GLuint program : programs) {
+            glUseProgram(program);
+            glUniform2f(gl::uniform(program, "u_canvas"), static_cast<float>(width_units),
+                        static_cast<float>(engine::kCanvasHeight));
+            glUniform1f(gl::uniform(program, "u_left"), static_cast<float>(-left_units));
+        }
+    }
+
     void draw(const CanvasFrame& frame, const Viewport& vp, int framebuffer_height) {
         const double scale = vp.scale();
         const std::uint64_t generation = atlas.generation();
         describe(frame, scale);
         // A full atlas started again mid-frame: the glyphs set before it are stale.
         if (atlas.generation() != generation) describe(frame, scale);
-        glViewport(vp.x, framebuffer_height - vp.y - vp.h, vp.w, vp.h);
+        span(frame, vp, framebuffer_height);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);

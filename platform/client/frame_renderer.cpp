@@ -1,6 +1,7 @@
 #include "platform/client/frame_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/client/gl_api.h"
@@ -84,15 +85,19 @@ void FrameRenderer::render(engine::World& world, const CanvasFrame& canvas, int 
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, framebuffer_width, framebuffer_height);
     const int gl_y = framebuffer_height - vp.y - vp.h;
+    // The canvas reaches past the picture's sides on a wide screen.
+    const int reach_left = static_cast<int>(std::lround(canvas.reach_left * vp.scale()));
+    const int reach_right = static_cast<int>(std::lround(canvas.reach_right * vp.scale()));
+    const int canvas_x = vp.x - reach_left, canvas_w = vp.w + reach_left + reach_right;
     // Every clear writes each pixel once more (a software rasteriser's
     // memset): with no bars, the canvas's ground and the depth go in one.
     const bool no_bars = vp.x == 0 && vp.y == 0 && vp.w == framebuffer_width && vp.h == framebuffer_height;
     if (!no_bars) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        // The canvas's own ground, inside the letterbox only.
+        // The canvas's own ground, inside the letterbox and its reach only.
         glEnable(GL_SCISSOR_TEST);
-        glScissor(vp.x, gl_y, vp.w, vp.h);
+        glScissor(canvas_x, gl_y, canvas_w, vp.h);
     }
     glClearColor(static_cast<float>(canvas.clear.r), static_cast<float>(canvas.clear.g),
                  static_cast<float>(canvas.clear.b), 1);
@@ -103,6 +108,7 @@ void FrameRenderer::render(engine::World& world, const CanvasFrame& canvas, int 
     if (impl_->world.has_world(world))
         impl_->world.draw(world, ViewTarget{impl_->fbo, vp.x, gl_y, vp.w, vp.h, impl_->deep_depth, true, world_scale},
                           phase);
+    glScissor(canvas_x, gl_y, canvas_w, vp.h);
     impl_->canvas.draw(canvas, vp, framebuffer_height);
     glDisable(GL_SCISSOR_TEST);
 }

@@ -1,15 +1,18 @@
 #include "platform/client/game_window.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/client/audio_player.h"
 #include "platform/client/canvas_frame.h"
+#include "platform/client/canvas_layout.h"
 #include "platform/client/frame_renderer.h"
 #include "platform/client/input_router.h"
 #include "platform/client/render_scale.h"
 #include "platform/engine/play_state.h"
+#include "platform/engine/screen_reach.h"
 #include "platform/engine/world.h"
 #include "platform/services/player_settings.h"
 
@@ -72,7 +75,22 @@ struct GameWindow::Impl {
         return view_scale.update(backend->now_seconds(), quality, device_ratio);
     }
 
+    // The reach beside the picture that the canvas lays its edges into.
+    void set_reach(engine::World& world) {
+        const PixelSize fb = backend->framebuffer_size();
+        const PixelSize points = backend->window_size();
+        const double px_per_point = points.w > 0 ? static_cast<double>(fb.w) / points.w : 1;
+        const SideInsets safe = backend->safe_insets();
+        const CanvasReach r =
+            reach_beside(letterbox(fb.w, fb.h), fb.w, safe.left * px_per_point, safe.right * px_per_point);
+        auto* reach = world.service<engine::ScreenReach>();
+        if (!reach) reach = &world.add_service(std::make_shared<engine::ScreenReach>());
+        reach->left = r.left;
+        reach->right = r.right;
+    }
+
     void render(engine::World& world, double between_steps = 1, bool kept = false) {
+        set_reach(world);
         FrameOptions frame_options;
         frame_options.pointer = input.pointer();
         frame_options.world_underneath = renderer->has_world(world);
@@ -184,7 +202,7 @@ void GameWindow::set_save_error(std::string error) { impl_->save_error = std::mo
 
 const std::string& GameWindow::save_error() const { return impl_->save_error; }
 
-engine::Rect GameWindow::to_window(const engine::Rect& r) const {
+engine::Rect GameWindow::to_window(const engine::Rect& r) const {  // r as placed on the screen
     const Viewport vp = impl_->viewport_in_points();
     const double k = vp.scale();
     return {vp.x + r.x * k, vp.y + r.y * k, r.w * k, r.h * k};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/combat/actions.h"
+#include "platform/combat/sights.h"
 #include "platform/engine/play_state.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
@@ -20,6 +21,8 @@ constexpr double kMouseDegreesPerPixel = 0.15;
 constexpr double kStickDegreesPerSecond = 150;
 constexpr double kStickDeadZone = 0.25;
 constexpr double kTriggerDown = 0.37;
+// What the aim assist keeps of a finger's look while an enemy is in the sights.
+constexpr double kAimAssistSlowdown = 0.4;
 
 // The kit's held action for a key, or empty.
 std::string_view action_of(Key key) {
@@ -49,12 +52,6 @@ std::string_view action_of(PadButton button) {
     }
 }
 
-// The player's settings, or the defaults where the launch has none.
-const services::PlayerSettings& settings_of(const engine::World& world) {
-    static const services::PlayerSettings kDefaults;
-    const auto* s = world.service<services::PlayerSettingsService>();
-    return s ? s->settings : kDefaults;
-}
 
 double dead_zoned(double v) { return std::abs(v) < kStickDeadZone ? 0.0 : v; }
 
@@ -81,7 +78,7 @@ InputRouter::Wants InputRouter::handle(const InputEvent& e, engine::World& world
         case Type::MouseLook:
             if (!captured) break;
             {
-                const services::PlayerSettings& s = settings_of(world);
+                const services::PlayerSettings& s = services::settings_of(world);
                 look_x_ += e.dx * kMouseDegreesPerPixel * s.mouse_sensitivity;
                 look_y_ -= e.dy * kMouseDegreesPerPixel * s.mouse_sensitivity * (s.invert_y ? -1 : 1);
             }
@@ -109,7 +106,10 @@ InputRouter::Wants InputRouter::handle(const InputEvent& e, engine::World& world
             pointer_ = {x, y, false, {}};
             mouse_.up(x, y, world, frame);
             break;
-        case Type::TouchDown: touch_.down(e.finger, x, y, world, frame, playing); break;
+        case Type::TouchDown:
+            if (auto* s = world.service<services::PlayerSettingsService>()) s->touch_screen = true;
+            touch_.down(e.finger, x, y, world, frame, playing);
+            break;
         case Type::TouchMove: touch_.move(e.finger, x, y, world); break;
         case Type::TouchUp: touch_.up(e.finger, x, y, world, frame); break;
         case Type::PadDown:
@@ -180,14 +180,22 @@ void InputRouter::before_step(engine::World& world, double step_seconds, std::sp
                 stick_held_[k] = held[k];
             }
         look_x_ += dead_zoned(pad.right_x) * kStickDegreesPerSecond * step_seconds;
-        look_y_ -= dead_zoned(pad.right_y) * kStickDegreesPerSecond * step_seconds * (settings_of(world).invert_y ? -1 : 1);
+        look_y_ -= dead_zoned(pad.right_y) * kStickDegreesPerSecond * step_seconds * (services::settings_of(world).invert_y ? -1 : 1);
         const bool trigger = pad.right_trigger > kTriggerDown;
         if (trigger != trigger_held_) {
             hold(world, actions::kFire, trigger);
             trigger_held_ = trigger;
         }
     }
-    touch_.take_look(look_x_, look_y_);
+    // A finger's look slows over an enemy, so that a thumb stops on it.
+    double touch_x = 0, touch_y = 0;
+    touch_.take_look(touch_x, touch_y);
+    if ((touch_x != 0 || touch_y != 0) && services::settings_of(world).aim_assist && combat::enemy_in_sights(world)) {
+        touch_x *= kAimAssistSlowdown;
+        touch_y *= kAimAssistSlowdown;
+    }
+    look_x_ += touch_x;
+    look_y_ += touch_y;
     if (look_x_ != 0) world.input().set_axis(std::string(actions::kLookX), look_x_);
     if (look_y_ != 0) world.input().set_axis(std::string(actions::kLookY), look_y_);
     look_x_ = look_y_ = 0;

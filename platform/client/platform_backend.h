@@ -30,6 +30,11 @@ struct PixelSize {
     int w = 0, h = 0;
 };
 
+// What a display's notch or rounded corners keep at each side, in window points.
+struct SideInsets {
+    double left = 0, right = 0;
+};
+
 // Fills `frames` mono float samples at the mixer's rate.
 using SoundSource = std::function<void(float* out, std::size_t frames)>;
 
@@ -51,6 +56,8 @@ public:
     // The drawable in pixels, and the window in the points that events use.
     virtual PixelSize framebuffer_size() const = 0;
     virtual PixelSize window_size() const = 0;
+    // The display's safe area: none where the platform knows of none.
+    virtual SideInsets safe_insets() const { return {}; }
     // Shows the frame just drawn.
     virtual void present() = 0;
     // Holds the pointer for looking (relative motion), or gives it back.

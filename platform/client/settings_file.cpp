@@ -45,7 +45,8 @@ public:
 
 private:
     static bool known_section(const std::string& name) {
-        return name == "mouse" || name == "view" || name == "display" || name == "keys" || name == "game";
+        return name == "mouse" || name == "view" || name == "display" || name == "keys" || name == "game" ||
+               name == "touch";
     }
 
     void warn(const toml::node& node, const std::string& key, const std::string& what) {
@@ -100,6 +101,9 @@ private:
         }
         if (section == "keys") return key_binding(key, value, full, s, d);
         if (section == "game" && key == "difficulty") return difficulty(value, full, s.difficulty, d.difficulty);
+        if (section == "touch" && key == "sensitivity") return number(value, full, s.touch_sensitivity, services::kSensitivityRange, d.touch_sensitivity);
+        if (section == "touch" && key == "invert_y") return boolean(value, full, s.touch_invert_y, d.touch_invert_y);
+        if (section == "touch" && key == "aim_assist") return boolean(value, full, s.aim_assist, d.aim_assist);
         warn(value, full, "unknown setting, ignored");
     }
 
@@ -137,6 +141,8 @@ std::string text_of(const PlayerSettings& s) {
                                  {"quality", std::string(services::quality_name(s.quality))}}},
         {"keys", std::move(keys)},
         {"game", toml::table{{"difficulty", std::string(combat::difficulty_name(s.difficulty))}}},
+        {"touch", toml::table{{"sensitivity", s.touch_sensitivity}, {"invert_y", s.touch_invert_y},
+                              {"aim_assist", s.aim_assist}}},
     };
     std::ostringstream out;
     out << "# Commando's settings, written by its Settings panel.\n" << doc << "\n";

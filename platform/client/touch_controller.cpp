@@ -7,6 +7,7 @@
 #include "platform/combat/actions.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
+#include "platform/services/player_settings.h"
 
 namespace client {
 
@@ -15,6 +16,7 @@ namespace {
 namespace actions = combat::actions;
 constexpr std::string_view kStickActions[5] = {actions::kForward, actions::kBack, actions::kLeft, actions::kRight,
                                                actions::kRun};
+
 
 }  // namespace
 
@@ -41,9 +43,10 @@ void TouchController::move(std::int64_t id, double x, double y, engine::World& w
     const auto it = fingers_.find(id);
     if (it == fingers_.end()) return;
     Finger& f = it->second;
-    if (f.role == Role::Look) {
-        look_x_ += (x - f.x) * kLookDegreesPerUnit;
-        look_y_ -= (y - f.y) * kLookDegreesPerUnit;
+    if (f.role == Role::Look || (f.role == Role::Press && f.press.holds_kit_button())) {
+        const services::PlayerSettings& s = services::settings_of(world);
+        look_x_ += (x - f.x) * kLookDegreesPerUnit * s.touch_sensitivity;
+        look_y_ -= (y - f.y) * kLookDegreesPerUnit * s.touch_sensitivity * (s.touch_invert_y ? -1 : 1);
     }
     f.x = x;
     f.y = y;

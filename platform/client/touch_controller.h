@@ -17,7 +17,9 @@ namespace client {
 // does). In a level, a finger that lands on the view's left half makes a
 // thumb stick where it landed: pushed past the dead zone it walks that way
 // (forward, back, strafe, diagonals), pushed to the rim it runs. One that
-// lands on the right half looks as it drags. Positions are canvas units.
+// lands on the right half looks as it drags, and so does one held on Fire,
+// so that one thumb fires and aims. The player's touch sensitivity and
+// invert Y shape the look. Positions are canvas units.
 class TouchController {
 public:
     static constexpr double kStickRadius = 90;

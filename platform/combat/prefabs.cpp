@@ -9,8 +9,6 @@ namespace combat {
 namespace {
 
 // The kit's HUD on the 1280x720 canvas.
-constexpr engine::Rect kHealthDisplayRect{40, 640, 220, 50};
-constexpr engine::Rect kAmmoDisplayRect{1020, 640, 220, 50};
 constexpr engine::Rect kCrosshairRect{620, 340, 40, 40};
 
 // The crosshairs' captions say what they look like: "+" aims, "( )" uses.
@@ -34,11 +32,14 @@ engine::GameObject& build_player(engine::World& world, engine::GameObject* paren
     engine::GameObject& grenades = world.create_object("GrenadeWeapon", &player);
     grenades.add_component<GrenadeWeapon>();
 
-    engine::GameObject& health = hud_child(world, player, "HealthDisplay", kHealthDisplayRect);
+    // The displays keep their texts and hand them to the game, whose HUD
+    // counters show them: they take no place on the canvas of their own, so
+    // health and ammunition each show once.
+    engine::GameObject& health = world.create_object("HealthDisplay", &player);
     health.add_component<engine::Text>();
     health.add_component<HealthDisplay>();
 
-    engine::GameObject& ammo = hud_child(world, player, "AmmoDisplay", kAmmoDisplayRect);
+    engine::GameObject& ammo = world.create_object("AmmoDisplay", &player);
     ammo.add_component<engine::Text>();
     ammo.add_component<AmmoDisplay>();
 

@@ -1,5 +1,6 @@
 #include "platform/engine/widgets.h"
 
+#include "platform/engine/modal_panel.h"
 #include "platform/engine/reflection.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ bool Button::click() const {
     if (!clickable) return false;
     const GameObject& o = game_object();
     if (!o.live() || !o.active_in_hierarchy()) return false;
+    // A modal panel over it takes the press.
+    if (covering_panel(world(), o)) return false;
     return invoke();
 }
 

@@ -42,8 +42,8 @@ public:
     // Invokes the bound handler. Returns false when there is no binding.
     bool invoke() const;
     // A press as a player makes it: only while the button's object is active
-    // in the hierarchy and the button is clickable. Returns whether the
-    // handler ran.
+    // in the hierarchy, the button is clickable and no modal panel covers
+    // it. Returns whether the handler ran.
     bool click() const;
 
 private:

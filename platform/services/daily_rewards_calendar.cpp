@@ -124,21 +124,21 @@ DailyRewardsCalendar& make_daily_rewards_calendar(engine::World& world) {
     calendar.panel = &panel;
     for (int day = 1; day <= DailyRewardsService::kDays; ++day) {
         const int k = day - 1;
-        const engine::Rect tile{180.0 + (k % 5) * 185, 160.0 + (k / 5) * 150, 170, 130};
+        const engine::Rect tile{180.0 + (k % 5) * 185, 176.0 + (k / 5) * 150, 170, 130};
         auto& label = ui(world, &panel, "Day" + std::to_string(day), tile).add_component<engine::Text>();
         calendar.day_labels.emplace_back(&label);
     }
-    calendar.status_text = &ui(world, &panel, "Status", {440, 470, 400, 40}).add_component<engine::Text>();
-    engine::Button& claim = button(world, panel, "ClaimBtn", {540, 530, 200, 60}, std::string(kClaimCaption),
+    calendar.status_text = &ui(world, &panel, "Status", {440, 466, 400, 40}).add_component<engine::Text>();
+    engine::Button& claim = button(world, panel, "ClaimBtn", {540, 522, 200, 84}, std::string(kClaimCaption),
                                    calendar, "Claim");
     calendar.claim_button = &claim.game_object();
-    button(world, panel, "CloseBtn", {1070, 90, 60, 60}, "X", calendar, "Close");
+    button(world, panel, "CloseBtn", {1046, 86, 84, 84}, "X", calendar, "Close");
 
     engine::GameObject& reward = ui(world, &root, "RewardPanel", {390, 220, 500, 280}, "Reward");
     reward.hide();
     calendar.reward_panel = &reward;
     calendar.reward_text = &ui(world, &reward, "RewardText", {440, 300, 400, 60}).add_component<engine::Text>();
-    button(world, reward, "RewardOkBtn", {565, 420, 150, 60}, "OK", calendar, "CloseReward");
+    button(world, reward, "RewardOkBtn", {565, 404, 150, 84}, "OK", calendar, "CloseReward");
     return calendar;
 }
 

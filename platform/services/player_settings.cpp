@@ -27,4 +27,10 @@ std::string PlayerSettings::key_of(std::string_view action) const {
     return {};
 }
 
+const PlayerSettings& settings_of(const engine::World& world) {
+    static const PlayerSettings kDefaults;
+    const auto* s = world.service<PlayerSettingsService>();
+    return s ? s->settings : kDefaults;
+}
+
 }  // namespace services

@@ -11,7 +11,9 @@
 
 // The settings a PC player expects, beside the game's own volume: how the
 // mouse looks, the view's width, a key for every action, how the window
-// shows, and how hard the enemies fight. The desktop window applies them; the Settings panel edits them.
+// shows, and how hard the enemies fight; and a phone player's: how a finger
+// looks, and the aim assist. The desktop window applies them; the Settings
+// panel edits them.
 namespace services {
 
 struct SettingRange {
@@ -39,6 +41,12 @@ struct PlayerSettings {
     RenderQuality quality = RenderQuality::Auto;
     // How hard the enemies fight; a level takes it as it starts.
     combat::Difficulty difficulty = combat::Difficulty::Normal;
+    // How a finger looks: its drag's turn (times the base turn per canvas
+    // unit) and its vertical sense; and the aim assist, which slows a
+    // finger's look while an enemy is in the sights.
+    double touch_sensitivity = 1;
+    bool touch_invert_y = false;
+    bool aim_assist = true;
 
     static std::vector<std::pair<std::string, std::string>> default_key_bindings();
     // The key of an action, or empty.
@@ -58,8 +66,14 @@ public:
     std::string awaiting_key;
     // Counts every change, so that a window applies each once.
     unsigned version = 0;
+    // The player plays by touch (the window has seen a finger): the panel
+    // shows the touch settings in place of the mouse's and the keys.
+    bool touch_screen = false;
 
     void changed() { ++version; }
 };
+
+// The settings of the world's run, or the defaults where the launch has none.
+const PlayerSettings& settings_of(const engine::World& world);
 
 }  // namespace services

@@ -46,6 +46,8 @@ void SettingsPanel::on_enable() {
     place(sensitivity, kSensitivityRange, s->settings.mouse_sensitivity);
     place(field_of_view, kFieldOfViewRange, s->settings.field_of_view);
     place(frame_rate_cap, kFrameRateCapRange, s->settings.frame_rate_cap);
+    place(touch_sensitivity, kSensitivityRange, s->settings.touch_sensitivity);
+    show_rows(*s);
     show_captions(*s);
 }
 
@@ -55,12 +57,14 @@ void SettingsPanel::update() {
     PlayerSettings& p = s->settings;
     bool moved = take(sensitivity, p.mouse_sensitivity);
     moved = take(field_of_view, p.field_of_view) || moved;
+    moved = take(touch_sensitivity, p.touch_sensitivity) || moved;
     if (int cap = p.frame_rate_cap; take(frame_rate_cap, cap)) {
         // Between no cap and the lowest useful one the slider snaps to no cap.
         p.frame_rate_cap = cap < kLowestFrameRateCap ? 0 : cap;
         moved = true;
     }
     if (moved) s->changed();
+    show_rows(*s);
     show_captions(*s);
 }
 
@@ -83,6 +87,14 @@ void SettingsPanel::flip(bool PlayerSettings::*setting) {
 void SettingsPanel::toggle_invert_y() { flip(&PlayerSettings::invert_y); }
 void SettingsPanel::toggle_vsync() { flip(&PlayerSettings::vsync); }
 void SettingsPanel::toggle_fullscreen() { flip(&PlayerSettings::fullscreen); }
+void SettingsPanel::toggle_touch_invert_y() { flip(&PlayerSettings::touch_invert_y); }
+void SettingsPanel::toggle_aim_assist() { flip(&PlayerSettings::aim_assist); }
+
+void SettingsPanel::show_rows(const PlayerSettingsService& s) {
+    for (const engine::ObjectRef& rows : desktop_rows)
+        if (engine::GameObject* o = rows.get(); o && o->active_self() == s.touch_screen) o->set_active(!s.touch_screen);
+    if (engine::GameObject* o = touch_rows.get(); o && o->active_self() != s.touch_screen) o->set_active(s.touch_screen);
+}
 
 void SettingsPanel::cycle_quality() {
     if (PlayerSettingsService* s = service()) {
@@ -119,12 +131,16 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
         quality_button->caption = "Quality: " + std::string(1, static_cast<char>(name[0] - 'a' + 'A')) + std::string(name.substr(1));
     }
     if (difficulty_button) difficulty_button->caption = difficulty_caption(p.difficulty);
+    if (touch_invert_y_button) touch_invert_y_button->caption = on_off("Touch Invert Y", p.touch_invert_y);
+    if (aim_assist_button) aim_assist_button->caption = on_off("Aim Assist", p.aim_assist);
     const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
         if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
     };
     char number[32];
     std::snprintf(number, sizeof number, "Mouse Sensitivity: %.2f", p.mouse_sensitivity);
     caption(sensitivity, number);
+    std::snprintf(number, sizeof number, "Touch Sensitivity: %.2f", p.touch_sensitivity);
+    caption(touch_sensitivity, number);
     std::snprintf(number, sizeof number, "Field of View: %.0f", p.field_of_view);
     caption(field_of_view, number);
     caption(frame_rate_cap, p.frame_rate_cap == 0 ? std::string("Frame Rate Cap: None")
@@ -144,6 +160,8 @@ const engine::ClassInfo& SettingsPanel::reflect() {
                                               .handler("cycle_quality", &P::cycle_quality)
                                               .handler("next_difficulty", &P::next_difficulty)
                                               .handler("bind_key", &P::bind_key)
+                                              .handler("toggle_touch_invert_y", &P::toggle_touch_invert_y)
+                                              .handler("toggle_aim_assist", &P::toggle_aim_assist)
                                               .build();
     return info;
 }

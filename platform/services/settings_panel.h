@@ -13,8 +13,10 @@ namespace services {
 // sensitivity, the field of view and the frame-rate cap, buttons that switch
 // invert Y, vsync and full screen, one that steps through the view's
 // quality (auto, low, high), one that steps through the difficulties, and a
-// button per action that takes the
-// next key pressed as its key. Changes take effect at once; closing the
+// button per action that takes the next key pressed as its key; on a touch
+// screen, in place of the keys, a slider for a finger's look and buttons
+// that switch its invert Y and the aim assist. Changes take effect at once;
+// closing the
 // panel (it is hidden) saves them, once, when any changed.
 class SettingsPanel : public engine::Behaviour {
 public:
@@ -22,6 +24,13 @@ public:
     engine::Ref<engine::RectTransform> invert_y_button, vsync_button, fullscreen_button, quality_button;
     engine::Ref<engine::RectTransform> difficulty_button;
     std::vector<engine::Ref<engine::RectTransform>> key_buttons;  // in the order of the key bindings
+    // On a touch screen the touch rows (a finger's look sensitivity, its
+    // invert Y, the aim assist) stand in place of the desktop's rows (the
+    // mouse, the window, the key bindings).
+    std::vector<engine::ObjectRef> desktop_rows;
+    engine::ObjectRef touch_rows;
+    engine::Ref<engine::Slider> touch_sensitivity;
+    engine::Ref<engine::RectTransform> touch_invert_y_button, aim_assist_button;
 
     void toggle_invert_y();
     void toggle_vsync();
@@ -29,6 +38,8 @@ public:
     void cycle_quality();  // auto, low, high, auto...
     void next_difficulty();  // easy, normal, hard, then easy again
     void bind_key(int index);  // the next key pressed is that action's
+    void toggle_touch_invert_y();
+    void toggle_aim_assist();
 
     void on_enable() override;
     void update() override;
@@ -40,6 +51,7 @@ public:
 private:
     PlayerSettingsService* service() const;
     void show_captions(const PlayerSettingsService& s);
+    void show_rows(const PlayerSettingsService& s);
     void flip(bool PlayerSettings::*setting);
     unsigned version_at_open_ = 0;
 };

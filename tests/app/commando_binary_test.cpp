@@ -96,8 +96,8 @@ TEST_F(CommandoBinary, AStorePurchaseInTheTerminalWaitsForBuyOrCancel) {
                                   dir_, "XDG_DATA_HOME=" + dir_.string());
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("StoreDialog \"Buy Remove ads for 1.99?\"\n"
-                         "  Buy [sdk store purchased]\n"
-                         "  Cancel [sdk store purchase-failed UserCancelled]\n"),
+                         "  StoreCancel \"Cancel\" [click @StoreCancel]\n"
+                         "  StoreBuy \"Buy\" [click @StoreBuy]\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(r.out.find("fail:"), std::string::npos) << r.out;

@@ -161,7 +161,7 @@ TEST_F(CanvasFixture, TheStandInsScreensShowTheirStateAndTakeThePlayersAnswer) {
     EXPECT_TRUE(has_text(f, "Buy Unlock all levels for 1.99?"));
     ASSERT_EQ(f.hits.size(), 2u);  // Cancel and Buy, nothing of the scene under them
     const HitRegion& cancel = f.hits[0];
-    EXPECT_EQ(cancel.action, HitRegion::Action::CancelPurchase);
+    EXPECT_EQ(cancel.answer, services::OverlayButton::Answer::CancelPurchase);
     click_centre(cancel.rect);
     EXPECT_FALSE(store->purchase_in_progress());
     EXPECT_EQ(store->pending_count(), 0u);

@@ -218,18 +218,16 @@ TEST(CanvasHud, AHitOnThePlayerShowsAnArcTowardTheShooterWhileItFades) {
     }
 }
 
-TEST(CanvasHud, ReloadingShowsUnderTheAmmunitionAndNothingShowsForADeadPlayer) {
+TEST(CanvasHud, ReloadingShowsUnderTheCrosshairAndNothingShowsForADeadPlayer) {
     client::HudState hud = hud_facing();
-    hud.has_ammo_display = true;
-    hud.ammo_display = {1020, 640, 220, 50};
     EXPECT_EQ(text_item(describe(hud), "Reloading"), nullptr);
     hud.player.reload = 0.5;
     const client::CanvasFrame f = describe(hud);
     const DrawItem* notice = text_item(f, "Reloading");
     ASSERT_NE(notice, nullptr);
-    EXPECT_GE(notice->rect.y, 690);
-    EXPECT_LE(notice->rect.y + notice->rect.h, 720);
-    EXPECT_NEAR(centre_of(notice->rect).x, 1130, 1);
+    EXPECT_GT(notice->rect.y, 380) << "below the crosshair";
+    EXPECT_LT(notice->rect.y + notice->rect.h, 420) << "above the use hint";
+    EXPECT_NEAR(centre_of(notice->rect).x, 640, 1);
 
     hud.player.hit_points = 0;
     EXPECT_TRUE(describe(hud).items.empty());
@@ -253,8 +251,6 @@ TEST_F(CanvasHudInGame, ALevelShowsTheRadarUnderItsUiAndTheMenuDoesNot) {
     world().service<services::PlayerSettingsService>()->settings.field_of_view = 95;
     const client::HudState hud = client::read_hud(world());
     EXPECT_EQ(hud.field_of_view, 95);
-    ASSERT_TRUE(hud.has_ammo_display);
-    EXPECT_EQ(hud.ammo_display, (Rect{1020, 640, 220, 50}));
     // The enemies stand guard far off: the radar holds the pick-ups alone.
     for (const Contact& c : hud.around.contacts) EXPECT_NE(c.kind, Contact::Kind::Enemy);
 }

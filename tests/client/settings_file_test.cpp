@@ -103,6 +103,9 @@ TEST_F(SettingsFile, AWriteReplacesTheFileWholeAndReadsBackTheSame) {
     s.quality = services::RenderQuality::High;
     s.key_bindings[0].second = "Up";
     s.difficulty = combat::Difficulty::Hard;
+    s.touch_sensitivity = 1.5;
+    s.touch_invert_y = true;
+    s.aim_assist = false;
     std::string error;
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // the folder is made
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // and the file replaced

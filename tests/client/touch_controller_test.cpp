@@ -12,6 +12,8 @@
 #include "platform/client/input_router.h"
 #include "platform/combat/actions.h"
 #include "platform/combat/combat_kit.h"
+#include "platform/combat/sights.h"
+#include "platform/services/player_settings.h"
 #include "platform/engine/reflection.h"
 #include "platform/engine/widgets.h"
 #include "tests/client/hands_fixture.h"
@@ -153,6 +155,70 @@ TEST_F(TouchHands, OnTheMenuATapPressesTheButtonUnderIt) {
     touch(Type::TouchUp, 9, settings.x, settings.y);
     seconds(0.1);
     EXPECT_NE(world->find("s1"), nullptr) << "the settings panel with its volume slider";
+}
+
+// One thumb fires and aims: a drag that starts on Fire keeps firing and
+// turns the view as a look drag does.
+TEST_F(TouchHands, AThumbOnFireFiresAndAims) {
+    enter_level_one();
+    const double yaw = player().yaw();
+    const std::uint64_t shots = player().shots_fired();
+    const engine::Vec3 fire = centre("FireButton");
+    touch(Type::TouchDown, 1, fire.x, fire.y);
+    for (int k = 1; k <= 10; ++k) {
+        touch(Type::TouchMove, 1, fire.x - 6 * k, fire.y);
+        seconds(0.05);
+    }
+    EXPECT_GT(player().shots_fired(), shots + 1);
+    EXPECT_NE(player().yaw(), yaw);
+    touch(Type::TouchUp, 1, fire.x - 60, fire.y);
+    EXPECT_FALSE(held(actions::kFire));
+}
+
+// A finger's look follows the touch sensitivity and invert Y, and the aim
+// assist slows it while an enemy is in the sights.
+TEST_F(TouchHands, TheLookFollowsTheTouchSettingsAndSlowsOverAnEnemy) {
+    enter_level_one();
+    services::PlayerSettings& settings = world->service<services::PlayerSettingsService>()->settings;
+    // The turn and tilt of a small drag up and to the right, from where the player looks now.
+    const auto drag = [&](double dx, double dy) {
+        const double yaw = player().yaw(), pitch = player().pitch();
+        touch(Type::TouchDown, 7, 900, 300);
+        touch(Type::TouchMove, 7, 900 + dx, 300 - dy);
+        seconds(1.0 / 60);
+        touch(Type::TouchUp, 7, 900 + dx, 300 - dy);
+        return std::pair{player().yaw() - yaw, player().pitch() - pitch};
+    };
+    combat::FirstPersonPlayer& me = player();
+    // An enemy of the first pack in plain view, aimed at its chest.
+    engine::Vec3 chest;
+    bool in_view = false;
+    for (const engine::GameObject* enemy : object("EnemiesPack0").children()) {
+        chest = {enemy->position.x, enemy->position.y + 1.3, enemy->position.z};
+        me.look_at(chest);
+        if ((in_view = combat::enemy_in_sights(*world))) break;
+    }
+    ASSERT_TRUE(in_view);
+
+    settings.aim_assist = false;
+    const auto [turn, tilt] = drag(2, 1);
+    EXPECT_GT(turn, 0);
+    EXPECT_GT(tilt, 0);
+    settings.touch_sensitivity = 2;
+    EXPECT_NEAR(drag(-2, -1).first, -2 * turn, 1e-6);
+    settings.touch_sensitivity = 1;
+    settings.touch_invert_y = true;
+    EXPECT_NEAR(drag(0, 1).second, -tilt, 1e-6);
+    settings.touch_invert_y = false;
+    me.look_at(chest);
+
+    settings.aim_assist = true;
+    const double slowed = drag(2, 0).first;
+    EXPECT_GT(slowed, 0);
+    EXPECT_LT(slowed, 0.5 * turn) << "slowed over the enemy";
+    me.set_look(me.yaw() + 1.5, 0);  // away from every enemy
+    ASSERT_FALSE(combat::enemy_in_sights(*world));
+    EXPECT_NEAR(drag(2, 0).first, turn, 1e-6) << "full speed elsewhere";
 }
 
 }  // namespace

@@ -6,30 +6,14 @@
 #include <sstream>
 
 #include "driver/run/automation.h"
-#include "driver/vocab/extensions.h"
 #include "driver/run/modes.h"
 #include "platform/engine/widgets.h"
+#include "tests/driver/automation_fixture.h"
 
 namespace {
 
 using namespace commando::driver;
-
-class Automation : public testing::Test {
-protected:
-    DriverExtensions extensions;
-    SessionConfig config;
-    std::unique_ptr<Session> session;
-
-    void SetUp() override {
-        register_game_extensions(extensions);
-        config.extensions = &extensions;
-        session = std::make_unique<Session>(config);
-    }
-    // The page's own clock: real frames between the lines.
-    void seconds(double s) {
-        for (int i = 0; i < static_cast<int>(s * 60); ++i) session->world().step(1.0 / 60);
-    }
-};
+using Automation = probe::AutomationFixture;
 
 TEST_F(Automation, AnswersAsDriveDoesAndRefusesTheWordsThatStepTime) {
     for (const char* line : {"frames 1", "wait 0.5", "await scene GamePlay", "restart-app", "crash-app"})

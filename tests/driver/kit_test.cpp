@@ -146,7 +146,10 @@ TEST_F(DriverKitGame, NothingActsWhileTheBriefingOrThePauseHoldsThePlayer) {
     for (const char* line : playing)
         expect_fail(run(line), "a level in play", "the player held by a pause or a dialog");
     EXPECT_EQ(run("expect kit ammo 30 120").kind, Outcome::Kind::Ok) << "nothing kept for after the pause";
-    ASSERT_TRUE(probe::run_lines(session_, {"click @ResumeButton", "frames 5", "expect kit ammo 30 120"}).is_ok());
+    // The pause brought up the cross-promotion, which holds the screen until it is closed.
+    ASSERT_TRUE(probe::run_lines(session_, {"expect unclickable @ResumeButton", "click @CrossAdCloseButton",
+                                            "click @ResumeButton", "frames 5", "expect kit ammo 30 120"})
+                    .is_ok());
 }
 
 // A down and its up with no frame between is a tap the next frame sees.

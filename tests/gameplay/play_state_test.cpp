@@ -33,6 +33,9 @@ TEST_F(PlayState, ALevelIsInPlayUntilItsPauseButtonPausesIt) {
     EXPECT_EQ(world().time_scale(), engine::World::kPauseTimeScale);
     EXPECT_FALSE(engine::level_in_play(world()));
     ui().resume();
+    // The pause brought up the cross-promotion: until it is closed, it holds the level.
+    EXPECT_FALSE(engine::level_in_play(world()));
+    ui().CrossAd_Exit();
     EXPECT_TRUE(engine::level_in_play(world()));
 }
 

@@ -100,5 +100,30 @@ TEST_F(SettingsPanelTest, AKeyButtonTakesTheNextKeyAndSwapsWithTheActionThatHadI
     EXPECT_EQ(saved[0].key_of("Fire"), "R");
 }
 
+// On a touch screen the panel shows the touch settings in place of the key
+// bindings: a finger's look sensitivity, its invert Y and the aim assist.
+TEST_F(SettingsPanelTest, OnATouchScreenTheTouchSettingsStandWhereTheKeysDo) {
+    EXPECT_NE(object("@KeyFire"), nullptr);
+    EXPECT_EQ(world->find("TouchSensitivity"), nullptr) << "a desktop shows the keys";
+    click("@SettingsOkBtn");
+    settings->touch_screen = true;
+    click("@SettingsBtn");
+    EXPECT_EQ(world->find("KeyFire"), nullptr);
+    EXPECT_EQ(caption("@AimAssist"), "Aim Assist: On");
+    EXPECT_EQ(caption("@TouchInvertY"), "Touch Invert Y: Off");
+    click("@AimAssist");
+    click("@TouchInvertY");
+    slider("@TouchSensitivity").set_value(2.5);
+    frames(1);
+    const services::PlayerSettings& p = settings->settings;
+    EXPECT_FALSE(p.aim_assist);
+    EXPECT_TRUE(p.touch_invert_y);
+    EXPECT_DOUBLE_EQ(p.touch_sensitivity, 2.5);
+    EXPECT_EQ(caption("@TouchSensitivity"), "Touch Sensitivity: 2.50");
+    click("@SettingsOkBtn");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], p);
+}
+
 }  // namespace
 }  // namespace menu_test

@@ -37,7 +37,8 @@ export class SiteServer {
   // mounts: [['/', siteDir], ['/scenarios/', dir], ...], most specific first.
   constructor(mounts) {
     this.mounts = mounts.map(([prefix, root]) => [prefix, path.resolve(root)]);
-    this.port = 0;
+    // Any free port, unless COMMANDO_SITE_PORT names one (a shared machine's own range).
+    this.port = Number(process.env.COMMANDO_SITE_PORT || 0);
     this.requests = [];
   }
 

@@ -102,6 +102,22 @@ EM_JS(void, commando_canvas_fit, (double* css, int* backing), {
     HEAP32[(backing >> 2) + 1] = commandoCanvas.canvas.height;
 });
 
+// The page's safe-area insets at the sides (env(safe-area-inset-*)), in CSS
+// pixels, read through a probe that the page's style pads by them.
+EM_JS(void, commando_safe_insets, (double* sides), {
+    let probe = document.getElementById('commando-safe-area');
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.id = 'commando-safe-area';
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+                              'padding-left:env(safe-area-inset-left,0px);padding-right:env(safe-area-inset-right,0px)';
+        document.body.appendChild(probe);
+    }
+    const style = getComputedStyle(probe);
+    HEAPF64[sides >> 3] = parseFloat(style.paddingLeft) || 0;
+    HEAPF64[(sides >> 3) + 1] = parseFloat(style.paddingRight) || 0;
+});
+
 class Html5Backend;
 Html5Backend* the_backend = nullptr;  // for the page's calls into us
 
@@ -160,6 +176,12 @@ public:
     PixelSize framebuffer_size() const override { return backing_; }
     PixelSize window_size() const override {
         return {static_cast<int>(std::lround(css_w_)), static_cast<int>(std::lround(css_h_))};
+    }
+
+    SideInsets safe_insets() const override {
+        double sides[2] = {};
+        commando_safe_insets(sides);
+        return {sides[0], sides[1]};
     }
 
     void present() override {}  // the browser shows the frame when the animation frame returns
