@@ -85,7 +85,7 @@ void exit_orderly(engine::World& world) {
     engine::PrefsStore& store = world.store();
     const bool flushed = store.flush();
     // Completions not yet in the store's record get their last try.
-    if (auto* purchasing = world.service<services::PurchasingService>()) purchasing->settle_ledger();
+    if (auto* purchasing = world.service<services::PurchasingService>()) purchasing->flush_ledger();
     // Not durable yet, and not refused: the browser's commit to disk, begun,
     // ends after the page's code returns; nothing is lost.
     if (flushed || store.flush_error().empty()) return;
