@@ -63,9 +63,10 @@ TEST_F(LedgerSettlementTest, TwentyThousandUnfinishedSettleInUnderASecond) {
     launch();
     ASSERT_FALSE(store().answer_initialization());
     const auto start = Clock::now();
-    for (int frame = 0; frame < 600 && (store().pending_count() > 0 || store().ledger_behind()); ++frame)
-        world->step(1.0 / 60);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    // Frames as fast as they come, while the disk answers in its own time.
+    while ((store().pending_count() > 0 || store().ledger_behind()) && elapsed() < 20) world->step(1.0 / 60);
+    const double seconds = elapsed();
     EXPECT_EQ(store().pending_count(), 0u);
     EXPECT_EQ(world->store().get_int("remove_ads", 0), 1);
     commando::exit_orderly(*world);
