@@ -69,51 +69,40 @@ void remove_if_regular(const fs::path& file) {
 
 }  // namespace
 
-FileRead read_regular_file(const fs::path& file, std::size_t max_bytes) {
+FileRead read_regular_file(const fs::path& file, std::size_t max_bytes, std::string_view kind) {
     FileRead out;
+    auto fail = [&](std::string reason) {
+        out.bytes.clear();
+        out.error = line(file, reason);
+        out.reason = std::move(reason);
+        return std::move(out);
+    };
+    auto fail_errno = [&](const char* doing, int err) { return fail(std::string(doing) + ": " + std::strerror(err)); };
     // Non-blocking, so that opening a FIFO returns at once instead of
     // waiting for a writer; fstat then refuses it.
     Descriptor d{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
     if (d.fd < 0) {
         const int err = errno;
         out.missing = err == ENOENT;
-        out.error = out.missing ? line(file, "it does not exist") : errno_line(file, "cannot open it", err);
-        return out;
+        return fail(std::strerror(err));
     }
     struct stat st {};
-    if (::fstat(d.fd, &st) != 0) {
-        out.error = errno_line(file, "cannot look at it", errno);
-        return out;
-    }
-    if (const auto kind = not_a_regular_file(st.st_mode)) {
-        out.error = line(file, "it is " + *kind);
-        return out;
-    }
-    const std::string too_large = line(file, "it is larger than the " + size_text(max_bytes) + " such a file may be");
+    if (::fstat(d.fd, &st) != 0) return fail_errno("cannot look at it", errno);
+    if (const auto kind = not_a_regular_file(st.st_mode)) return fail("it is " + *kind);
+    const std::string too_large = "it is larger than the " + size_text(max_bytes) + " " + std::string(kind) + " may be";
     // The size is known before a byte is read: a sparse file of gigabytes costs nothing.
-    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
-        out.error = too_large;
-        return out;
-    }
+    if (static_cast<std::uintmax_t>(st.st_size) > max_bytes) return fail(too_large);
     out.bytes.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(d.fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            out.error = errno_line(file, "cannot read it", errno);
-            break;
-        }
-        if (n == 0) break;
+        if (n < 0) return fail_errno("cannot read it", errno);
+        if (n == 0) return out;
         // A file that grows while it is read is held to the same cap.
-        if (out.bytes.size() + static_cast<std::size_t>(n) > max_bytes) {
-            out.error = too_large;
-            break;
-        }
+        if (out.bytes.size() + static_cast<std::size_t>(n) > max_bytes) return fail(too_large);
         out.bytes.append(buffer, static_cast<std::size_t>(n));
     }
-    if (!out.ok()) out.bytes.clear();
-    return out;
 }
 
 std::string refused_write_target(const fs::path& file) {

@@ -24,14 +24,18 @@ struct FileRead {
     std::string bytes;
     // Empty when the file was read; else "PATH: why", one line.
     std::string error;
+    // The why alone ("it is a FIFO, not a regular file").
+    std::string reason;
     // Nothing at the path (the error says so too).
     bool missing = false;
     bool ok() const { return error.empty(); }
 };
 
 // The whole of a regular file of at most `max_bytes`. Links are followed:
-// what they lead to is judged.
-FileRead read_regular_file(const std::filesystem::path& file, std::size_t max_bytes);
+// what they lead to is judged. `kind` names such a file in the line about
+// its size ("a map").
+FileRead read_regular_file(const std::filesystem::path& file, std::size_t max_bytes,
+                           std::string_view kind = "such a file");
 
 // Durably replaces `file` with `bytes`; empty on success, else "PATH: why".
 // The file gets `mode`. On failure the old file is as it was and no

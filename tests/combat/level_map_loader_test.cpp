@@ -526,7 +526,7 @@ TEST_F(MapFolder, RefusesNamedFilesThatAreMissingBrokenOrOutsideTheLevels) {
         {with_tileset((root_ / "outside.tsx").c_str()),
          "tileset \"" + (root_ / "outside.tsx").string() + "\": \"" + (root_ / "outside.tsx").string() + "\" " + outside},
         {with_tileset("gone.tsx"), "tileset \"gone.tsx\": \"gone.tsx\" is missing or not a file"},
-        {with_tileset("tiles"), "tileset \"tiles\": \"tiles\" is missing or not a file"},
+        {with_tileset("tiles"), "tileset \"tiles\": \"tiles\": it is a directory, not a regular file"},
         {with_tileset("broken.tsx"), "tileset \"broken.tsx\": \"broken.tsx\" is not valid XML (Error parsing start element tag at byte 21)"},
         {with_template("gone.tx"), "object (id 20) of layer \"Pack 1\": template \"gone.tx\" is missing or not a file"},
         {with_template("../../outside.tx"),
