@@ -15,15 +15,31 @@
 #include "driver/run/modes.h"
 #include "driver/vocab/extensions.h"
 #include "platform/combat/level_map.h"
+#include "platform/engine/safe_file.h"
 #include "scenes/launch.h"
 
 namespace {
 
 using namespace commando::driver;
 
+int run_commando(int argc, char** argv);
+
 }  // namespace
 
+// A folder that cannot be examined (a parent without permission, a loop of
+// links, a name too long) stops the program with one line, never an abort.
 int main(int argc, char** argv) {
+    try {
+        return run_commando(argc, argv);
+    } catch (const std::filesystem::filesystem_error& e) {
+        std::cerr << "commando: " << engine::filesystem_error_line(e) << "\n";
+        return 2;
+    }
+}
+
+namespace {
+
+int run_commando(int argc, char** argv) {
     const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
         std::cerr << "commando: " << line.error << " (see commando --help)\n";
@@ -78,3 +94,5 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace

@@ -273,6 +273,7 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
     auto refuse = [&](const std::string& kind) { return give_up(where + ": " + kind + "; it is left as it is"); };
     auto opened = [&](Connection conn, StoreFileLock lock) {
         remove_store_leftovers(path);
+        remove_abandoned_examinations();
         out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(lock), options.vfs));
         out.backend->hold_wal();
         out.backend->held_ = out.backend->load();
@@ -280,10 +281,20 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
     };
     std::error_code ec;
     const fs::path dir = path.parent_path();
-    if (!dir.empty() && !fs::is_directory(dir)) {
+    const fs::file_type dir_type = dir.empty() ? fs::file_type::directory : fs::status(dir, ec).type();
+    if (ec && dir_type != fs::file_type::not_found)
+        return give_up(where + ": cannot examine the directory " + dir.string() + ": " + ec.message());
+    if (dir_type != fs::file_type::directory) {
         fs::create_directories(dir, ec);
         if (ec) return give_up(where + ": cannot create the directory " + dir.string() + ": " + ec.message());
     }
+    // SQLite would block on a FIFO or read a device as its journal, and
+    // delete what it took for its own: the store's companions are regular
+    // files or nothing.
+    for (const char* c : kCompanions)
+        if (const auto kind = refused_store_path(with_suffix(path, c)))
+            return give_up(where + ": its " + c + " " + with_suffix(path, c).string() + " is " + *kind +
+                           "; it is left as it is");
 
     // Lock before looking at the file: two processes must never both judge,
     // move aside or create it.

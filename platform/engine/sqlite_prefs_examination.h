@@ -25,4 +25,9 @@ struct StoreExamination {
 // store's lock. `vfs`: the SQLite VFS to read through (empty: the default).
 StoreExamination examine_store_file(const std::filesystem::path& path, const std::string& vfs);
 
+// Removes the temp folders of examinations that a kill stopped half-way
+// (each a copy of a store): this user's, unlocked, and not made in the last
+// seconds, so that an examination starting now is never disturbed.
+void remove_abandoned_examinations();
+
 }  // namespace engine
