@@ -15,7 +15,6 @@
 #include "driver/run/modes.h"
 #include "driver/vocab/extensions.h"
 #include "platform/combat/level_map.h"
-#include "platform/engine/safe_file.h"
 #include "scenes/launch.h"
 
 namespace {
@@ -32,7 +31,8 @@ int main(int argc, char** argv) {
     try {
         return run_commando(argc, argv);
     } catch (const std::filesystem::filesystem_error& e) {
-        std::cerr << "commando: " << engine::filesystem_error_line(e) << "\n";
+        const std::string where = e.path1().empty() ? std::string("a folder") : e.path1().string();
+        std::cerr << "commando: " << where << ": " << e.code().message() << "\n";
         return 2;
     }
 }

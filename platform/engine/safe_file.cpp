@@ -148,10 +148,4 @@ void remove_stale_temporaries(const fs::path& file) {
     remove_if_regular(file.string() + ".tmp");
 }
 
-std::string filesystem_error_line(const fs::filesystem_error& e) {
-    std::string where = e.path1().string();
-    if (!e.path2().empty()) where += " -> " + e.path2().string();
-    return (where.empty() ? std::string("a file") : where) + ": " + e.code().message();
-}
-
 }  // namespace engine

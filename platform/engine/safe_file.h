@@ -53,7 +53,4 @@ std::string refused_write_target(const std::filesystem::path& file);
 // only one process writes at a time (the caller holds its lock).
 void remove_stale_temporaries(const std::filesystem::path& file);
 
-// "PATH: message" of a filesystem error, one line.
-std::string filesystem_error_line(const std::filesystem::filesystem_error& e);
-
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "platform/engine/sqlite_prefs_detail.h"
 #include "platform/engine/sqlite_prefs_examination.h"
 #include "platform/engine/file_kind.h"
+#include "platform/engine/safe_file.h"
 #include "platform/engine/store_leftovers.h"
 
 namespace engine {
@@ -288,13 +289,12 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
         fs::create_directories(dir, ec);
         if (ec) return give_up(where + ": cannot create the directory " + dir.string() + ": " + ec.message());
     }
-    // SQLite would block on a FIFO or read a device as its journal, and
-    // delete what it took for its own: the store's companions are regular
-    // files or nothing.
+    // SQLite would block on a FIFO, read a device as its journal, write
+    // through a link, and delete what it took for its own: the store's
+    // companions are regular files or nothing.
     for (const char* c : kCompanions)
-        if (const auto kind = refused_store_path(with_suffix(path, c)))
-            return give_up(where + ": its " + c + " " + with_suffix(path, c).string() + " is " + *kind +
-                           "; it is left as it is");
+        if (const std::string refused = refused_write_target(with_suffix(path, c)); !refused.empty())
+            return give_up(where + ": its " + c + " " + refused);
 
     // Lock before looking at the file: two processes must never both judge,
     // move aside or create it.

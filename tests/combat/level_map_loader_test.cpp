@@ -288,6 +288,17 @@ TEST(LevelMapLoader, RefusesABrokenMapWithOneLineNamingFileObjectAndFault) {
              m["layers"][0]["chunks"][0]["x"] = 64;
          }),
          "yard.tmj: layer \"Ground\" chunk at 64, 0: lies outside the layer's bounds"},
+        // Each chunk within its own cap, and together gigabytes: a small file must not decode without end.
+        {"chunks past the map's total", edited([](Json& m) {
+             chunked_ground(m, 0, "zstd");
+             Json& ground = m["layers"][0];
+             ground["width"] = 2048;
+             ground["height"] = 2048;
+             const std::string zeros = commando::testing::encode_tiles(std::vector<std::uint32_t>(2048 * 2048, 0), "zstd");
+             Json chunk{{"x", 0}, {"y", 0}, {"width", 2048}, {"height", 2048}, {"data", zeros}};
+             ground["chunks"] = Json::array({chunk, chunk, chunk, chunk, chunk});
+         }),
+         "yard.tmj: layer \"Ground\" chunk at 0, 0: takes the map past the 16777216 tiles a map may hold in all"},
         {"object of no class", edited([](Json& m) { objects_of(m, "Things").push_back(point(56, "", "Thing", 5, 5)); }),
          "yard.tmj: object \"Thing\" (id 56): has no class (wall, building, crate, cover, PlayerSpawn, Enemy, "
          "HealthPickup, GrenadePickup, Objective, EnemySpawn)"},
