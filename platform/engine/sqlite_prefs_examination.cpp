@@ -63,6 +63,7 @@ std::string immutable_uri(const fs::path& path) {
 constexpr std::string_view kExamineFolderPrefix = "commando-examine-";
 // A folder made this recently may be one whose examination has not yet locked it.
 constexpr std::time_t kExamineGraceSeconds = 5;
+constexpr const char* kCopyName = "store";
 
 fs::path temp_folder() {
     std::error_code ec;
@@ -97,7 +98,7 @@ public:
             if (!ec && fs::exists(with_suffix(file, journal), ec)) fs::copy_file(with_suffix(file, journal), with_suffix(main(), journal), ec);
         return ec ? "cannot copy it to examine it: " + ec.message() : std::string();
     }
-    fs::path main() const { return dir_ / "store"; }
+    fs::path main() const { return dir_ / kCopyName; }
 
 private:
     fs::path dir_;
@@ -215,7 +216,10 @@ void remove_abandoned_examinations() {
         if (!folder.filename().string().starts_with(kExamineFolderPrefix)) continue;
         struct stat st {};
         if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
-        if (now - st.st_mtime < kExamineGraceSeconds) continue;
+        // The copy is made only once the folder is locked: a folder with one
+        // and no lock is abandoned. One without may not be locked yet.
+        std::error_code looking;
+        if (!fs::exists(folder / kCopyName, looking) && now - st.st_mtime < kExamineGraceSeconds) continue;
         const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) continue;
         std::error_code removing;

@@ -26,8 +26,9 @@ struct StoreExamination {
 StoreExamination examine_store_file(const std::filesystem::path& path, const std::string& vfs);
 
 // Removes the temp folders of examinations that a kill stopped half-way
-// (each a copy of a store): this user's, unlocked, and not made in the last
-// seconds, so that an examination starting now is never disturbed.
+// (each a copy of a store): this user's, and unlocked, so that an
+// examination under way is never disturbed (nor one just made and not yet
+// locked: an empty folder is left for a few seconds).
 void remove_abandoned_examinations();
 
 }  // namespace engine

@@ -31,24 +31,26 @@ TEST(AbandonedFiles, ExaminationsAKillStoppedAreRemovedButNotOnesUnderWayOrJustM
     const std::string saved = old_tmpdir ? old_tmpdir : "";
     ::setenv("TMPDIR", tmp.path().c_str(), 1);
 
-    const auto folder = [&](const std::string& name, int seconds_old) {
+    const auto folder = [&](const std::string& name, int seconds_old, bool with_copy = true) {
         const fs::path f = tmp / name;
         fs::create_directory(f);
-        testing_support::write_file(f / "store", "a copy of a store");
+        if (with_copy) testing_support::write_file(f / "store", "a copy of a store");
         age(f, seconds_old);
         return f;
     };
-    const fs::path abandoned = folder("commando-examine-aB3dE9", 60);
+    const fs::path abandoned = folder("commando-examine-aB3dE9", 0);
+    const fs::path abandoned_empty = folder("commando-examine-aB3dE8", 60, false);
     const fs::path under_way = folder("commando-examine-Zz0000", 60);
-    const fs::path just_made = folder("commando-examine-Yy1111", 0);
+    const fs::path just_made = folder("commando-examine-Yy1111", 0, false);
     const fs::path someone_elses = folder("other-examine-aB3dE9", 60);
     const int held = ::open(under_way.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     engine::remove_abandoned_examinations();
     EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_FALSE(fs::exists(abandoned_empty));
     EXPECT_TRUE(fs::exists(under_way / "store"));
-    EXPECT_TRUE(fs::exists(just_made / "store"));
+    EXPECT_TRUE(fs::exists(just_made)) << "perhaps not yet locked by the examination that made it";
     EXPECT_TRUE(fs::exists(someone_elses / "store"));
     ::close(held);
     if (old_tmpdir) ::setenv("TMPDIR", saved.c_str(), 1);
