@@ -36,13 +36,14 @@ constexpr const char* kRemoveAds = "games.commando.remove_ads";
 
 services::PurchaseRecord unfinished_record(std::size_t count) {
     services::PurchaseRecord record;
-    for (std::size_t k = 1; k <= count; ++k) record.unfinished.push_back({kRemoveAds, "T" + std::to_string(k)});
+    // Built by append: GCC 12 at -O3 sees a false overflow in "T" + a string.
+    for (std::size_t k = 1; k <= count; ++k) record.unfinished.push_back({kRemoveAds, std::string("T").append(std::to_string(k))});
     record.owned.insert(kRemoveAds);
     record.transactions_made = count;
     return record;
 }
 
-class LedgerSettlementTest : public ::testing::Test {
+class LedgerSettlementThreads : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
     fs::path prefs = dir / "prefs.sqlite3";
@@ -58,7 +59,7 @@ protected:
     services::PurchasingService& store() { return *world->service<services::PurchasingService>(); }
 };
 
-TEST_F(LedgerSettlementTest, TwentyThousandUnfinishedSettleInUnderASecond) {
+TEST_F(LedgerSettlementThreads, TwentyThousandUnfinishedSettleInUnderASecond) {
     ASSERT_EQ(ledger.save(unfinished_record(20000)), std::nullopt);
     launch();
     ASSERT_FALSE(store().answer_initialization());
@@ -111,7 +112,7 @@ private:
     bool open_ = false;
 };
 
-TEST_F(LedgerSettlementTest, ASlowDiskHoldsNoFrameAndTheChargeWaitsForIt) {
+TEST_F(LedgerSettlementThreads, ASlowDiskHoldsNoFrameAndTheChargeWaitsForIt) {
     launch();
     auto slow = std::make_shared<SlowLedgerFile>(ledger.path());
     store().keep_ledger(services::make_thread_ledger_writer(slow));
