@@ -33,10 +33,11 @@ namespace fs = std::filesystem;
 using testing_support::read_file;
 using testing_support::write_file;
 
-enum class Kind { Link, Fifo, Folder, Device, Huge, MissingParent, LoopedParent };
+enum class Kind { Regular, Link, Fifo, Folder, Device, Huge, MissingParent, LoopedParent };
 
 const char* name(Kind k) {
     switch (k) {
+        case Kind::Regular: return "a regular file";
         case Kind::Link: return "a link to a regular file";
         case Kind::Fifo: return "a FIFO";
         case Kind::Folder: return "a folder";
@@ -96,7 +97,7 @@ struct GameFile {
     fs::path where;
     // What the game does with it.
     std::function<Outcome(const fs::path& dir, const fs::path& file)> use;
-    // What a link's target holds: something the game can use.
+    // What a regular file, or a link's target, holds: something the game can use.
     std::string usable;
     // Per kind: refused ('R'), carried on ('O'), or not a case ('-'), in Kind's order.
     std::string expected;
@@ -111,32 +112,32 @@ std::vector<GameFile> game_files() {
         return client::write_settings(file, services::PlayerSettings{}, error) ? Outcome{} : refused(error);
     };
     return {
-        {"the store", kPrefs, [](const fs::path&, const fs::path& f) { return launch_on(f); }, "", "ORRROOR"},
+        {"the store", kPrefs, [](const fs::path&, const fs::path& f) { return launch_on(f); }, "", "OORRROOR"},
         {"the ledger", fs::path(kPrefs.string() + ".store-ledger"),
-         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs, buy); }, "", "ORRRR--"},
+         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs, buy); }, "", "OORRRR--"},
         {"the ledger's temporary", fs::path(kPrefs.string() + ".store-ledger.tmp"),
-         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs, buy); }, "", "OOOOO--"},
+         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs, buy); }, "", "OOOOOO--"},
         {"the store's -journal", fs::path(kPrefs.string() + "-journal"),
-         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs); }, "", "RRRRO--"},
+         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs); }, "", "ORRRRO--"},
         {"the store's -wal", fs::path(kPrefs.string() + "-wal"),
-         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs); }, "", "RRRRO--"},
+         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs); }, "", "ORRRRO--"},
         {"the settings, read", fs::path("config") / "settings.toml",
          [](const fs::path&, const fs::path& f) {
              std::ostringstream warnings;
              (void)client::read_settings(f, warnings);
              return Outcome{!warnings.str().empty(), warnings.str()};
          },
-         "[mouse]\nsensitivity = 2.0\n", "ORRRROR"},
+         "[mouse]\nsensitivity = 2.0\n", "OORRRROR"},
         {"the settings, reset", fs::path("config") / "settings.toml",
-         [write_settings](const fs::path&, const fs::path& f) { return write_settings(f); }, "", "RRRROOR"},
+         [write_settings](const fs::path&, const fs::path& f) { return write_settings(f); }, "", "ORRRROOR"},
         {"the settings' temporary", fs::path("config") / "settings.toml.new",
-         [=](const fs::path& dir, const fs::path&) { return write_settings(settings_of(dir)); }, "", "OOOOO--"},
+         [=](const fs::path& dir, const fs::path&) { return write_settings(settings_of(dir)); }, "", "OOOOOO--"},
         {"a screenshot", fs::path("shots") / "shot.png",
          [](const fs::path&, const fs::path& f) {
              std::string error;
              return client::write_png(f.string(), kPixels, 2, 2, &error) ? Outcome{} : refused(error);
          },
-         "", "RRRRORR"},
+         "", "ORRRRORR"},
         {"a scenario", fs::path("scenarios") / "a.scn",
          [](const fs::path&, const fs::path& f) {
              std::ostringstream out;
@@ -146,7 +147,7 @@ std::vector<GameFile> game_files() {
              lines.erase(lines.rfind('\n', lines.size() - 2) + 1);
              return Outcome{status != 0, status != 0 ? lines : ""};
          },
-         "", "ORRRRRR"},
+         "", "OORRRRRR"},
         {"a map", fs::path("maps") / "level.tmj",
          [](const fs::path&, const fs::path& f) {
              try {
@@ -156,7 +157,7 @@ std::vector<GameFile> game_files() {
              }
              return Outcome{};
          },
-         "{}", "ORRRRRR"},
+         "{}", "OORRRRRR"},
     };
 }
 
@@ -172,6 +173,7 @@ fs::path place(Kind kind, const fs::path& file, const std::string& usable) {
     }
     fs::create_directories(parent);
     switch (kind) {
+        case Kind::Regular: write_file(file, usable); break;
         case Kind::Link: {
             const fs::path target = parent.parent_path() / (file.filename().string() + ".target");
             write_file(target, usable);
@@ -227,8 +229,8 @@ std::string file_type(const fs::path& p) {
 }
 
 TEST(HostilePaths, EveryFileTheGameTouchesRefusesWhatIsNotARegularFileInOneLineAndWritesNothingThrough) {
-    const Kind kinds[] = {Kind::Link,   Kind::Fifo,          Kind::Folder,      Kind::Device,
-                          Kind::Huge,   Kind::MissingParent, Kind::LoopedParent};
+    const Kind kinds[] = {Kind::Regular, Kind::Link, Kind::Fifo,          Kind::Folder,
+                          Kind::Device,  Kind::Huge, Kind::MissingParent, Kind::LoopedParent};
     for (const GameFile& file : game_files()) {
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
             const char expected = file.expected[k];
