@@ -64,6 +64,7 @@ constexpr std::string_view kExamineFolderPrefix = "commando-examine-";
 // A folder made this recently may be one whose examination has not yet locked it.
 constexpr std::time_t kExamineGraceSeconds = 5;
 constexpr const char* kCopyName = "store";
+constexpr std::uintmax_t kMaxJournalBytes = std::uintmax_t{64} << 20;
 
 fs::path temp_folder() {
     std::error_code ec;
@@ -202,6 +203,17 @@ StoreExamination examine_store_file(const fs::path& path, const std::string& vfs
     if (!S_ISREG(st.st_mode)) return verdict(Verdict::Undecided, "it is not a regular file");
     if (!has_content(with_suffix(path, "-wal")) && !has_content(with_suffix(path, "-journal")))
         return open_and_judge(immutable_uri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, vfs);
+    // The copy would fill the temp folder: a store of this game keeps a few
+    // kilobytes of journal, and a huge one (a sparse file, another
+    // program's) is left for whoever put it there.
+    for (const char* journal : {"-wal", "-journal"}) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(with_suffix(path, journal), ec);
+        if (!ec && size > kMaxJournalBytes)
+            return verdict(Verdict::Undecided, "its " + std::string(journal) + " " + with_suffix(path, journal).string() +
+                                                   " is larger than the " +
+                                                   std::to_string(kMaxJournalBytes >> 20) + " MiB a store's journal may be");
+    }
     Snapshot snapshot;
     if (std::string why = snapshot.take(path); !why.empty()) return verdict(Verdict::Undecided, why);
     return open_and_judge(snapshot.main().string(), SQLITE_OPEN_READWRITE, true, vfs);

@@ -101,6 +101,8 @@ struct GameFile {
     std::string usable;
     // Per kind: refused ('R'), carried on ('O'), or not a case ('-'), in Kind's order.
     std::string expected;
+    // What the case's folder holds before the kind is put in place.
+    std::function<void(const fs::path& dir)> before = nullptr;
 };
 
 const fs::path kPrefs = fs::path("data") / "prefs.sqlite3";
@@ -121,6 +123,9 @@ std::vector<GameFile> game_files() {
          [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs); }, "", "ORRRRO--"},
         {"the store's -wal", fs::path(kPrefs.string() + "-wal"),
          [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs); }, "", "ORRRRO--"},
+        {"the -wal beside a store", fs::path(kPrefs.string() + "-wal"),
+         [](const fs::path& dir, const fs::path&) { return launch_on(dir / kPrefs); }, "", "ORRRRR--",
+         [](const fs::path& dir) { (void)launch_on(dir / kPrefs); }},
         {"the settings, read", fs::path("config") / "settings.toml",
          [](const fs::path&, const fs::path& f) {
              std::ostringstream warnings;
@@ -239,6 +244,7 @@ TEST(HostilePaths, EveryFileTheGameTouchesRefusesWhatIsNotARegularFileInOneLineA
             SCOPED_TRACE(std::string(file.what) + " is " + name(kind));
             testing_support::TempDir dir;
             const fs::path path = dir / file.where.string();
+            if (file.before) file.before(dir.path());
             const fs::path target = place(kind, path, file.usable);
             const std::string type_before = file_type(path);
             const std::optional<Outcome> outcome = in_child([&] { return file.use(dir.path(), path); }, 20);
