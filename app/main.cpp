@@ -21,9 +21,25 @@ namespace {
 
 using namespace commando::driver;
 
+int run_commando(int argc, char** argv);
+
 }  // namespace
 
+// A folder that cannot be examined (a parent without permission, a loop of
+// links, a name too long) stops the program with one line, never an abort.
 int main(int argc, char** argv) {
+    try {
+        return run_commando(argc, argv);
+    } catch (const std::filesystem::filesystem_error& e) {
+        const std::string where = e.path1().empty() ? std::string("a folder") : e.path1().string();
+        std::cerr << "commando: " << where << ": " << e.code().message() << "\n";
+        return 2;
+    }
+}
+
+namespace {
+
+int run_commando(int argc, char** argv) {
     const CommandLine line = parse_command_line(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
         std::cerr << "commando: " << line.error << " (see commando --help)\n";
@@ -80,3 +96,5 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+}  // namespace

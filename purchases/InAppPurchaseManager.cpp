@@ -162,7 +162,10 @@ bool InAppPurchaseManager::SaveGrant(const std::string& productId) {
     store.when_durable(ticket, [this, alive = std::weak_ptr<const void>(life())] {
         if (!alive.expired()) CompleteSaved();
     });
-    CompleteSaved();  // a failure may be known already
+    // A failure may be known already (an inline writer's); else nothing has
+    // changed for the others waiting, and looking at them all again for each
+    // of thousands of grants would cost their number squared.
+    if (store.has_failed(ticket)) CompleteSaved();
     return false;
 }
 

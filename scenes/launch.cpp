@@ -4,6 +4,7 @@
 
 #include "menu/Main_Menu.h"
 #include "platform/engine/prefs_writer.h"
+#include "platform/engine/safe_file.h"
 #include "platform/engine/sqlite_prefs_backend.h"
 #include "platform/services/purchasing.h"
 #include "platform/services/purchasing_ledger_file.h"
@@ -26,6 +27,8 @@ struct OpenedStore {
 // store's lock is held, so that no other copy of the game is writing it.
 void load_purchase_ledger(Device& device, std::vector<std::string>& log_lines) {
     const services::PurchaseLedgerFile ledger(services::PurchaseLedgerFile::beside(*device.prefs_path));
+    // What a kill left half-written is of no use: the ledger is the renamed file.
+    engine::remove_stale_temporaries(ledger.path());
     services::PurchaseLedgerFile::Loaded loaded = ledger.load();
     if (loaded.error) throw StoreOpenError(*loaded.error);
     log_lines.insert(log_lines.end(), loaded.moved_aside.begin(), loaded.moved_aside.end());
@@ -85,7 +88,7 @@ void exit_orderly(engine::World& world) {
     engine::PrefsStore& store = world.store();
     const bool flushed = store.flush();
     // Completions not yet in the store's record get their last try.
-    if (auto* purchasing = world.service<services::PurchasingService>()) purchasing->settle_ledger();
+    if (auto* purchasing = world.service<services::PurchasingService>()) purchasing->flush_ledger();
     // Not durable yet, and not refused: the browser's commit to disk, begun,
     // ends after the page's code returns; nothing is lost.
     if (flushed || store.flush_error().empty()) return;

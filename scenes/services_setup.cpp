@@ -26,8 +26,8 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
         options.store_auto ? services::PurchasingService::Mode::Automatic : services::PurchasingService::Mode::Manual));
     // Beside a store file, the store's record outlives the process in a file of its own.
     if (device.prefs_path)
-        purchasing.keep_ledger(std::make_shared<services::PurchaseLedgerFile>(
-            services::PurchaseLedgerFile::beside(*device.prefs_path)));
+        purchasing.keep_ledger(services::make_thread_ledger_writer(std::make_shared<services::PurchaseLedgerFile>(
+            services::PurchaseLedgerFile::beside(*device.prefs_path))));
     // The calendar's record of claims is saved with the grants they pay.
     world.add_service(std::make_shared<services::DailyRewardsService>(
         world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store()))));

@@ -1,16 +1,17 @@
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "driver/lang/script.h"
 #include "driver/run/modes.h"
 #include "driver/run/output.h"
+#include "platform/engine/safe_file.h"
 
 namespace commando::driver {
 
 namespace {
+
+// A scenario is a page or two of commands; a file far larger is not one.
+constexpr std::size_t kMaxScenarioBytes = std::size_t{16} << 20;
 
 enum class FileResult { Passed, Failed, Misused };
 
@@ -38,21 +39,13 @@ FileResult run_script(const std::string& file, const Script& script, Session& se
 // Reads and parses the whole file; nothing when it cannot be read or parsed
 // (its error lines are written).
 std::optional<Script> load_script(const std::string& file, const SessionConfig& config, std::ostream& out) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        out << unreadable_line(file, "it is a directory") << '\n';
+    const engine::FileRead read = engine::read_regular_file(file, kMaxScenarioBytes);
+    if (!read.ok()) {
+        out << unreadable_line(file, read.reason) << '\n';
         return std::nullopt;
     }
-    std::ifstream in(file);
-    if (!in) {
-        out << unreadable_line(file, std::strerror(errno)) << '\n';
-        return std::nullopt;
-    }
+    std::istringstream in(read.bytes);
     Script script = parse_script(in, config.compile_context());
-    if (in.bad()) {
-        out << unreadable_line(file, "read error") << '\n';
-        return std::nullopt;
-    }
     if (!script.problems.empty()) {
         for (const ScriptProblem& p : script.problems) out << error_line(file, p.number, p.message) << '\n';
         return std::nullopt;

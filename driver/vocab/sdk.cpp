@@ -238,7 +238,13 @@ Action store(ArgReader& args) {
         return store_step(pending, [reason = *reason](Store& s) { return s.fail_initialization(reason); });
     }
     if (is(what, "product")) return store_product(args);
-    if (is(what, "purchased")) return store_step(in_progress, [](Store& s) { return s.answer_purchase(); });
+    if (is(what, "purchased"))
+        return store_step(in_progress, [](Store& s) {
+            Store::Refusal refusal = s.answer_purchase();
+            // The charge reaches the game once its record is saved: a script waits for that save.
+            s.wait_for_ledger();
+            return refusal;
+        });
     if (is(what, "purchase-failed")) {
         const Word& word = args.word("REASON");
         const auto reason = services::purchase_failure_named(word.text);

@@ -3,13 +3,12 @@
 #include <stb_truetype.h>
 
 #include "platform/engine/data_directory.h"
+#include "platform/engine/safe_file.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 namespace client {
@@ -20,6 +19,7 @@ constexpr const char* kFontFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 // Where Debian's fonts-dejavu-core puts them: the installed game uses the
 // system's copy rather than carrying its own.
 constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
+constexpr std::size_t kMaxFontBytes = std::size_t{64} << 20;  // the two are under a megabyte
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kPadding = 1;  // empty pixels around each glyph, so that sampling never bleeds
 
@@ -75,11 +75,15 @@ bool GlyphAtlas::load(const std::string& font_dir, std::string* error) {
     fonts_.clear();
     for (const char* name : kFontFiles) {
         const std::string path = font_dir + "/" + name;
-        std::ifstream in(path, std::ios::binary);
+        const engine::FileRead read = engine::read_regular_file(path, kMaxFontBytes, "a font");
+        if (!read.ok()) {
+            if (error) *error = "the font " + path + " cannot be read: " + read.reason;
+            return false;
+        }
         Font* font = fonts_.emplace_back(std::make_unique<Font>()).get();
-        font->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        font->data.assign(read.bytes.begin(), read.bytes.end());
         const int offset = font->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(font->data.data(), 0);
-        if (!in.is_open() || offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
+        if (offset < 0 || !stbtt_InitFont(&font->info, font->data.data(), offset)) {
             if (error) *error = "the font " + path + " cannot be read as TrueType";
             return false;
         }

@@ -1,24 +1,66 @@
 #include "platform/client/settings_file.h"
 
 #include <SDL2/SDL_keyboard.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
+#include <string_view>
 #include <vector>
+
+#include "platform/engine/safe_file.h"
 
 namespace client {
 
 namespace {
 
 using services::PlayerSettings;
+
+// A settings file is a few hundred bytes; anything near this is not one.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{1} << 20;
+// toml++ reads dotted keys, table headers and nested values by recursion:
+// a file that nests deeper than any setting does is refused before it.
+constexpr int kMaxSettingsDepth = 64;
+
+// The line of the first key or value that nests deeper than
+// kMaxSettingsDepth (dotted parts, brackets or braces); 0 when none does.
+int line_nesting_too_deep(std::string_view text) {
+    int line = 1, depth = 0, parts = 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            ++line;
+            parts = 1;
+        } else if (c == '#') {
+            while (i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        } else if (c == '"' || c == '\'') {
+            // Skipped whole, multi-line ones too: what a string holds never nests.
+            const bool triple = text.substr(i, 3) == std::string(3, c);
+            const std::string_view end = triple ? std::string_view(text.data() + i, 3) : std::string_view(&text[i], 1);
+            std::size_t k = i + end.size();
+            while (k < text.size() && text.substr(k, end.size()) != end) {
+                if (!triple && text[k] == '\n') break;  // unclosed: toml++ stops here too
+                if (c == '"' && text[k] == '\\') ++k;
+                else if (text[k] == '\n') ++line;
+                ++k;
+            }
+            if (k < text.size() && text[k] == '\n') i = k - 1;
+            else i = std::min(text.size(), k + end.size()) - 1;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxSettingsDepth) return line;
+        } else if (c == ']' || c == '}') {
+            depth = std::max(0, depth - 1);
+        } else if (c == '.') {
+            if (++parts > kMaxSettingsDepth) return line;
+        } else if (c == '=' || c == ',') {
+            parts = 1;
+        }
+    }
+    return 0;
+}
 
 // Reads one file's settings, telling each damaged or unknown one.
 class SettingsReader {
@@ -160,10 +202,19 @@ std::optional<std::filesystem::path> settings_path() {
 }
 
 PlayerSettings read_settings(const std::filesystem::path& file, std::ostream& warnings) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return {};
+    const engine::FileRead read = engine::read_regular_file(file, kMaxSettingsBytes);
+    if (read.missing) return {};
+    if (!read.ok()) {
+        warnings << "commando: " << read.error << "; every setting is at its default\n";
+        return {};
+    }
+    if (const int line = line_nesting_too_deep(read.bytes)) {
+        warnings << "commando: " << file.string() << ":" << line << ": a key or value nests deeper than "
+                 << kMaxSettingsDepth << " levels; every setting is at its default\n";
+        return {};
+    }
     try {
-        return SettingsReader(file, warnings).read(toml::parse_file(file.string()));
+        return SettingsReader(file, warnings).read(toml::parse(read.bytes, file.string()));
     } catch (const toml::parse_error& e) {
         // One line: toml++ words some faults over several.
         std::string why(e.description());
@@ -177,28 +228,13 @@ PlayerSettings read_settings(const std::filesystem::path& file, std::ostream& wa
 bool write_settings(const std::filesystem::path& file, const PlayerSettings& settings, std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path fresh = file.string() + ".new";
-    const std::string text = text_of(settings);
-    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    ok = ok && ::rename(fresh.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        error = "cannot write " + file.string() + ": " + std::strerror(errno);
-        ::unlink(fresh.c_str());
+    if (ec) {
+        error = "cannot write " + file.string() + ": cannot make its folder: " + ec.message();
         return false;
     }
-    // The rename itself made durable.
-    if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (const std::string why = engine::replace_file(file, text_of(settings)); !why.empty()) {
+        error = "cannot write " + why;
+        return false;
     }
     return true;
 }

@@ -46,6 +46,11 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr int kMaxCells = kMaxMapSide;
+// The tiles a whole map may decode, over all its layers and chunks: one
+// layer of the largest size. Each chunk's own cap cannot stop a small file
+// of many chunks (overlapping, or in many layers) from decompressing into
+// gigabytes.
+constexpr std::size_t kMaxTilesInAll = std::size_t{kMaxCells} * kMaxCells;
 constexpr std::uint32_t kGidMask = 0x0FFFFFFF;  // Tiled keeps flip flags in the top bits
 
 // A string member used only to name or sort things: one of another type
@@ -342,6 +347,9 @@ private:
     std::vector<std::uint32_t> tile_numbers(const Json& holder, const std::string& encoding, const std::string& compression,
                                             const std::string& owner, Area area) const {
         const auto cells = static_cast<std::size_t>(area.width) * static_cast<std::size_t>(area.height);
+        if (cells > kMaxTilesInAll - tiles_read_)
+            read_.refuse(owner, "takes the map past the " + std::to_string(kMaxTilesInAll) + " tiles a map may hold in all");
+        tiles_read_ += cells;
         if (encoding == "base64") {
             try {
                 return decode_tile_data(read_.text(holder, "data", owner), compression, cells);
@@ -504,6 +512,7 @@ private:
     }
 
     MapReader read_;
+    mutable std::size_t tiles_read_ = 0;  // of kMaxTilesInAll
     const MapExpectations& expect_;
     TiledFiles files_;
     LevelMap map_;

@@ -3,9 +3,11 @@
 #include "platform/combat/tiled_xml.h"
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
+
+#include "platform/engine/safe_file.h"
 
 namespace combat {
 
@@ -13,7 +15,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::uintmax_t kMaxFileBytes = 16u << 20;  // a tileset or template is a few kilobytes
+constexpr std::size_t kMaxFileBytes = 16u << 20;  // a tileset or template is a few kilobytes
 
 std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 
@@ -23,14 +25,10 @@ bool is_xml(const std::filesystem::path& file) {
 }
 
 std::string read_whole(const std::filesystem::path& file, const std::string& name) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) throw TiledFileError(name + " is missing or not a file");
-    if (std::filesystem::file_size(file, error) > kMaxFileBytes) throw TiledFileError(name + " is too large");
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (!in) throw TiledFileError(name + " cannot be read");
-    return bytes.str();
+    engine::FileRead read = engine::read_regular_file(file, kMaxFileBytes);
+    if (read.missing) throw TiledFileError(name + " is missing or not a file");
+    if (!read.ok()) throw TiledFileError(name + ": " + read.reason);
+    return std::move(read.bytes);
 }
 
 Json parse_json(const std::string& bytes, const std::string& name) {

@@ -110,14 +110,15 @@ void PrefsStore::answered(Ticket ticket, bool durable, std::string error) {
     in_flight_.erase(in_flight_.begin(), done);
     error_.clear();
     reported_error_.clear();
-    // Each is taken out before it runs: it may hand over or wait in turn.
-    for (;;) {
-        auto due = std::find_if(waiting_.begin(), waiting_.end(), [&](const auto& w) { return is_durable(w.first); });
-        if (due == waiting_.end()) break;
-        std::function<void()> call = std::move(due->second);
-        waiting_.erase(due);
-        call();
-    }
+    // Taken out in one pass before any runs (each may hand over or wait in
+    // turn), so that thousands waiting on one flush cost one pass, not one each.
+    std::vector<std::function<void()>> due;
+    std::erase_if(waiting_, [&](auto& w) {
+        if (!is_durable(w.first)) return false;
+        due.push_back(std::move(w.second));
+        return true;
+    });
+    for (std::function<void()>& call : due) call();
 }
 
 void PrefsStore::when_durable(Ticket ticket, std::function<void()> done) {

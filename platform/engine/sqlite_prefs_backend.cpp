@@ -18,6 +18,7 @@
 #include "platform/engine/sqlite_prefs_detail.h"
 #include "platform/engine/sqlite_prefs_examination.h"
 #include "platform/engine/file_kind.h"
+#include "platform/engine/safe_file.h"
 #include "platform/engine/store_leftovers.h"
 
 namespace engine {
@@ -273,6 +274,7 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
     auto refuse = [&](const std::string& kind) { return give_up(where + ": " + kind + "; it is left as it is"); };
     auto opened = [&](Connection conn, StoreFileLock lock) {
         remove_store_leftovers(path);
+        remove_abandoned_examinations();
         out.backend.reset(new SqlitePrefsBackend(path, conn.release(), std::move(lock), options.vfs));
         out.backend->hold_wal();
         out.backend->held_ = out.backend->load();
@@ -280,10 +282,19 @@ SqlitePrefsOpening SqlitePrefsBackend::open(const fs::path& path, const SqlitePr
     };
     std::error_code ec;
     const fs::path dir = path.parent_path();
-    if (!dir.empty() && !fs::is_directory(dir)) {
+    const fs::file_type dir_type = dir.empty() ? fs::file_type::directory : fs::status(dir, ec).type();
+    if (ec && dir_type != fs::file_type::not_found)
+        return give_up(where + ": cannot examine the directory " + dir.string() + ": " + ec.message());
+    if (dir_type != fs::file_type::directory) {
         fs::create_directories(dir, ec);
         if (ec) return give_up(where + ": cannot create the directory " + dir.string() + ": " + ec.message());
     }
+    // SQLite would block on a FIFO, read a device as its journal, write
+    // through a link, and delete what it took for its own: the store's
+    // companions are regular files or nothing.
+    for (const char* c : kCompanions)
+        if (const std::string refused = refused_write_target(with_suffix(path, c)); !refused.empty())
+            return give_up(where + ": its " + c + " " + refused);
 
     // Lock before looking at the file: two processes must never both judge,
     // move aside or create it.

@@ -1,11 +1,15 @@
 #include "platform/engine/sqlite_prefs_examination.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <vector>
 
@@ -56,33 +60,50 @@ std::string immutable_uri(const fs::path& path) {
     return uri + "?mode=ro&immutable=1";
 }
 
+constexpr std::string_view kExamineFolderPrefix = "commando-examine-";
+// A folder made this recently may be one whose examination has not yet locked it.
+constexpr std::time_t kExamineGraceSeconds = 5;
+constexpr const char* kCopyName = "store";
+constexpr std::uintmax_t kMaxJournalBytes = std::uintmax_t{64} << 20;
+
+fs::path temp_folder() {
+    std::error_code ec;
+    fs::path dir = fs::temp_directory_path(ec);
+    return ec ? fs::path("/tmp") : dir;
+}
+
 // A copy of a store file and its journals in a private temp folder, removed
-// with it.
+// with it. The folder is locked while it exists, so that a later launch
+// can tell it from one a kill left behind.
 class Snapshot {
 public:
     Snapshot() = default;
     ~Snapshot() {
         std::error_code ec;
         if (!dir_.empty()) fs::remove_all(dir_, ec);
+        if (lock_ >= 0) ::close(lock_);
     }
     Snapshot(const Snapshot&) = delete;
     Snapshot& operator=(const Snapshot&) = delete;
 
     // Empty on success, else why the copy could not be made.
     std::string take(const fs::path& file) {
-        std::string pattern = (fs::temp_directory_path() / "commando-examine-XXXXXX").string();
+        std::string pattern = (temp_folder() / (std::string(kExamineFolderPrefix) + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data())) return "cannot make a temp folder to examine it in: " + std::string(std::strerror(errno));
         dir_ = pattern;
+        lock_ = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lock_ >= 0) ::flock(lock_, LOCK_EX);
         std::error_code ec;
         fs::copy_file(file, main(), ec);
         for (const char* journal : {"-wal", "-journal"})
-            if (!ec && fs::exists(with_suffix(file, journal))) fs::copy_file(with_suffix(file, journal), with_suffix(main(), journal), ec);
+            if (!ec && fs::exists(with_suffix(file, journal), ec)) fs::copy_file(with_suffix(file, journal), with_suffix(main(), journal), ec);
         return ec ? "cannot copy it to examine it: " + ec.message() : std::string();
     }
-    fs::path main() const { return dir_ / "store"; }
+    fs::path main() const { return dir_ / kCopyName; }
 
 private:
     fs::path dir_;
+    int lock_ = -1;
 };
 
 // The schema holds our table and nothing else.
@@ -182,9 +203,41 @@ StoreExamination examine_store_file(const fs::path& path, const std::string& vfs
     if (!S_ISREG(st.st_mode)) return verdict(Verdict::Undecided, "it is not a regular file");
     if (!has_content(with_suffix(path, "-wal")) && !has_content(with_suffix(path, "-journal")))
         return open_and_judge(immutable_uri(path), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, false, vfs);
+    // The copy would fill the temp folder: a store of this game keeps a few
+    // kilobytes of journal, and a huge one (a sparse file, another
+    // program's) is left for whoever put it there.
+    for (const char* journal : {"-wal", "-journal"}) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(with_suffix(path, journal), ec);
+        if (!ec && size > kMaxJournalBytes)
+            return verdict(Verdict::Undecided, "its " + std::string(journal) + " " + with_suffix(path, journal).string() +
+                                                   " is larger than the " +
+                                                   std::to_string(kMaxJournalBytes >> 20) + " MiB a store's journal may be");
+    }
     Snapshot snapshot;
     if (std::string why = snapshot.take(path); !why.empty()) return verdict(Verdict::Undecided, why);
     return open_and_judge(snapshot.main().string(), SQLITE_OPEN_READWRITE, true, vfs);
+}
+
+void remove_abandoned_examinations() {
+    const fs::path dir = temp_folder();
+    const std::time_t now = std::time(nullptr);
+    std::error_code ec;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path folder = it->path();
+        if (!folder.filename().string().starts_with(kExamineFolderPrefix)) continue;
+        struct stat st {};
+        if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) continue;
+        // The copy is made only once the folder is locked: a folder with one
+        // and no lock is abandoned. One without may not be locked yet.
+        std::error_code looking;
+        if (!fs::exists(folder / kCopyName, looking) && now - st.st_mtime < kExamineGraceSeconds) continue;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        std::error_code removing;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(folder, removing);
+        ::close(fd);
+    }
 }
 
 }  // namespace engine

@@ -25,4 +25,10 @@ struct StoreExamination {
 // store's lock. `vfs`: the SQLite VFS to read through (empty: the default).
 StoreExamination examine_store_file(const std::filesystem::path& path, const std::string& vfs);
 
+// Removes the temp folders of examinations that a kill stopped half-way
+// (each a copy of a store): this user's, and unlocked, so that an
+// examination under way is never disturbed (nor one just made and not yet
+// locked: an empty folder is left for a few seconds).
+void remove_abandoned_examinations();
+
 }  // namespace engine

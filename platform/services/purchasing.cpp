@@ -53,9 +53,7 @@ PurchasingService::Refusal PurchasingService::answer_initialization() {
     report([this](StoreListener& l) {
         l.OnInitialized(controller_, extensions_);
         // Everything paid for and never completed comes again, oldest first.
-        std::vector<std::string> unfinished;
-        for (const auto& t : record_->unfinished) unfinished.push_back(t.transaction_id);
-        for (const auto& id : unfinished) deliver(l, id);
+        deliver_unfinished(l);
     });
     return std::nullopt;
 }
@@ -129,29 +127,44 @@ PurchasingService::Refusal PurchasingService::answer_purchase() {
     const std::string id = *std::exchange(in_progress_, std::nullopt);
     const Product* product = products_.with_id(id);
     // Paid for from here on: on the record before the game hears of it.
-    const PurchaseRecord before = *record_;
     const std::string transaction = new_transaction_id();
     record_->unfinished.push_back({id, transaction});
-    if (product && product->definition.type == ProductType::NonConsumable) record_->owned.insert(id);
-    if (!save_record()) {
+    const bool newly_owned = product && product->definition.type == ProductType::NonConsumable && record_->owned.insert(id).second;
+    const bool was_behind = ledger_behind_;
+    const std::uint64_t ticket = save_record();
+    if (ledger_failed(ticket)) {
         // Not charged: a record the store cannot keep would lose the purchase.
-        *record_ = before;
+        // The file holds what it held before, so nothing new waits for it.
+        take_back(id, transaction, newly_owned);
+        ledger_behind_ = was_behind;
         report_failure(id, PurchaseFailureReason::PurchasingUnavailable);
         return std::nullopt;
     }
-    // The game hears of it once the record is on disk (in the browser, a
-    // moment after the write returns).
+    // The game hears of it once the record is on disk: when the ledger's
+    // writer says so, and in the browser a moment after the write returns.
     const std::uint64_t mark = engine::storage_mark();
-    const bool newly_owned = record_->owned.size() != before.owned.size();
-    if (engine::storage_commit(mark) == engine::StorageCommit::Durable)
+    if (ledger_durable(ticket) && engine::storage_commit(mark) == engine::StorageCommit::Durable)
         report([this, transaction](StoreListener& l) { deliver(l, transaction); });
     else
-        charges_on_the_way_.push_back({mark, id, transaction, newly_owned});
+        charges_on_the_way_.push_back({ticket, mark, id, transaction, newly_owned});
     return std::nullopt;
+}
+
+void PurchasingService::take_back(const std::string& product_id, const std::string& transaction, bool newly_owned) {
+    if (const std::size_t at = find_unfinished(transaction, record_->unfinished.size() - 1); at != std::string::npos)
+        record_->unfinished.erase(record_->unfinished.begin() + static_cast<std::ptrdiff_t>(at));
+    if (newly_owned) record_->owned.erase(product_id);
 }
 
 void PurchasingService::deliver_recorded_charges() {
     std::erase_if(charges_on_the_way_, [this](const ChargeOnTheWay& c) {
+        if (ledger_failed(c.ticket)) {
+            // Reported already by the ledger's answer.
+            take_back(c.product_id, c.transaction, c.newly_owned);
+            report_failure(c.product_id, PurchaseFailureReason::PurchasingUnavailable);
+            return true;
+        }
+        if (!ledger_durable(c.ticket)) return false;
         const engine::StorageCommit state = engine::storage_commit(c.mark);
         if (state == engine::StorageCommit::Pending) return false;
         if (state == engine::StorageCommit::Durable) {
@@ -160,8 +173,7 @@ void PurchasingService::deliver_recorded_charges() {
         }
         // The record of the charge never reached the disk: not charged.
         world_.store().report("The store's purchase ledger could not be saved: " + engine::storage_commit_error());
-        std::erase_if(record_->unfinished, [&](const auto& t) { return t.transaction_id == c.transaction; });
-        if (c.newly_owned) record_->owned.erase(c.product_id);
+        take_back(c.product_id, c.transaction, c.newly_owned);
         completion_made();
         report_failure(c.product_id, PurchaseFailureReason::PurchasingUnavailable);
         return true;
@@ -175,19 +187,47 @@ PurchasingService::Refusal PurchasingService::fail_purchase(PurchaseFailureReaso
     return std::nullopt;
 }
 
-void PurchasingService::deliver(StoreListener& listener, const std::string& transaction_id) {
-    auto it = std::find_if(record_->unfinished.begin(), record_->unfinished.end(),
-                           [&](const auto& t) { return t.transaction_id == transaction_id; });
-    if (it == record_->unfinished.end()) return;  // completed in the meantime
-    Product* product = products_.with_id(it->product_id);
-    if (!product) return;  // not registered in this launch: it waits on the record
-    product->transaction_id = transaction_id;
-    if (listener.ProcessPurchase(PurchaseEvent{*product}) == ProcessingResult::Complete) finish(transaction_id);
+std::size_t PurchasingService::find_unfinished(std::string_view transaction_id, std::size_t hint) const {
+    const auto& all = record_->unfinished;
+    hint = std::min(hint, all.size());
+    for (std::size_t k = hint; k < all.size(); ++k)
+        if (all[k].transaction_id == transaction_id) return k;
+    for (std::size_t k = 0; k < hint; ++k)
+        if (all[k].transaction_id == transaction_id) return k;
+    return std::string::npos;
 }
 
-void PurchasingService::finish(const std::string& transaction_id) {
-    if (std::erase_if(record_->unfinished, [&](const auto& t) { return t.transaction_id == transaction_id; }) > 0)
+void PurchasingService::deliver(StoreListener& listener, const std::string& transaction_id) {
+    // Completed in the meantime when it is not there.
+    if (const std::size_t at = find_unfinished(transaction_id); at != std::string::npos) deliver_at(listener, at);
+}
+
+void PurchasingService::deliver_unfinished(StoreListener& listener) {
+    std::vector<std::string> ids;
+    ids.reserve(record_->unfinished.size());
+    for (const auto& t : record_->unfinished) ids.push_back(t.transaction_id);
+    // Each is looked for where the last one was left: the game completes or
+    // keeps them in order, so every lookup is short.
+    std::size_t hint = 0;
+    for (const std::string& id : ids) {
+        const std::size_t at = find_unfinished(id, hint);
+        if (at == std::string::npos) continue;  // completed in the meantime
+        deliver_at(listener, at);
+        hint = at < record_->unfinished.size() && record_->unfinished[at].transaction_id == id ? at + 1 : at;
+    }
+}
+
+void PurchasingService::deliver_at(StoreListener& listener, std::size_t at) {
+    const std::string transaction_id = record_->unfinished[at].transaction_id;
+    Product* product = products_.with_id(record_->unfinished[at].product_id);
+    if (!product) return;  // not registered in this launch: it waits on the record
+    product->transaction_id = transaction_id;
+    if (listener.ProcessPurchase(PurchaseEvent{*product}) != ProcessingResult::Complete) return;
+    // The listener may have completed others meanwhile: looked for from where it was.
+    if (const std::size_t now = find_unfinished(transaction_id, at); now != std::string::npos) {
+        record_->unfinished.erase(record_->unfinished.begin() + static_cast<std::ptrdiff_t>(now));
         completion_made();
+    }
 }
 
 void PurchasingService::confirm(const Product& product) {
@@ -198,23 +238,57 @@ void PurchasingService::confirm(const Product& product) {
     completion_made();
 }
 
-bool PurchasingService::save_record() {
-    if (!ledger_) return true;
-    const std::optional<std::string> error = ledger_->save(*record_);
-    if (!error) {
-        ledger_behind_ = false;
-        ledger_failed_at_flush_.reset();
-        ledger_error_reported_.clear();
-        return true;
-    }
-    ledger_failed_at_flush_ = world_.store().flush_count();
-    // A full disk fails every try until it has room: one line for a run of them.
-    if (*error != ledger_error_reported_) world_.store().report("The store's purchase ledger could not be saved: " + *error);
-    ledger_error_reported_ = *error;
-    return false;
+std::uint64_t PurchasingService::save_record() {
+    if (!ledger_) return 0;
+    ledger_handed_ = ledger_->hand_over(*record_);
+    ledger_behind_ = false;
+    take_ledger_answers();  // a writer that saves in the call has answered already
+    return ledger_handed_;
 }
 
-bool PurchasingService::settle_ledger() { return !ledger_behind_ || save_record(); }
+void PurchasingService::take_ledger_answers() {
+    if (!ledger_) return;
+    for (PurchaseLedgerWriter::Answer& a : ledger_->take_answers()) {
+        ledger_answered_ = std::max(ledger_answered_, a.ticket);
+        if (!a.error) {
+            ledger_durable_ = std::max(ledger_durable_, a.ticket);
+            ledger_failed_at_flush_.reset();
+            ledger_error_reported_.clear();
+            continue;
+        }
+        if (ledger_durable(a.ticket)) continue;
+        // A later save holds the same changes, and more: its answer decides.
+        if (a.ticket == ledger_handed_) {
+            ledger_behind_ = true;
+            ledger_failed_at_flush_ = world_.store().flush_count();
+        }
+        // A full disk fails every try until it has room: one line for a run of them.
+        if (*a.error != ledger_error_reported_) world_.store().report("The store's purchase ledger could not be saved: " + *a.error);
+        ledger_error_reported_ = *a.error;
+    }
+}
+
+bool PurchasingService::settle_ledger() {
+    take_ledger_answers();
+    // One save at a time: what changes meanwhile goes in the next one.
+    if (ledger_behind_ && !ledger_in_flight()) save_record();
+    return !ledger_behind_;
+}
+
+void PurchasingService::wait_for_ledger() {
+    if (!ledger_) return;
+    ledger_->wait();
+    take_ledger_answers();
+}
+
+bool PurchasingService::flush_ledger() {
+    wait_for_ledger();
+    if (ledger_behind_) {
+        save_record();
+        wait_for_ledger();
+    }
+    return !ledger_behind_;
+}
 
 void PurchasingService::restore(std::function<void(bool)> on_done) {
     report([this, on_done = std::move(on_done)](StoreListener& l) {
@@ -257,6 +331,7 @@ void PurchasingService::on_frame(engine::World& world) {
     if (mode_ == Mode::Automatic && state_ == State::Initializing &&
         world.real_time() - initialize_asked_at_ >= kAutoInitializeSeconds - 1e-9)
         answer_initialization();
+    take_ledger_answers();
     deliver_recorded_charges();
     // Reports queued while these run wait for the next frame.
     std::vector<std::function<void(StoreListener&)>> due;
@@ -267,7 +342,8 @@ void PurchasingService::on_frame(engine::World& world) {
     }
     // Everything this frame completed, in one write; after a failure, the
     // next try waits for the game's next flush, as its own saves do.
-    if (ledger_behind_ && (!ledger_failed_at_flush_ || world.store().flush_count() != *ledger_failed_at_flush_))
+    if (ledger_behind_ && !ledger_in_flight() &&
+        (!ledger_failed_at_flush_ || world.store().flush_count() != *ledger_failed_at_flush_))
         save_record();
 }
 

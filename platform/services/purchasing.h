@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "platform/engine/world.h"
 #include "platform/services/purchasing_catalogue.h"
 #include "platform/services/purchasing_ledger_file.h"
+#include "platform/services/purchasing_ledger_writer.h"
 #include "platform/services/purchasing_listener.h"
 #include "platform/services/purchasing_reasons.h"
 #include "platform/services/purchasing_record.h"
@@ -84,15 +87,19 @@ public:
 
     PurchasingService(engine::World& world, std::shared_ptr<PurchaseRecord> record, Mode mode = Mode::Manual);
 
-    // Keeps the record in that file as well. A charge is saved there before
-    // the game hears of it, and refused (PurchasingUnavailable) when it cannot
-    // be. Completions are saved together once a frame, so that a launch that
-    // delivers many purchases settles them in one write. A completion that
-    // cannot be saved is reported (one line, on the store's reporter, which
-    // reaches standard error) and stays to be saved: it is tried again after
-    // the game's next flush, and at exit. Until then the file still holds
-    // the purchase as unfinished, so it is delivered again rather than lost.
-    void keep_ledger(std::shared_ptr<const PurchaseLedgerFile> ledger) { ledger_ = std::move(ledger); }
+    // Keeps the record in a ledger file as well, saved by `writer` (a
+    // thread of its own on the desktop, so that no sync holds a frame). A
+    // charge is saved there before the game hears of it, and refused
+    // (PurchasingUnavailable) when it cannot be. Completions are saved
+    // together, one save at a time, so that a launch that delivers many
+    // purchases settles them in one or two writes. A completion that cannot
+    // be saved is reported (one line, on the store's reporter, which reaches
+    // standard error) and stays to be saved: it is tried again after the
+    // game's next flush, and at exit. Until then the file still holds the
+    // purchase as unfinished, so it is delivered again rather than lost.
+    void keep_ledger(std::unique_ptr<PurchaseLedgerWriter> writer) { ledger_ = std::move(writer); }
+    // The same, saved in the call itself.
+    void keep_ledger(std::shared_ptr<const PurchaseLedgerFile> ledger) { keep_ledger(make_inline_ledger_writer(std::move(ledger))); }
 
     // ---- the game's face ------------------------------------------------------
     const PurchasingModule& standard_module() const { return module_; }
@@ -130,10 +137,17 @@ public:
     Mode mode() const { return mode_; }
     void set_mode(Mode mode) { mode_ = mode; }
     const PurchaseRecord& record() const { return *record_; }
-    // True while completions wait to be saved to the ledger file.
-    bool ledger_behind() const { return ledger_behind_; }
-    // Saves the completions that wait, now; false (reported) on failure.
+    // True while completions wait to be saved to the ledger file, or their save is under way.
+    bool ledger_behind() const { return ledger_behind_ || ledger_in_flight(); }
+    // Starts saving the completions that wait, now, without waiting for the
+    // disk; false when the last save failed (reported).
     bool settle_ledger();
+    // Saves the completions that wait and waits for the disk (an orderly
+    // exit); false (reported) on failure.
+    bool flush_ledger();
+    // Waits for the saves under way to be answered (a script that answers a
+    // purchase goes on once the game can hear of it).
+    void wait_for_ledger();
 
     void on_frame(engine::World& world) override;
 
@@ -153,17 +167,35 @@ private:
     void report(std::function<void(StoreListener&)> deliver);
     void report_failure(const std::string& product_id, PurchaseFailureReason reason);
     void deliver(StoreListener& listener, const std::string& transaction_id);
-    void finish(const std::string& transaction_id);
+    // Everything unfinished, oldest first, in time linear in its number.
+    void deliver_unfinished(StoreListener& listener);
+    // Delivers the unfinished purchase at that place; its place afterwards
+    // when it is still unfinished.
+    void deliver_at(StoreListener& listener, std::size_t at);
+    // Where that transaction is among the unfinished (looked for from
+    // `hint` on first); npos when it is not.
+    std::size_t find_unfinished(std::string_view transaction_id, std::size_t hint = 0) const;
     std::string new_transaction_id();
-    // Saves the record to the ledger file, if there is one; false (reported) on failure.
-    bool save_record();
+    // Hands the record to the ledger's writer; the save's ticket. 0 without a ledger.
+    std::uint64_t save_record();
+    // Takes the writer's answers: what is durable, what failed (reported).
+    void take_ledger_answers();
+    bool ledger_in_flight() const { return ledger_handed_ > ledger_answered_; }
+    bool ledger_durable(std::uint64_t ticket) const { return ticket <= ledger_durable_; }
+    // Its save failed and no later save that holds it is under way.
+    bool ledger_failed(std::uint64_t ticket) const {
+        return !ledger_durable(ticket) && ticket <= ledger_answered_ && !ledger_in_flight();
+    }
     // A completion changed the record: saved at the end of this frame's on_frame.
     void completion_made() { ledger_behind_ = ledger_ != nullptr; }
+    // Takes a refused charge back off the record.
+    void take_back(const std::string& product_id, const std::string& transaction, bool newly_owned);
     // Charges whose record waits for the browser's commit to disk: each is
     // delivered once it is there, and refused if the browser will not keep it.
     void deliver_recorded_charges();
     struct ChargeOnTheWay {
-        std::uint64_t mark;
+        std::uint64_t ticket;  // the ledger's save
+        std::uint64_t mark;    // the browser's commit of it
         std::string product_id;
         std::string transaction;
         bool newly_owned;
@@ -172,8 +204,9 @@ private:
 
     engine::World& world_;
     std::shared_ptr<PurchaseRecord> record_;
-    std::shared_ptr<const PurchaseLedgerFile> ledger_;
+    std::unique_ptr<PurchaseLedgerWriter> ledger_;
     bool ledger_behind_ = false;
+    std::uint64_t ledger_handed_ = 0, ledger_answered_ = 0, ledger_durable_ = 0;
     // After a failed save, the store's flush count then: the next try waits for a new flush.
     std::optional<std::uint64_t> ledger_failed_at_flush_;
     std::string ledger_error_reported_;

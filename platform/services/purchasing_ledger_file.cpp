@@ -1,13 +1,9 @@
 #include "platform/services/purchasing_ledger_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "platform/engine/safe_file.h"
 
 namespace services {
 
@@ -20,7 +16,8 @@ constexpr int kFormatVersion = 1;
 
 std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
 
-std::string errno_text(int err) { return std::strerror(err); }
+// Far more than any player's purchases: a few tens of bytes each.
+constexpr std::size_t kMaxLedgerBytes = std::size_t{64} << 20;
 
 json to_json(const PurchaseRecord& record) {
     json unfinished = json::array();
@@ -59,68 +56,24 @@ std::optional<std::string> from_json(const std::string& text, PurchaseRecord& ou
     return std::nullopt;
 }
 
-bool sync_directory(const fs::path& dir) {
-    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// The whole file into text; 0, or the errno that stopped the reading.
-int read_all(const fs::path& path, std::string& text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buffer[4096];
-    int err = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) err = errno;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return err;
-}
-
-// Writes all of text to fd; false with errno set.
-bool write_all(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 fs::path PurchaseLedgerFile::beside(const fs::path& prefs_file) { return fs::path(prefs_file.string() + ".store-ledger"); }
 
 PurchaseLedgerFile::Loaded PurchaseLedgerFile::load() const {
     Loaded out;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path_, ec);
-    if (status.type() == fs::file_type::not_found) return out;
-    if (ec) {
-        out.error = "the store's purchase ledger " + quoted(path_) + " cannot be examined: " + ec.message();
+    engine::FileRead read = engine::read_regular_file(path_, kMaxLedgerBytes);
+    if (read.missing) return out;
+    if (!read.ok()) {
+        out.error = "the store's purchase ledger cannot be read: " + read.error;
         return out;
     }
-    std::string text;
-    if (const int err = read_all(path_, text)) {
-        out.error = "the store's purchase ledger " + quoted(path_) + " cannot be read: " + errno_text(err);
-        return out;
-    }
+    const std::string& text = read.bytes;
     const std::optional<std::string> damage = from_json(text, out.record);
     if (!damage) return out;
     // Kept for whoever can recover it; the game goes on with an empty record.
     const std::string base = path_.string() + ".damaged-";
+    std::error_code ec;
     fs::path aside(base + "1");
     for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) aside = base + std::to_string(n);
     fs::rename(path_, aside, ec);
@@ -129,31 +82,15 @@ PurchaseLedgerFile::Loaded PurchaseLedgerFile::load() const {
                     ") and cannot be moved aside: " + ec.message();
         return out;
     }
-    sync_directory(path_.parent_path());
     out.moved_aside.push_back("the store's purchase ledger " + quoted(path_) + " is damaged (" + *damage +
                               "); moved it to " + quoted(aside) + " and started an empty one");
     return out;
 }
 
 std::optional<std::string> PurchaseLedgerFile::save(const PurchaseRecord& record) const {
-    const fs::path temp(path_.string() + ".tmp");
-    const std::string text = to_json(record).dump() + "\n";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + quoted(temp) + ": " + errno_text(errno);
-    const bool written = write_all(fd, text) && ::fsync(fd) == 0;
-    const int err = errno;
-    ::close(fd);
-    if (!written) {
-        ::unlink(temp.c_str());
-        return "cannot write " + quoted(temp) + ": " + errno_text(err);
-    }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
-        const int rename_err = errno;
-        ::unlink(temp.c_str());
-        return "cannot replace " + quoted(path_) + ": " + errno_text(rename_err);
-    }
-    if (!sync_directory(path_.parent_path())) return "cannot sync the folder of " + quoted(path_) + ": " + errno_text(errno);
-    return std::nullopt;
+    std::string error = engine::replace_file(path_, to_json(record).dump() + "\n");
+    if (error.empty()) return std::nullopt;
+    return error;
 }
 
 }  // namespace services

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace services {
 
@@ -18,7 +18,8 @@ struct PurchaseRecord {
     };
     // Paid for and not yet completed by the game, oldest first. The store
     // delivers each again at every initialisation until it is completed.
-    std::vector<Transaction> unfinished;
+    // Completions take the oldest first: a deque drops its front at no cost.
+    std::deque<Transaction> unfinished;
     // Non-consumables paid for (completed or not); they cannot be bought
     // again and are what a restore brings back.
     std::set<std::string, std::less<>> owned;

@@ -258,6 +258,11 @@ TEST(CommandoKill, EveryValueReportedDurableOutlivesAKill) {
     const int kills = env_int("COMMANDO_KILLS", 20);
     const auto seed = static_cast<std::uint32_t>(env_int("COMMANDO_KILL_SEED", 1));
     const fs::path dir = fs::temp_directory_path() / ("commando_kill_" + std::to_string(::getpid()));
+    // The game's own temp folder, to see what its kills leave there.
+    const fs::path tmp = fs::temp_directory_path() / ("commando_kill_tmp_" + std::to_string(::getpid()));
+    fs::create_directories(tmp);
+    const std::string tmpdir_before = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    ::setenv("TMPDIR", tmp.c_str(), 1);
     std::mt19937 rng(seed);
     int values_checked = 0, purchases_checked = 0, lost = 0;
 
@@ -321,8 +326,15 @@ TEST(CommandoKill, EveryValueReportedDurableOutlivesAKill) {
             const std::string name = e.path().filename().string();
             EXPECT_EQ(name.find("unreadable"), std::string::npos) << name;
             EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".store-ledger.tmp"), std::string::npos) << name << " outlived the launch after the kill";
         }
     }
+    // A copy of the store that an examination stopped by a kill left is removed at the next launch.
+    for (const auto& e : fs::directory_iterator(tmp))
+        EXPECT_FALSE(fs::exists(e.path() / "store")) << e.path() << " outlived the launch after the kill";
+    if (tmpdir_before.empty()) ::unsetenv("TMPDIR");
+    else ::setenv("TMPDIR", tmpdir_before.c_str(), 1);
+    fs::remove_all(tmp);
     fs::remove_all(dir);
     std::printf("kills: %d, durable values checked: %d, granted purchase values checked: %d, lost: %d\n", kills,
                 values_checked, purchases_checked, lost);

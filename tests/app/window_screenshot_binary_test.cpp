@@ -28,7 +28,7 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 TEST(WindowScreenshotBinary, AFailedWriteIsAnErrorLineAndStatusTwo) {
     if (!std::getenv("DISPLAY")) { SKIP_OR_FAIL_WITHOUT_DISPLAY("no display (DISPLAY is unset)"); }
     const testing_support::TempDir dir;
-    const std::string reason = "cannot write /dev/full: No space left on device";
+    const std::string reason = "cannot write /dev/full: it is a character device, not a regular file; it is left as it is";
 
     const auto option = commando::testing::run_shell(joined({COMMANDO_BINARY, " --screenshot /dev/full 2>&1"}));
     EXPECT_EQ(option.status, 2);

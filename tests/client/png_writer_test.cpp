@@ -25,15 +25,17 @@ TEST(PngWriter, WritesPixelsThatReadBack) {
     SDL_FreeSurface(loaded);
 }
 
-// A full disk (here /dev/full, which takes nothing) and a missing folder:
-// false, and the reason names the file.
+// A device (which would swallow the picture or fail as a full disk does)
+// and a missing folder: false, and the reason names the file.
 TEST(PngWriter, AWriteThatFailsSaysWhichFileAndWhy) {
     const struct {
         std::string path;
         std::string reason;
     } cases[] = {
-        {"/dev/full", "cannot write /dev/full: No space left on device"},
-        {"/nonexistent-folder/p.png", "cannot write /nonexistent-folder/p.png: No such file or directory"},
+        {"/dev/full", "cannot write /dev/full: it is a character device, not a regular file; it is left as it is"},
+        {"/dev/null", "cannot write /dev/null: it is a character device, not a regular file; it is left as it is"},
+        {"/nonexistent-folder/p.png",
+         "cannot write /nonexistent-folder/p.png: cannot create a file beside it: No such file or directory"},
     };
     for (const auto& c : cases) {
         std::string why;

@@ -93,6 +93,48 @@ TEST_F(SettingsFile, AFileThatIsNotTomlIsOneLineAndEveryDefault) {
     EXPECT_EQ(none.str(), "") << "no file is every default, silently";
 }
 
+// toml++ reads nesting by recursion: a file nesting far deeper than any
+// setting would overflow the stack at every start. It is one line instead,
+// and nesting as deep as the cap, strings that merely hold dots and
+// brackets, and a long list of decimals all read as before.
+TEST_F(SettingsFile, NestingPastSixtyFourLevelsIsOneLineBeforeTheParserSeesIt) {
+    fs::create_directories(file().parent_path());
+    std::string dotted = "[mouse]\n";
+    for (int k = 0; k < 50000; ++k) dotted += "a.";
+    dotted += "b = 1\n";
+    std::string header = "[mouse]\nsensitivity = 2\n\n[";
+    for (int k = 0; k < 50000; ++k) header += "t.";
+    header += "u]\n";
+    const struct {
+        const char* name;
+        std::string text;
+        int line;  // of the one warning; 0: read as TOML
+    } cases[] = {
+        {"a 50,000-part dotted key", dotted, 2},
+        {"a 50,000-part table header", header, 4},
+        {"50,000 nested arrays", "[view]\nfield_of_view = " + std::string(50000, '[') + std::string(50000, ']') + "\n", 2},
+        {"50,000 nested inline tables", "[view]\nx = " + std::string(50000, '{') + "\n", 2},
+        {"dots and brackets in strings", "[mouse]\nsensitivity = 2.0\n# " + std::string(100, '[') + "\n[keys]\nFire = \"" +
+                                             std::string(100, '.') + "\"\n", 0},
+        {"a long list of decimals", "[view]\nlist = [" + [] {
+             std::string list;
+             for (int k = 0; k < 100; ++k) list += "1.5, ";
+             return list + "2.5]\n";
+         }(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)read(c.text);
+        const std::string told = warnings();
+        if (c.line == 0) {
+            EXPECT_EQ(told.find("nests deeper"), std::string::npos) << told;
+            continue;
+        }
+        EXPECT_EQ(told, "commando: " + file().string() + ":" + std::to_string(c.line) +
+                            ": a key or value nests deeper than 64 levels; every setting is at its default\n");
+    }
+}
+
 TEST_F(SettingsFile, AWriteReplacesTheFileWholeAndReadsBackTheSame) {
     services::PlayerSettings s;
     s.mouse_sensitivity = 0.35;

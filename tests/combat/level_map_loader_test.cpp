@@ -302,6 +302,17 @@ TEST(LevelMapLoader, RefusesABrokenMapWithOneLineNamingFileObjectAndFault) {
              m["layers"][0]["chunks"][0]["x"] = 64;
          }),
          "yard.tmj: layer \"Ground\" chunk at 64, 0: lies outside the layer's bounds"},
+        // Each chunk within its own cap, and together gigabytes: a small file must not decode without end.
+        {"chunks past the map's total", edited([](Json& m) {
+             chunked_ground(m, 0, "zstd");
+             Json& ground = m["layers"][0];
+             ground["width"] = 2048;
+             ground["height"] = 2048;
+             const std::string zeros = commando::testing::encode_tiles(std::vector<std::uint32_t>(2048 * 2048, 0), "zstd");
+             Json chunk{{"x", 0}, {"y", 0}, {"width", 2048}, {"height", 2048}, {"data", zeros}};
+             ground["chunks"] = Json::array({chunk, chunk, chunk, chunk, chunk});
+         }),
+         "yard.tmj: layer \"Ground\" chunk at 0, 0: takes the map past the 16777216 tiles a map may hold in all"},
         {"object of no class", edited([](Json& m) { objects_of(m, "Things").push_back(point(56, "", "Thing", 5, 5)); }),
          "yard.tmj: object \"Thing\" (id 56): has no class (wall, building, crate, cover, PlayerSpawn, Enemy, "
          "HealthPickup, GrenadePickup, Objective, EnemySpawn)"},
@@ -544,7 +555,7 @@ TEST_F(MapFolder, RefusesNamedFilesThatAreMissingBrokenOrOutsideTheLevels) {
         {with_tileset((root_ / "outside.tsx").c_str()),
          "tileset \"" + (root_ / "outside.tsx").string() + "\": \"" + (root_ / "outside.tsx").string() + "\" " + outside},
         {with_tileset("gone.tsx"), "tileset \"gone.tsx\": \"gone.tsx\" is missing or not a file"},
-        {with_tileset("tiles"), "tileset \"tiles\": \"tiles\" is missing or not a file"},
+        {with_tileset("tiles"), "tileset \"tiles\": \"tiles\": it is a directory, not a regular file"},
         {with_tileset("broken.tsx"), "tileset \"broken.tsx\": \"broken.tsx\" is not valid XML: parse error at line 1, column 22: Error parsing start element tag"},
         {with_template("gone.tx"), "object (id 20) of layer \"Pack 1\": template \"gone.tx\" is missing or not a file"},
         {with_template("../../outside.tx"),

@@ -81,7 +81,7 @@ TEST_F(DriverFrontEnds, RunReportsMisuseWhileRunningAndUnreadableFiles) {
     EXPECT_EQ(run({runtime, missing, dir_.string(), fail, pass}, out), 2);
     EXPECT_EQ(out, runtime + ":2: error: await scene: unknown scene \"Nowhere\"\n" + missing +
                        ": error: cannot read the file: No such file or directory\n" + dir_.string() +
-                       ": error: cannot read the file: it is a directory\n" + fail +
+                       ": error: cannot read the file: it is a directory, not a regular file\n" + fail +
                        ":1: fail: expect scene Other: expected Other, got Probe\n" + "pass " + pass + "\n" +
                        "1 passed, 4 failed\n");
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "platform/engine/world.h"
 
@@ -31,16 +33,23 @@ TEST(Counters, SaturateAtTheIntRangeInsteadOfWrapping) {
     static_assert(commando::counters::saturating_add(kMax, 1) == kMax);
 }
 
+// A sum held at the edge loses what did not fit: one line says how much.
 TEST(Counters, AddReadsWithTheDefaultWritesAndReturnsTheSum) {
     engine::World world;
     engine::PrefsStore& store = world.store();
+    std::vector<std::string> said;
+    store.set_reporter([&](std::string_view line) { said.emplace_back(line); });
     EXPECT_EQ(commando::counters::add(store, "Unlock_Level", 1, 1), 2) << "absent: the reader's default";
     EXPECT_EQ(store.get_int("Unlock_Level"), 2);
     store.set_int("coins", kMax - 10);
-    EXPECT_EQ(commando::counters::add(store, "coins", 0, 200), kMax);
+    EXPECT_EQ(commando::counters::add(store, "coins", 0, 10), kMax);
+    EXPECT_TRUE(said.empty()) << "reaching the edge exactly loses nothing";
+    EXPECT_EQ(commando::counters::add(store, "coins", 0, 53), kMax);
     EXPECT_EQ(store.get_int("coins"), kMax);
     store.set_int("grenades", kMin);
     EXPECT_EQ(commando::counters::add(store, "grenades", 0, -1), kMin);
+    EXPECT_EQ(said, (std::vector<std::string>{"coins is held at 2147483647: 53 more could not be added",
+                                              "grenades is held at -2147483648: 1 more could not be taken"}));
 }
 
 }  // namespace

@@ -276,7 +276,8 @@ TEST_F(PurchasingServiceTest, ChargeTheLedgerCannotKeepIsRefused) {
     EXPECT_TRUE(record->owned.empty()) << "not charged";
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, engine::LogLevel::Error);
-    EXPECT_TRUE(log.lines()[0].text.starts_with("The store's purchase ledger could not be saved: cannot create"))
+    EXPECT_TRUE(log.lines()[0].text.starts_with(
+        "The store's purchase ledger could not be saved: /nonexistent-folder/prefs.sqlite3.store-ledger: cannot create"))
         << log.lines()[0].text;
 }
 
