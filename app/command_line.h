@@ -31,6 +31,7 @@ struct CommandLine {
     std::optional<std::string> after;       // the scenario run before the screenshot
     std::optional<int> level;               // the mission level whose place --map replaces
     std::optional<std::filesystem::path> map;  // a map file played as that level's
+    std::optional<std::filesystem::path> record;  // the window's session, written as a scenario
     std::vector<std::string> files;
     std::string error;  // set for a misuse; nothing else is then meaningful
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/world.h"
@@ -38,6 +40,9 @@ struct Device {
     std::shared_ptr<services::PurchaseRecord> purchases = std::make_shared<services::PurchaseRecord>();
 };
 
+// The running platforms the game knows, by the names it reads.
+inline constexpr std::array<std::string_view, 4> kPlatformNames{"LinuxPlayer", "Android", "IPhonePlayer", "OSXPlayer"};
+
 struct LaunchOptions {
     std::uint32_t seed = 1;
     std::string platform_name = "LinuxPlayer";
@@ -48,6 +53,9 @@ struct LaunchOptions {
     // A person plays: the enemies fight back. Scripts leave the fight to
     // their own words, so that a scripted wait is never disturbed.
     bool live_combat = false;
+    // The daily-rewards calendar's today, in days since 1970-01-01 (a
+    // recording replays on the day it was made); empty: the system clock.
+    std::optional<std::int64_t> day;
     // Attached to the world's log before anything is logged, so that it also
     // hears the lines of the launch itself (a store moved aside, the start
     // scene's awake).

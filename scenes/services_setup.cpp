@@ -29,8 +29,10 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
         purchasing.keep_ledger(std::make_shared<services::PurchaseLedgerFile>(
             services::PurchaseLedgerFile::beside(*device.prefs_path)));
     // The calendar's record of claims is saved with the grants they pay.
+    services::DailyRewardsService::Clock clock = &std::chrono::system_clock::now;
+    if (options.day) clock = [at = std::chrono::system_clock::time_point(std::chrono::days(*options.day))] { return at; };
     world.add_service(std::make_shared<services::DailyRewardsService>(
-        world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store()))));
+        world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store())), clock));
     attach_combat_kit(world).live_combat = options.live_combat;
     world.add_service(std::make_shared<GamePlayState>());
 }

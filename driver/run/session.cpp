@@ -73,6 +73,13 @@ void Session::restart_app() {
     launch();
 }
 
+void Session::relaunch(const LaunchOptions& options) {
+    commando::exit_orderly(*world_);
+    end_launch();
+    config_.launch = options;
+    launch();
+}
+
 void Session::crash_app() {
     end_launch();
     launch();

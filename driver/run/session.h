@@ -37,6 +37,10 @@ struct SessionConfig {
     std::function<void(engine::World&)> after_frame;
     std::function<std::string(engine::World&, const std::string& png)> screenshot;
 
+    // The window's play: the scenario file its session is written to as it
+    // ends (a recording that `run` plays again); empty: none.
+    std::optional<std::filesystem::path> record;
+
     // The most frames the whole session may run, launches together; a
     // command that would pass it is an error. Unbounded for players and
     // scenarios; the fuzzer bounds each input with it.
@@ -75,6 +79,8 @@ public:
     // A launch that finds no usable store throws StoreOpenError and leaves
     // the session without a world: the run must end.
     void restart_app();
+    // As restart_app, the new launch with these options (a recording's own).
+    void relaunch(const LaunchOptions& options);
     // The process dies: nothing is flushed; then a fresh launch on the same
     // device (throwing as restart_app does).
     void crash_app();

@@ -17,6 +17,19 @@ namespace {
 
 // The answer a press on a stand-in's own screen gives through its control face.
 void answer_stand_in(engine::World& world, HitRegion::Action action) {
+    using Answer = engine::InputRecorder::Answer;
+    const auto heard = [&world](Answer answer) {
+        if (engine::InputRecorder* recorder = world.input().recorder()) recorder->answer(answer);
+    };
+    switch (action) {
+        case HitRegion::Action::CloseAd: heard(Answer::CloseAd); break;
+        case HitRegion::Action::CloseVideo: heard(Answer::SkipVideo); break;
+        case HitRegion::Action::ConfirmPurchase: heard(Answer::ConfirmPurchase); break;
+        case HitRegion::Action::CancelPurchase: heard(Answer::CancelPurchase); break;
+        case HitRegion::Action::Button:
+        case HitRegion::Action::Slider: break;
+    }
+    const engine::Input::Unheard unheard(world.input());
     switch (action) {
         case HitRegion::Action::CloseAd:
             if (auto* sdk = world.service<services::AdSdk>()) sdk->control().close_ad_on_screen();
@@ -42,7 +55,9 @@ void set_slider(engine::GameObject& o, engine::Rect r, double x) {
     if (!slider || r.w <= 0) return;
     const double inner_x = r.x + r.h * 0.5, inner_w = r.w - r.h;
     const double t = std::clamp((x - inner_x) / std::max(1.0, inner_w), 0.0, 1.0);
-    slider->set_value(slider->min_value + t * (slider->max_value - slider->min_value));
+    const double value = slider->min_value + t * (slider->max_value - slider->min_value);
+    if (engine::InputRecorder* recorder = o.world().input().recorder()) recorder->slider(o, value);
+    slider->set_value(value);
 }
 
 }  // namespace

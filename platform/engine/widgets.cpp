@@ -1,6 +1,7 @@
 #include "platform/engine/widgets.h"
 
 #include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
 
 namespace engine {
 
@@ -23,6 +24,10 @@ bool Button::click() const {
     if (!clickable) return false;
     const GameObject& o = game_object();
     if (!o.live() || !o.active_in_hierarchy()) return false;
+    Input& input = o.world().input();
+    if (InputRecorder* recorder = input.recorder()) recorder->click(o);
+    // The click stands for whatever its handler does to the input.
+    const Input::Unheard unheard(input);
     return invoke();
 }
 

@@ -1,13 +1,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "platform/client/frame_renderer.h"
+#include "platform/engine/whole_file.h"
 
 namespace client {
 
@@ -31,24 +26,6 @@ SDL_RWops* string_sink(std::string& bytes) {
     return rw;
 }
 
-// Writes all of bytes to path; the reason on failure.
-std::string write_file(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return std::strerror(errno);
-    int err = 0;
-    for (std::size_t done = 0; done < bytes.size() && !err;) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += static_cast<std::size_t>(n);
-        else if (n == 0) err = ENOSPC;
-        else if (errno != EINTR) err = errno;
-    }
-    // A full disk may only say so when the data is put on it.
-    struct stat st {};
-    if (!err && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && !err) err = errno;
-    return err ? std::strerror(err) : std::string();
-}
-
 }  // namespace
 
 bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height,
@@ -66,7 +43,7 @@ bool write_png(const std::string& path, const std::vector<std::uint8_t>& rgba, i
     const bool encoded = sink && IMG_SavePNG_RW(surface, sink, 1) == 0;
     SDL_FreeSurface(surface);
     if (!encoded) return fail(IMG_GetError());
-    if (const std::string why = write_file(path, png); !why.empty()) return fail(why);
+    if (const std::string why = engine::write_whole_file(path, png); !why.empty()) return fail(why);
     return true;
 }
 
