@@ -32,6 +32,8 @@ options:
   --window                 run and drive: show every frame in the game's window
   --level N, --map FILE    the mission level (1 to 14) whose map FILE replaces, for a
                            designer trying a map; F5 in the window reads it again
+  --record FILE.scn        the game's window: write the session as a scenario as it
+                           ends; commando run FILE.scn plays it again (--window shows it)
 
 In the window: WASD or the arrows move, the mouse looks (click the view to take the
 pointer), the left button or Space fires, Shift runs, R reloads, G throws a grenade,
