@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <thread>
 
 #include "app/map_modes.h"
 #include "platform/client/input_router.h"
+#include "platform/client/pictures_folder.h"
 #include "platform/services/player_settings.h"
 
 namespace commando::driver {
@@ -17,6 +21,9 @@ namespace {
 // Hands the changes to the writer without waiting; the loop shows a
 // refused save in the window once the writer answers, until one succeeds.
 void save(engine::World& world) { world.store().save(); }
+
+// How long the window shows where a screenshot went.
+constexpr double kNoticeSeconds = 4;
 
 void sleep_for_seconds(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -46,6 +53,7 @@ bool WindowLoop::handle_events(double until) {
     const client::GameWindow::Events events = window_.poll(world, until);
     if (events.quit) return false;
     if (events.reload_map) reload_maps(world, std::cerr);
+    if (events.screenshot) save_screenshot(world);
     if (events.focus_lost) background();
     return true;
 }
@@ -89,6 +97,24 @@ bool WindowLoop::turn(bool stop_signal) {
     // frame instead of spinning.
     sleep_for_seconds(now + window_.frame_interval() - window_.backend().now_seconds());
     return true;
+}
+
+void WindowLoop::save_screenshot(engine::World& world) {
+    const std::optional<std::filesystem::path> folder = client::screenshot_folder(&std::getenv);
+    std::string said;
+    std::error_code ec;
+    if (!folder) {
+        said = "no screenshot: no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)";
+    } else if (std::filesystem::create_directories(*folder, ec); ec) {
+        said = "no screenshot: cannot make " + folder->string() + ": " + ec.message();
+    } else {
+        const std::filesystem::path file = client::screenshot_file(*folder, std::time(nullptr));
+        std::string why;
+        said = window_.screenshot(world, file.string(), &why) ? "Screenshot saved to " + file.string()
+                                                               : "no screenshot: " + why;
+    }
+    std::cerr << "commando: " << said << "\n";
+    window_.show_notice(said, kNoticeSeconds);
 }
 
 void WindowLoop::cap_frame_rate(const engine::World& world) {

@@ -13,7 +13,7 @@ namespace commando::driver {
 // for at the fixed step (a slow draw never slows the game), the notice of a
 // refused save, and the picture. turn() is false once the game should end
 // (the window closed, a quit asked for, a stop signal). F5 reads the level
-// maps again; the player's frame-rate cap holds back the pictures.
+// maps again; F12 saves a screenshot; the player's frame-rate cap holds back the pictures.
 class WindowLoop {
 public:
     WindowLoop(Session& session, client::GameWindow& window);
@@ -35,6 +35,9 @@ private:
     double last_draw_;  // the back end's clock at the last picture
     // The window's events that happened by `until`; false once the game should end.
     bool handle_events(double until);
+    // F12: the picture as the window shows it, into the player's pictures
+    // folder; where it went (or why not) is said on screen and on stderr.
+    void save_screenshot(engine::World& world);
     // The player's frame-rate cap: waits out the rest of the frame's share.
     void cap_frame_rate(const engine::World& world);
 };

@@ -219,7 +219,8 @@ private:
     void settings_panel(GameObject& canvas) {
         GameObject& panel = hidden(ui(&canvas, "setting_panal", {140, 20, 1000, 600}, "Settings"));
         menu_.setting_panal = &panel;
-        auto& volume = ui(&panel, "s1", {190, 120, 420, 36}, "Volume").add_component<engine::Slider>();
+        // The master volume shares its row with the music's and the effects' own.
+        auto& volume = ui(&panel, "s1", {190, 120, 130, 36}, "Volume").add_component<engine::Slider>();
         volume.min_value = 0;
         volume.max_value = 1;
         volume.set_value(1);
@@ -246,6 +247,14 @@ private:
         pc.invert_y_button = toggle("InvertY", 408, "toggle_invert_y");
         pc.vsync_button = toggle("Vsync", 456, "toggle_vsync");
         pc.fullscreen_button = toggle("FullScreen", 504, "toggle_fullscreen");
+        // The music's and the effects' own volume, beside the master volume.
+        pc.music_volume = engine::Ref<engine::Slider>(
+            &ui(&panel, "MusicVolume", {335, 120, 130, 36}, "MusicVolume").add_component<engine::Slider>());
+        pc.effects_volume = engine::Ref<engine::Slider>(
+            &ui(&panel, "EffectsVolume", {480, 120, 130, 36}, "EffectsVolume").add_component<engine::Slider>());
+        GameObject& counter = ui(&panel, "FrameRateCounter", {190, 552, 360, 40}, "FrameRateCounter");
+        counter.add_component<engine::Button>().bind(pc, "toggle_frame_rate");
+        pc.frame_rate_button = engine::Ref<engine::RectTransform>(counter.get_component<engine::RectTransform>());
         const auto bindings = services::PlayerSettings::default_key_bindings();
         for (std::size_t k = 0; k < bindings.size(); ++k) {
             GameObject& o = ui(&panel, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},

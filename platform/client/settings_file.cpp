@@ -45,7 +45,7 @@ public:
 
 private:
     static bool known_section(const std::string& name) {
-        return name == "mouse" || name == "view" || name == "display" || name == "keys";
+        return name == "mouse" || name == "view" || name == "display" || name == "keys" || name == "sound";
     }
 
     void warn(const toml::node& node, const std::string& key, const std::string& what) {
@@ -89,6 +89,9 @@ private:
             }
             return warn(value, full, "not 0 (no cap) or a whole number from 30 to 500; the default 0 is used");
         }
+        if (section == "sound" && key == "music_volume") return number(value, full, s.music_volume, services::kVolumeRange, d.music_volume);
+        if (section == "sound" && key == "effects_volume") return number(value, full, s.effects_volume, services::kVolumeRange, d.effects_volume);
+        if (section == "display" && key == "show_frame_rate") return boolean(value, full, s.show_frame_rate, d.show_frame_rate);
         if (section == "keys") return key_binding(key, value, full, s, d);
         warn(value, full, "unknown setting, ignored");
     }
@@ -114,8 +117,10 @@ std::string text_of(const PlayerSettings& s) {
     const toml::table doc{
         {"mouse", toml::table{{"sensitivity", s.mouse_sensitivity}, {"invert_y", s.invert_y}}},
         {"view", toml::table{{"field_of_view", s.field_of_view}}},
-        {"display", toml::table{{"vsync", s.vsync}, {"fullscreen", s.fullscreen}, {"frame_rate_cap", s.frame_rate_cap}}},
+        {"display", toml::table{{"vsync", s.vsync}, {"fullscreen", s.fullscreen}, {"frame_rate_cap", s.frame_rate_cap},
+                                {"show_frame_rate", s.show_frame_rate}}},
         {"keys", std::move(keys)},
+        {"sound", toml::table{{"music_volume", s.music_volume}, {"effects_volume", s.effects_volume}}},
     };
     std::ostringstream out;
     out << "# Commando's settings, written by its Settings panel.\n" << doc << "\n";

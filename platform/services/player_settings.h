@@ -20,6 +20,7 @@ inline constexpr SettingRange kSensitivityRange{0.1, 5};   // times the base tur
 inline constexpr SettingRange kFieldOfViewRange{50, 110};  // vertical degrees
 inline constexpr SettingRange kFrameRateCapRange{0, 500};  // frames a second; 0 is no cap
 inline constexpr int kLowestFrameRateCap = 30;              // a cap below this is none of use
+inline constexpr SettingRange kVolumeRange{0, 1};           // of the master volume
 
 struct PlayerSettings {
     double mouse_sensitivity = 1;
@@ -30,6 +31,12 @@ struct PlayerSettings {
     bool vsync = true;
     bool fullscreen = false;
     int frame_rate_cap = 0;
+    // The tunes' loudness, under the master volume.
+    double music_volume = 1;
+    // The effects' and the ambience's loudness, under the master volume.
+    double effects_volume = 1;
+    // A frame-rate counter in the window's corner.
+    bool show_frame_rate = false;
 
     static std::vector<std::pair<std::string, std::string>> default_key_bindings();
     // The key of an action, or empty.

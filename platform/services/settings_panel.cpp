@@ -37,6 +37,8 @@ void SettingsPanel::on_enable() {
     place(sensitivity, kSensitivityRange, s->settings.mouse_sensitivity);
     place(field_of_view, kFieldOfViewRange, s->settings.field_of_view);
     place(frame_rate_cap, kFrameRateCapRange, s->settings.frame_rate_cap);
+    place(music_volume, kVolumeRange, s->settings.music_volume);
+    place(effects_volume, kVolumeRange, s->settings.effects_volume);
     show_captions(*s);
 }
 
@@ -46,6 +48,8 @@ void SettingsPanel::update() {
     PlayerSettings& p = s->settings;
     bool moved = take(sensitivity, p.mouse_sensitivity);
     moved = take(field_of_view, p.field_of_view) || moved;
+    moved = take(music_volume, p.music_volume) || moved;
+    moved = take(effects_volume, p.effects_volume) || moved;
     if (int cap = p.frame_rate_cap; take(frame_rate_cap, cap)) {
         // Between no cap and the lowest useful one the slider snaps to no cap.
         p.frame_rate_cap = cap < kLowestFrameRateCap ? 0 : cap;
@@ -74,6 +78,7 @@ void SettingsPanel::flip(bool PlayerSettings::*setting) {
 void SettingsPanel::toggle_invert_y() { flip(&PlayerSettings::invert_y); }
 void SettingsPanel::toggle_vsync() { flip(&PlayerSettings::vsync); }
 void SettingsPanel::toggle_fullscreen() { flip(&PlayerSettings::fullscreen); }
+void SettingsPanel::toggle_frame_rate() { flip(&PlayerSettings::show_frame_rate); }
 
 void SettingsPanel::bind_key(int index) {
     PlayerSettingsService* s = service();
@@ -87,6 +92,7 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
     if (invert_y_button) invert_y_button->caption = on_off("Invert Y", p.invert_y);
     if (vsync_button) vsync_button->caption = on_off("Vsync", p.vsync);
     if (fullscreen_button) fullscreen_button->caption = on_off("Full Screen", p.fullscreen);
+    if (frame_rate_button) frame_rate_button->caption = on_off("Frame Rate Counter", p.show_frame_rate);
     const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
         if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
     };
@@ -95,6 +101,8 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
     caption(sensitivity, number);
     std::snprintf(number, sizeof number, "Field of View: %.0f", p.field_of_view);
     caption(field_of_view, number);
+    caption(music_volume, "Music: " + std::to_string(std::lround(p.music_volume * 100)) + "%");
+    caption(effects_volume, "Effects: " + std::to_string(std::lround(p.effects_volume * 100)) + "%");
     caption(frame_rate_cap, p.frame_rate_cap == 0 ? std::string("Frame Rate Cap: None")
                                                   : "Frame Rate Cap: " + std::to_string(p.frame_rate_cap));
     for (std::size_t k = 0; k < key_buttons.size() && k < p.key_bindings.size(); ++k) {
@@ -110,6 +118,7 @@ const engine::ClassInfo& SettingsPanel::reflect() {
                                               .handler("toggle_vsync", &P::toggle_vsync)
                                               .handler("toggle_fullscreen", &P::toggle_fullscreen)
                                               .handler("bind_key", &P::bind_key)
+                                              .handler("toggle_frame_rate", &P::toggle_frame_rate)
                                               .build();
     return info;
 }

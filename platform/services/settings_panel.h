@@ -12,18 +12,22 @@ namespace services {
 // The PC settings on the game's Settings panel: sliders for the mouse's
 // sensitivity, the field of view and the frame-rate cap, buttons that switch
 // invert Y, vsync and full screen, and a button per action that takes the
-// next key pressed as its key. Changes take effect at once; closing the
+// next key pressed as its key; beside the master volume, the music's and the
+// effects' own, and a switch for the frame-rate counter. Changes take effect at once; closing the
 // panel (it is hidden) saves them, once, when any changed.
 class SettingsPanel : public engine::Behaviour {
 public:
     engine::Ref<engine::Slider> sensitivity, field_of_view, frame_rate_cap;
     engine::Ref<engine::RectTransform> invert_y_button, vsync_button, fullscreen_button;
     std::vector<engine::Ref<engine::RectTransform>> key_buttons;  // in the order of the key bindings
+    engine::Ref<engine::Slider> music_volume, effects_volume;
+    engine::Ref<engine::RectTransform> frame_rate_button;
 
     void toggle_invert_y();
     void toggle_vsync();
     void toggle_fullscreen();
     void bind_key(int index);  // the next key pressed is that action's
+    void toggle_frame_rate();
 
     void on_enable() override;
     void update() override;

@@ -53,11 +53,15 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
         "Heal = \"Banana\"\n"
         "Dance = \"X\"\n"
         "[sound]\n"
-        "volume = 1\n");
+        "volume = 1\n"
+        "music_volume = 0.5\n"
+        "effects_volume = 2\n");
     EXPECT_DOUBLE_EQ(s.mouse_sensitivity, 2);
     EXPECT_FALSE(s.vsync);
     EXPECT_EQ(s.key_of("Fire"), "Left Ctrl");
+    EXPECT_DOUBLE_EQ(s.music_volume, 0.5);
     const services::PlayerSettings defaults;
+    EXPECT_EQ(s.effects_volume, defaults.effects_volume);
     EXPECT_EQ(s.invert_y, defaults.invert_y);
     EXPECT_EQ(s.field_of_view, defaults.field_of_view);
     EXPECT_EQ(s.frame_rate_cap, defaults.frame_rate_cap);
@@ -70,7 +74,8 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
               "commando: " + f + ":9: display.brightness: unknown setting, ignored\n"
               "commando: " + f + ":12: keys.Heal: not a key name (\"W\", \"Space\", \"Left Shift\"); the default \"H\" is used\n"
               "commando: " + f + ":13: keys.Dance: unknown action, ignored\n"
-              "commando: " + f + ":14: sound: unknown section, ignored\n");
+              "commando: " + f + ":15: sound.volume: unknown setting, ignored\n"
+              "commando: " + f + ":17: sound.effects_volume: not a number from 0 to 1; the default 1 is used\n");
 }
 
 TEST_F(SettingsFile, AFileThatIsNotTomlIsOneLineAndEveryDefault) {
@@ -94,6 +99,9 @@ TEST_F(SettingsFile, AWriteReplacesTheFileWholeAndReadsBackTheSame) {
     s.fullscreen = true;
     s.frame_rate_cap = 120;
     s.key_bindings[0].second = "Up";
+    s.music_volume = 0.25;
+    s.effects_volume = 0.75;
+    s.show_frame_rate = true;
     std::string error;
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // the folder is made
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // and the file replaced
