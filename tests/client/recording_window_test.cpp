@@ -1,12 +1,15 @@
-// A session played in the window by the hands' events (SDL's own, pushed as
-// a player's mouse and keyboard make them), recorded, and replayed headless
-// by the driver to the same end; the recording with one event changed fails
-// at the expectation that no longer holds.
+// A session played in the window by the hands' events alone (SDL's own,
+// pushed as a player's mouse, keyboard and thumb make them) from the menu
+// through a won level 1 to its reward, recorded, and replayed headless by the
+// driver to the same end; the recording with one event changed fails at the
+// first line whose outcome differs.
 // Needs a display (skips without one, or fails where one is expected).
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,9 @@
 #include "driver/vocab/extensions.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/client/game_window.h"
+#include "platform/client/touch_controller.h"
+#include "platform/combat/combat_kit.h"
+#include "platform/combat/geometry.h"
 #include "platform/engine/widgets.h"
 #include "tests/client/display_expected.h"
 
@@ -108,6 +114,74 @@ protected:
         push_button(at->x, at->y, false);
         frame();
     }
+    void push_finger(SDL_EventType type, double x, double y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = static_cast<float>(x / engine::kCanvasWidth);
+        e.tfinger.y = static_cast<float>(y / engine::kCanvasHeight);
+        SDL_PushEvent(&e);
+    }
+
+    // A player's hands fighting level 1 through: a thumb dragging on the
+    // view's right half turns toward the nearest living enemy, W walks up
+    // to it, Space fires once the sights are on it. The test reads the
+    // level only to decide where to drag; the game hears nothing but events.
+    // Returns once the level is won, or false after `seconds`.
+    bool fight(int seconds) {
+        engine::World& world = session->world();
+        const auto* kit = world.service<combat::CombatKit>();
+        // Where the thumb lands: on the view, clear of every button.
+        constexpr double kLandX = 900, kLandY = 300, kDegreesPerUnit = client::TouchController::kLookDegreesPerUnit;
+        double finger_x = kLandX, finger_y = kLandY;
+        push_finger(SDL_FINGERDOWN, finger_x, finger_y);
+        bool walking = false, firing = false;
+        const auto hold = [this](SDL_Scancode key, bool want, bool& held) {
+            if (want != held) push_key(key, want);
+            held = want;
+        };
+        for (int k = 0; k < seconds * 60; ++k) {
+            const combat::FirstPersonPlayer* me = kit->player(world);
+            const combat::Enemy* target = nullptr;
+            double nearest = 1e9;
+            for (const combat::Enemy* e : world.find_components<combat::Enemy>())
+                if (!e->dead() && e->game_object().active_in_hierarchy() && me &&
+                    combat::flat_distance(e->game_object().position, me->feet()) < nearest) {
+                    target = e;
+                    nearest = combat::flat_distance(e->game_object().position, me->feet());
+                }
+            if (!target || !me) break;
+            const engine::Vec3 eye = me->eye(), at = target->game_object().position;
+            const double yaw_off = combat::wrap_angle(std::atan2(at.x - eye.x, at.z - eye.z) - me->yaw());
+            const double pitch_off = std::atan2(at.y + 1.2 - eye.y, nearest) - me->pitch();
+            // At most 8 degrees a frame, as a thumb drags.
+            const double turn = std::clamp(yaw_off * 180 / M_PI, -8.0, 8.0), tilt = std::clamp(pitch_off * 180 / M_PI, -8.0, 8.0);
+            if (std::abs(turn) + std::abs(tilt) > 0.05) {
+                if (std::abs(finger_x + turn / kDegreesPerUnit - kLandX) > 250 ||
+                    std::abs(finger_y - tilt / kDegreesPerUnit - kLandY) > 150) {
+                    push_finger(SDL_FINGERUP, finger_x, finger_y);  // lift and land again mid-view
+                    finger_x = kLandX;
+                    finger_y = kLandY;
+                    push_finger(SDL_FINGERDOWN, finger_x, finger_y);
+                }
+                finger_x += turn / kDegreesPerUnit;
+                finger_y -= tilt / kDegreesPerUnit;
+                push_finger(SDL_FINGERMOTION, finger_x, finger_y);
+            }
+            const double off = std::abs(yaw_off) + std::abs(pitch_off);
+            hold(SDL_SCANCODE_W, nearest > 4 && off < 0.1, walking);
+            hold(SDL_SCANCODE_SPACE, nearest < 30 && off < 0.03, firing);
+            frame();
+        }
+        hold(SDL_SCANCODE_W, false, walking);
+        hold(SDL_SCANCODE_SPACE, false, firing);
+        push_finger(SDL_FINGERUP, finger_x, finger_y);
+        frame();
+        for (const combat::Enemy* e : world.find_components<combat::Enemy>())
+            if (!e->dead() && e->game_object().active_in_hierarchy()) return false;
+        return true;
+    }
+
     std::string replay(const std::string& text, const char* name) {
         const std::filesystem::path file = dir / name;
         std::ofstream(file) << text;
@@ -119,7 +193,7 @@ protected:
     }
 };
 
-TEST_F(RecordingWindowFixture, APlayedSessionReplaysHeadlessToTheSameEndAndOneChangedEventFailsAtItsLine) {
+TEST_F(RecordingWindowFixture, ASessionThatWinsLevelOneReplaysHeadlessToTheSameEndAndOneChangedEventFailsAtItsLine) {
     auto recording = std::make_unique<Recording>(*session);
     frames(17 * 60);  // the menu's loading picture, then its buttons
     click("M_Btn");
@@ -129,27 +203,20 @@ TEST_F(RecordingWindowFixture, APlayedSessionReplaysHeadlessToTheSameEndAndOneCh
     frames(3 * 60);
     ASSERT_EQ(session->world().active_scene(), "GamePlay");
     click("ObjectiveOkButton");
-    // In the level: walk, strafe, fire a burst from the on-screen button, heal.
-    push_key(SDL_SCANCODE_W, true);
-    frames(50);
-    push_key(SDL_SCANCODE_D, true);
-    frames(20);
-    push_key(SDL_SCANCODE_W, false);
-    push_key(SDL_SCANCODE_D, false);
-    frames(5);
-    push_key(SDL_SCANCODE_SPACE, true);
-    frames(40);
-    push_key(SDL_SCANCODE_SPACE, false);
-    push_key(SDL_SCANCODE_R, true);
-    push_key(SDL_SCANCODE_R, false);
-    frames(200);
-    click("PauseButton");
-    frames(10);
+    ASSERT_TRUE(fight(240)) << "level 1 is won by the hands alone";
+    frames(3 * 60);
+    // The reward panel's one card: collected, as a player would.
+    std::string collect;
+    for (int card = 1; card <= 9 && collect.empty(); ++card)
+        if (session->world().find("CollectButton" + std::to_string(card))) collect = "CollectButton" + std::to_string(card);
+    ASSERT_FALSE(collect.empty()) << "the reward panel shows a card";
+    click(collect.c_str());
+    frames(5 * 60);
     const std::string text = recording->text();
     recording.reset();
 
-    for (const char* line : {"launch seed 7 ", "click @M_Btn\n", "key down Forward\n", "key up Fire\n",
-                             "click @PauseButton\n", "expect scene GamePlay\n", "expect kit ammo "})
+    for (const char* line : {"launch seed 7 ", "click @M_Btn\n", "kit look ", "key down Forward\n", "key up Fire\n",
+                             "expect pref coins ", "expect pref Unlock_Level 2\n", "expect kit alive 0\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
     const std::string passed = replay(text, "session.scn");
     EXPECT_NE(passed.find("1 passed, 0 failed"), std::string::npos) << passed << text;
@@ -161,15 +228,17 @@ TEST_F(RecordingWindowFixture, APlayedSessionReplaysHeadlessToTheSameEndAndOneCh
     changed.replace(fire, std::string("key down Fire").size(), "key down Back");
     const std::string failed = replay(changed, "changed.scn");
     EXPECT_NE(failed.find("0 passed, 1 failed"), std::string::npos) << failed;
-    // The failure names the file, the line and that line's expectation.
+    // The failure names the file, the line and that line's command: the
+    // first whose outcome differs (the card the lost fight never offers).
     const std::size_t at = failed.find("changed.scn:");
     ASSERT_NE(at, std::string::npos) << failed;
     const int number = std::atoi(failed.c_str() + at + std::string("changed.scn:").size());
     std::istringstream lines(changed);
-    std::string expectation;
-    for (int k = 0; k < number; ++k) std::getline(lines, expectation);
-    EXPECT_TRUE(expectation.starts_with("expect kit ")) << expectation;
-    EXPECT_NE(failed.find(": fail: " + expectation + ": expected "), std::string::npos) << failed;
+    std::string command;
+    for (int k = 0; k < number; ++k) std::getline(lines, command);
+    const auto changed_line = 1 + std::count(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(fire), '\n');
+    EXPECT_GT(number, changed_line) << "the replay ran up to the change and on past it";
+    EXPECT_NE(failed.find(": fail: " + command + ": expected "), std::string::npos) << failed;
 }
 
 }  // namespace
