@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "app/map_modes.h"
 #include "platform/client/input_router.h"
@@ -38,7 +39,39 @@ WindowLoop::WindowLoop(Session& session, client::GameWindow& window)
     window_.backend().set_background_handler([this] { background(); });
 }
 
-WindowLoop::~WindowLoop() { window_.backend().set_background_handler({}); }
+WindowLoop::~WindowLoop() {
+    window_.backend().set_background_handler({});
+    if (auto* s = session_.world().service<services::PlayerSettingsService>()) s->set_recording = {};
+}
+
+void WindowLoop::record_to(std::function<void(const std::string&)> sink) { record_sink_ = std::move(sink); }
+
+void WindowLoop::end_recording() {
+    if (!recording_) return;
+    const std::string text = recording_->text();
+    recording_.reset();
+    if (record_sink_) record_sink_(text);
+}
+
+void WindowLoop::take_record_step() {
+    if (!record_sink_) return;
+    const RecordStep step = std::exchange(record_step_, RecordStep::None);
+    if (step == RecordStep::Stop) end_recording();
+    if (step == RecordStep::Start && !recording_) {
+        window_.let_go(session_.world());
+        session_.restart_app();
+        flushes_seen_ = session_.world().store().flush_count();
+        recording_ = std::make_unique<Recording>(session_);
+    }
+    // Each launch's settings hear of the button; a shared service keeps it.
+    if (auto* s = session_.world().service<services::PlayerSettingsService>(); s && !s->set_recording) {
+        s->recording = static_cast<bool>(recording_);
+        s->set_recording = [this](bool on) {
+            record_step_ = on ? RecordStep::Start : RecordStep::Stop;
+            if (!on && recording_) recording_->drop_last_line();  // the click that stops it
+        };
+    }
+}
 
 void WindowLoop::background() {
     engine::World& world = session_.world();
@@ -59,8 +92,9 @@ bool WindowLoop::handle_events(double until) {
 }
 
 bool WindowLoop::turn(bool stop_signal) {
-    engine::World& world = session_.world();
     if (stop_signal) return false;
+    take_record_step();
+    engine::World& world = session_.world();
     // The game frames that the real time since the last turn calls for. A
     // slow draw makes the game catch up rather than slow down, up to a
     // quarter second at once (beyond that the game waits, as after a stall).

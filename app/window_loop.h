@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
+#include "driver/run/recording.h"
 #include "driver/run/session.h"
 #include "platform/client/game_window.h"
 
@@ -24,8 +28,16 @@ public:
     // The window was left (focus lost, a hidden tab): the player's hands let
     // go, a level in play pauses through its pause button, and the game saves.
     void background();
+    // Lets the Settings panel's Record button record the session. Turned on,
+    // the game launches afresh on its store and the recording starts with
+    // that launch; turned off, or at end_recording, the recording goes to
+    // `sink` as a scenario's text.
+    void record_to(std::function<void(const std::string&)> sink);
+    // The game is ending: a recording under way goes to the sink.
+    void end_recording();
 
 private:
+    enum class RecordStep : std::uint8_t { None, Start, Stop };
     Session& session_;
     client::GameWindow& window_;
     double step_;
@@ -33,6 +45,12 @@ private:
     std::uint64_t flushes_seen_;
     double last_;       // the back end's clock at the last turn
     double last_draw_;  // the back end's clock at the last picture
+    std::function<void(const std::string&)> record_sink_;
+    std::unique_ptr<Recording> recording_;
+    // Asked for by the Record button, taken between turns: a relaunch
+    // must not happen under the click that asked for it.
+    RecordStep record_step_ = RecordStep::None;
+    void take_record_step();
     // The window's events that happened by `until`; false once the game should end.
     bool handle_events(double until);
     // F12: the picture as the window shows it, into the player's pictures

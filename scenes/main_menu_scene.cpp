@@ -252,9 +252,14 @@ private:
             &ui(&panel, "MusicVolume", {335, 120, 130, 36}, "MusicVolume").add_component<engine::Slider>());
         pc.effects_volume = engine::Ref<engine::Slider>(
             &ui(&panel, "EffectsVolume", {480, 120, 130, 36}, "EffectsVolume").add_component<engine::Slider>());
-        GameObject& counter = ui(&panel, "FrameRateCounter", {190, 552, 360, 40}, "FrameRateCounter");
-        counter.add_component<engine::Button>().bind(pc, "toggle_frame_rate");
-        pc.frame_rate_button = engine::Ref<engine::RectTransform>(counter.get_component<engine::RectTransform>());
+        const auto half_toggle = [&](const char* name, double x, const char* handler) {
+            GameObject& o = ui(&panel, name, {x, 552, 180, 40}, name);
+            o.add_component<engine::Button>().bind(pc, handler);
+            return engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
+        };
+        pc.frame_rate_button = half_toggle("FrameRateCounter", 190, "toggle_frame_rate");
+        // Where the front end records sessions (the browser); hidden elsewhere.
+        pc.record_button = half_toggle("Record", 376, "toggle_record");
         const auto bindings = services::PlayerSettings::default_key_bindings();
         for (std::size_t k = 0; k < bindings.size(); ++k) {
             GameObject& o = ui(&panel, "Key" + bindings[k].first, {660, 80 + 52.0 * static_cast<double>(k), 420, 44},

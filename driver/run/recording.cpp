@@ -127,6 +127,20 @@ void Recording::answer(Answer answer) {
     line(std::string(answer_words(answer)));
 }
 
+void Recording::drop_last_line() {
+    const auto cut_last = [this] {
+        const std::size_t end = text_.size() < 2 ? std::string::npos : text_.find_last_of('\n', text_.size() - 2);
+        const std::string last = text_.substr(end == std::string::npos ? 0 : end + 1);
+        text_.resize(end == std::string::npos ? 0 : end + 1);
+        return last;
+    };
+    cut_last();
+    // The frames before it join those after it in one line.
+    const std::size_t start = text_.size() < 2 ? std::string::npos : text_.find_last_of('\n', text_.size() - 2);
+    const std::string before = text_.substr(start == std::string::npos ? 0 : start + 1);
+    if (before.starts_with("frames ")) frame_ -= std::stoull(cut_last().substr(7));
+}
+
 std::string recording_path_problem(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     std::error_code ec;

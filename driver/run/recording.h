@@ -36,6 +36,8 @@ public:
 
     // The scenario so far, ended by the expectations of the state now.
     std::string text() const;
+    // Leaves out the line heard last (the click that stops the recording).
+    void drop_last_line();
 
 private:
     // The frames run since the last line, as a `frames` line, after the look

@@ -56,6 +56,11 @@ public:
     std::string awaiting_key;
     // Counts every change, so that a window applies each once.
     unsigned version = 0;
+    // Set by a front end that records sessions from its Settings panel (the
+    // browser): asks it to start (true) or stop (false) a recording. The
+    // panel's Record button shows only where it is set.
+    std::function<void(bool)> set_recording;
+    bool recording = false;
 
     void changed() { ++version; }
 };

@@ -37,6 +37,7 @@ void SettingsPanel::on_enable() {
     place(sensitivity, kSensitivityRange, s->settings.mouse_sensitivity);
     place(field_of_view, kFieldOfViewRange, s->settings.field_of_view);
     place(frame_rate_cap, kFrameRateCapRange, s->settings.frame_rate_cap);
+    if (record_button) record_button->game_object().set_active(static_cast<bool>(s->set_recording));
     place(music_volume, kVolumeRange, s->settings.music_volume);
     place(effects_volume, kVolumeRange, s->settings.effects_volume);
     show_captions(*s);
@@ -80,6 +81,14 @@ void SettingsPanel::toggle_vsync() { flip(&PlayerSettings::vsync); }
 void SettingsPanel::toggle_fullscreen() { flip(&PlayerSettings::fullscreen); }
 void SettingsPanel::toggle_frame_rate() { flip(&PlayerSettings::show_frame_rate); }
 
+void SettingsPanel::toggle_record() {
+    PlayerSettingsService* s = service();
+    if (!s || !s->set_recording) return;
+    s->recording = !s->recording;
+    s->set_recording(s->recording);
+    show_captions(*s);
+}
+
 void SettingsPanel::bind_key(int index) {
     PlayerSettingsService* s = service();
     if (!s || index < 0 || static_cast<std::size_t>(index) >= s->settings.key_bindings.size()) return;
@@ -92,7 +101,8 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
     if (invert_y_button) invert_y_button->caption = on_off("Invert Y", p.invert_y);
     if (vsync_button) vsync_button->caption = on_off("Vsync", p.vsync);
     if (fullscreen_button) fullscreen_button->caption = on_off("Full Screen", p.fullscreen);
-    if (frame_rate_button) frame_rate_button->caption = on_off("Frame Rate Counter", p.show_frame_rate);
+    if (frame_rate_button) frame_rate_button->caption = on_off("FPS Counter", p.show_frame_rate);
+    if (record_button) record_button->caption = on_off("Record", s.recording);
     const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
         if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
     };
@@ -119,6 +129,7 @@ const engine::ClassInfo& SettingsPanel::reflect() {
                                               .handler("toggle_fullscreen", &P::toggle_fullscreen)
                                               .handler("bind_key", &P::bind_key)
                                               .handler("toggle_frame_rate", &P::toggle_frame_rate)
+                                              .handler("toggle_record", &P::toggle_record)
                                               .build();
     return info;
 }

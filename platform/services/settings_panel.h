@@ -22,12 +22,14 @@ public:
     std::vector<engine::Ref<engine::RectTransform>> key_buttons;  // in the order of the key bindings
     engine::Ref<engine::Slider> music_volume, effects_volume;
     engine::Ref<engine::RectTransform> frame_rate_button;
+    engine::Ref<engine::RectTransform> record_button;  // shown where the front end records
 
     void toggle_invert_y();
     void toggle_vsync();
     void toggle_fullscreen();
     void bind_key(int index);  // the next key pressed is that action's
     void toggle_frame_rate();
+    void toggle_record();
 
     void on_enable() override;
     void update() override;

@@ -16,10 +16,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/run/modes.h"
 #include "driver/run/recording.h"
 #include "driver/vocab/extensions.h"
+#include "app/window_loop.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/client/game_window.h"
 #include "platform/client/touch_controller.h"
@@ -239,6 +241,38 @@ TEST_F(RecordingWindowFixture, ASessionThatWinsLevelOneReplaysHeadlessToTheSameE
     const auto changed_line = 1 + std::count(changed.begin(), changed.begin() + static_cast<std::ptrdiff_t>(fire), '\n');
     EXPECT_GT(number, changed_line) << "the replay ran up to the change and on past it";
     EXPECT_NE(failed.find(": fail: " + command + ": expected "), std::string::npos) << failed;
+}
+
+// The Settings panel's Record button, where a front end takes recordings
+// (the browser downloads them): turned on, the game launches afresh and the
+// recording starts there; turned off, the scenario goes to the sink without
+// the click that stopped it, and replays to the same end.
+TEST_F(RecordingWindowFixture, TheRecordButtonRecordsFromAFreshLaunchUntilItIsTurnedOff) {
+    frames(17 * 60);
+    std::vector<std::string> recorded;
+    WindowLoop loop(*session, window);
+    loop.record_to([&recorded](const std::string& text) { recorded.push_back(text); });
+    ASSERT_TRUE(loop.turn());
+    click("SettingsBtn");
+    click("Record");
+    ASSERT_TRUE(loop.turn());
+    EXPECT_LT(session->world().frame_count(), 5u) << "a fresh launch";
+    auto* settings = session->world().service<services::PlayerSettingsService>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->recording);
+    frames(17 * 60);
+    click("SettingsBtn");
+    click("FrameRateCounter");
+    click("Record");
+    ASSERT_TRUE(loop.turn());
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_FALSE(settings->recording);
+    EXPECT_NE(recorded[0].find("click @SettingsBtn\nframes 2\nclick @FrameRateCounter\nframes 3\n# The state"),
+              std::string::npos)
+        << recorded[0];
+    EXPECT_EQ(recorded[0].find("click @Record"), std::string::npos) << recorded[0];
+    const std::string passed = replay(recorded[0], "button.scn");
+    EXPECT_NE(passed.find("1 passed, 0 failed"), std::string::npos) << passed << recorded[0];
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST_F(SettingsPanelTest, EachControlChangesTheSettingAndClosingSavesItOnce) {
     EXPECT_TRUE(s.show_frame_rate);
     EXPECT_DOUBLE_EQ(s.music_volume, 0.3);
     EXPECT_DOUBLE_EQ(s.effects_volume, 0.75);
-    EXPECT_EQ(caption("@FrameRateCounter"), "Frame Rate Counter: On");
+    EXPECT_EQ(caption("@FrameRateCounter"), "FPS Counter: On");
     EXPECT_EQ(caption("@MusicVolume"), "Music: 30%");
     EXPECT_EQ(caption("@EffectsVolume"), "Effects: 75%");
     EXPECT_DOUBLE_EQ(s.mouse_sensitivity, 2.5);
@@ -65,6 +65,21 @@ TEST_F(SettingsPanelTest, EachControlChangesTheSettingAndClosingSavesItOnce) {
     frames(1);
     click("@SettingsOkBtn");
     EXPECT_EQ(saved.size(), 1u);
+}
+
+TEST_F(SettingsPanelTest, TheRecordButtonShowsOnlyWhereTheFrontEndRecordsAndAsksItToStartAndStop) {
+    EXPECT_EQ(object("@Record"), nullptr) << "hidden where nothing records";
+    click("@SettingsOkBtn");
+    std::vector<bool> asked;
+    settings->set_recording = [&asked](bool on) { asked.push_back(on); };
+    click("@SettingsBtn");
+    ASSERT_NE(object("@Record"), nullptr);
+    EXPECT_EQ(caption("@Record"), "Record: Off");
+    click("@Record");
+    EXPECT_EQ(caption("@Record"), "Record: On");
+    click("@Record");
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(settings->recording);
 }
 
 TEST_F(SettingsPanelTest, ALowCapSnapsToNoCap) {
