@@ -121,6 +121,8 @@ std::string check_modes(const RawOptions& raw, CommandLine& line) {
     if (raw.map && !game) return "option --map is for the game, not for run or drive";
     if (raw.record && (!game || raw.text || raw.screenshot || raw.reset_settings || raw.check_maps))
         return "option --record is for the game's window (commando --record FILE.scn)";
+    // A replay plays the game's own maps: a session on another map would replay wrong.
+    if (raw.record && raw.map) return "option --record cannot go with --map";
     if ((raw.reset_settings || raw.check_maps) && !game) return "options --reset-settings and --check-maps stand alone";
     if (raw.reset_settings && raw.check_maps) return "option --reset-settings cannot go with --check-maps";
     if (raw.reset_settings) line.mode = Mode::ResetSettings;

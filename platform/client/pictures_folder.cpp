@@ -9,7 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* set(const Environment& env, const char* name) {
+const char* variable(const Environment& env, const char* name) {
     const char* v = env(name);
     return v && *v ? v : nullptr;
 }
@@ -36,10 +36,10 @@ std::optional<fs::path> from_user_dirs(const fs::path& file, const char* home) {
 }  // namespace
 
 std::optional<fs::path> screenshot_folder(const Environment& env) {
-    const char* home = set(env, "HOME");
-    if (const char* pictures = set(env, "XDG_PICTURES_DIR")) return fs::path(pictures) / "commando";
+    const char* home = variable(env, "HOME");
+    if (const char* pictures = variable(env, "XDG_PICTURES_DIR")) return fs::path(pictures) / "commando";
     std::optional<fs::path> config;
-    if (const char* c = set(env, "XDG_CONFIG_HOME")) config = fs::path(c);
+    if (const char* c = variable(env, "XDG_CONFIG_HOME")) config = fs::path(c);
     else if (home) config = fs::path(home) / ".config";
     if (config)
         if (std::optional<fs::path> pictures = from_user_dirs(*config / "user-dirs.dirs", home))

@@ -98,6 +98,7 @@ TEST(CommandLine, RefusesMisuseWithOneClearLine) {
         {{"run", "--record", "b.scn", "a.scn"}, "option --record is for the game's window"},
         {{"--text", "--record", "b.scn"}, "option --record is for the game's window"},
         {{"--record="}, "bad value \"\" for --record (a file path)"},
+        {{"--record", "b.scn", "--level", "2", "--map", "a.tmj"}, "option --record cannot go with --map"},
     };
     for (const auto& [args, message] : cases) {
         const CommandLine line = parse_command_line(args);
