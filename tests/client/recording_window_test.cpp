@@ -2,11 +2,13 @@
 // pushed as a player's mouse, keyboard and thumb make them) from the menu
 // through a won level 1 to its reward, recorded, and replayed headless by the
 // driver to the same end; the recording with one event changed fails at the
-// first line whose outcome differs.
+// first line whose outcome differs. The Settings panel's Record button
+// records from a fresh launch to the moment it is turned off.
 // Needs a display (skips without one, or fails where one is expected).
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,10 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "app/window_loop.h"
 #include "driver/run/modes.h"
 #include "driver/run/recording.h"
 #include "driver/vocab/extensions.h"
-#include "app/window_loop.h"
 #include "platform/client/canvas_frame.h"
 #include "platform/client/game_window.h"
 #include "platform/client/touch_controller.h"
@@ -34,7 +36,7 @@ namespace {
 
 using namespace commando::driver;
 
-class RecordingWindowFixture : public testing::Test {
+class WindowRecording : public testing::Test {
 protected:
     DriverExtensions extensions;
     SessionConfig config;
@@ -52,8 +54,8 @@ protected:
         if (!window.open(hidden, &why)) { SKIP_OR_FAIL_WITHOUT_DISPLAY("no window: " << why); }
         register_game_extensions(extensions);
         config.extensions = &extensions;
-        // As the window plays: the enemies fight back, the store decides by
-        // itself (the ads stay away, so that no card covers the menu's buttons).
+        // As the window plays: the enemies fight back and the store decides by
+        // itself; the ads stay manual, so that no ad card comes up over the menu.
         config.launch.live_combat = true;
         config.launch.store_auto = true;
         config.launch.seed = 7;
@@ -195,7 +197,7 @@ protected:
     }
 };
 
-TEST_F(RecordingWindowFixture, ASessionThatWinsLevelOneReplaysHeadlessToTheSameEndAndOneChangedEventFailsAtItsLine) {
+TEST_F(WindowRecording, ASessionThatWinsLevelOneReplaysHeadlessToTheSameEndAndOneChangedEventFailsAtItsLine) {
     auto recording = std::make_unique<Recording>(*session);
     frames(17 * 60);  // the menu's loading picture, then its buttons
     click("M_Btn");
@@ -247,7 +249,7 @@ TEST_F(RecordingWindowFixture, ASessionThatWinsLevelOneReplaysHeadlessToTheSameE
 // (the browser downloads them): turned on, the game launches afresh and the
 // recording starts there; turned off, the scenario goes to the sink without
 // the click that stopped it, and replays to the same end.
-TEST_F(RecordingWindowFixture, TheRecordButtonRecordsFromAFreshLaunchUntilItIsTurnedOff) {
+TEST_F(WindowRecording, TheRecordButtonRecordsFromAFreshLaunchUntilItIsTurnedOff) {
     frames(17 * 60);
     std::vector<std::string> recorded;
     WindowLoop loop(*session, window);
