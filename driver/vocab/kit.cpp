@@ -185,10 +185,18 @@ Action hold(ArgReader& args, bool down) {
     });
 }
 
+// The most a `kit look` turns in one frame: ten whole turns, far beyond any
+// hand, and far short of what would overflow the body's angles.
+constexpr double kMostLookDegrees = 3600;
+
 // The look the next frame turns by, in degrees (right and up positive), as
 // the hands' mouse, stick or drag gives it between two frames.
 Action look(ArgReader& args) {
     const double dx = args.number("DX"), dy = args.number("DY");
+    for (const double d : {dx, dy})
+        if (std::abs(d) > kMostLookDegrees)
+            args.usage_error("a look of " + format_number(d) + " degrees; at most " + format_number(kMostLookDegrees) +
+                             " either way");
     return [dx, dy](Session& s) {
         s.world().input().set_axis(std::string(combat::actions::kLookX), dx);
         s.world().input().set_axis(std::string(combat::actions::kLookY), dy);

@@ -39,6 +39,7 @@ TEST(DriverKit, MisuseIsReportedWhenTheLineIsRead) {
         {"kit hold", "kit: missing ACTION"},
         {"kit look 2", "kit: missing DY"},
         {"kit look left 2", "kit: bad number \"left\" for DX"},
+        {"kit look 0 -1e300", "kit: a look of -1e+300 degrees; at most 3600 either way"},
         {"kit hold jump", "kit: bad action \"jump\" (forward, back, left, right, fire or run)"},
         {"kit release Forward", "kit: bad action \"Forward\""},
         {"kit autoplay", "kit: missing on|off"},
