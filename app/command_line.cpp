@@ -9,23 +9,22 @@
 #include "driver/lang/numbers.h"
 #include "driver/lang/words.h"
 #include "progress/keys.h"
+#include "scenes/launch.h"
 
 namespace commando::driver {
 
 namespace {
 
-constexpr std::array<std::string_view, 4> kPlatforms{"LinuxPlayer", "Android", "IPhonePlayer", "OSXPlayer"};
-
 // The options as CLI11 hands them over, still text: our own checks below
 // word the errors.
 struct RawOptions {
-    std::optional<std::string> prefs, seed, fps, platform, ads, store, screenshot, after, level, map;
+    std::optional<std::string> prefs, seed, fps, platform, ads, store, screenshot, after, level, map, record;
     bool log = false, text = false, window = false, fullscreen = false, reset_settings = false, check_maps = false,
          survival = false;
 };
 
 // The options that take a value, with where each one's text goes.
-std::array<std::pair<std::string_view, std::optional<std::string> RawOptions::*>, 10> valued_options() {
+std::array<std::pair<std::string_view, std::optional<std::string> RawOptions::*>, 11> valued_options() {
     return {{{"--prefs", &RawOptions::prefs},
              {"--seed", &RawOptions::seed},
              {"--fps", &RawOptions::fps},
@@ -35,7 +34,8 @@ std::array<std::pair<std::string_view, std::optional<std::string> RawOptions::*>
              {"--screenshot", &RawOptions::screenshot},
              {"--after", &RawOptions::after},
              {"--level", &RawOptions::level},
-             {"--map", &RawOptions::map}}};
+             {"--map", &RawOptions::map},
+             {"--record", &RawOptions::record}}};
 }
 
 constexpr std::array<std::string_view, 7> kFlags{"--log", "--text", "--window", "--fullscreen", "--reset-settings",
@@ -77,7 +77,7 @@ std::string check_values(const RawOptions& raw, CommandLine& line) {
     }
     if (raw.platform) {
         bool known = false;
-        for (const std::string_view p : kPlatforms) known = known || *raw.platform == p;
+        for (const std::string_view p : kPlatformNames) known = known || *raw.platform == p;
         if (!known) return bad("--platform", *raw.platform, "LinuxPlayer, Android, IPhonePlayer or OSXPlayer");
         line.platform = *raw.platform;
     }
@@ -91,7 +91,8 @@ std::string check_values(const RawOptions& raw, CommandLine& line) {
     if (std::string e = mode("--ads", raw.ads, line.ads_auto); !e.empty()) return e;
     if (std::string e = mode("--store", raw.store, line.store_auto); !e.empty()) return e;
     for (const auto& [name, value] :
-         {std::pair{"--screenshot", &raw.screenshot}, std::pair{"--after", &raw.after}, std::pair{"--map", &raw.map}})
+         {std::pair{"--screenshot", &raw.screenshot}, std::pair{"--after", &raw.after}, std::pair{"--map", &raw.map},
+          std::pair{"--record", &raw.record}})
         if (*value && (*value)->empty()) return bad(name, **value, "a file path");
     if (raw.level) {
         const auto v = parse_int(*raw.level);
@@ -100,6 +101,7 @@ std::string check_values(const RawOptions& raw, CommandLine& line) {
         line.level = *v;
     }
     if (raw.map) line.map = *raw.map;
+    if (raw.record) line.record = *raw.record;
     line.log = raw.log;
     line.window = raw.window;
     line.fullscreen = raw.fullscreen;
@@ -125,6 +127,10 @@ std::string check_modes(const RawOptions& raw, CommandLine& line) {
     }
     line.survival = raw.survival;
     if (raw.map && !game) return "option --map is for the game, not for run or drive";
+    if (raw.record && (!game || raw.text || raw.screenshot || raw.reset_settings || raw.check_maps))
+        return "option --record is for the game's window (commando --record FILE.scn)";
+    // A replay plays the game's own maps: a session on another map would replay wrong.
+    if (raw.record && raw.map) return "option --record cannot go with --map";
     if ((raw.reset_settings || raw.check_maps) && !game) return "options --reset-settings and --check-maps stand alone";
     if (raw.reset_settings && raw.check_maps) return "option --reset-settings cannot go with --check-maps";
     if (raw.reset_settings) line.mode = Mode::ResetSettings;
@@ -288,6 +294,7 @@ SessionConfig session_config(const CommandLine& line, const std::optional<std::f
     config.launch.store_auto = line.store_auto.value_or(playing);
     config.launch.launch_urls = playing;
     config.launch.log_to_stderr = line.log;
+    config.record = line.record;
     return config;
 }
 

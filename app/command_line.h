@@ -32,6 +32,7 @@ struct CommandLine {
     std::optional<int> level;               // the mission level whose place --map replaces
     std::optional<std::filesystem::path> map;  // a map file played as that level's
     bool survival = false;                  // --map plays (or --check-maps checks) as the survival arena
+    std::optional<std::filesystem::path> record;  // the window's session, written as a scenario
     std::vector<std::string> files;  // run's scenarios; --check-maps's maps
     std::string error;  // set for a misuse; nothing else is then meaningful
 };

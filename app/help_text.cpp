@@ -40,11 +40,14 @@ options:
   --level N, --map FILE    the mission level (1 to 14) whose map FILE replaces, for a
                            designer trying a map; F5 in the window reads it again
   --survival               --map FILE replaces the survival arena's map
+  --record FILE.scn        the game's window: write the session as a scenario as it
+                           ends; commando run FILE.scn plays it again (--window shows it)
 
 In the window: WASD or the arrows move, the mouse looks (click the view to take the
 pointer), the left button or Space fires, Shift runs, R reloads, G throws a grenade,
 H heals, Escape pauses or goes back, F11 switches full screen, F5 reads the level's map
-again. A game controller plays too.
+again, F12 saves a screenshot into $XDG_PICTURES_DIR/commando (else ~/Pictures/commando).
+A game controller plays too.
 
 The Settings panel's PC settings (mouse, view, keys, window) are kept in
 $XDG_CONFIG_HOME/commando/settings.toml (else ~/.config/commando/settings.toml).

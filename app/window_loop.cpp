@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <thread>
+#include <utility>
 
 #include "app/map_modes.h"
 #include "platform/client/input_router.h"
+#include "platform/client/pictures_folder.h"
 #include "platform/services/player_settings.h"
 
 namespace commando {
@@ -17,6 +22,9 @@ namespace {
 // Hands the changes to the writer without waiting; the loop shows a
 // refused save in the window once the writer answers, until one succeeds.
 void save(engine::World& world) { world.store().save(); }
+
+// How long the window shows where a screenshot went.
+constexpr double kNoticeSeconds = 4;
 
 void sleep_for_seconds(double seconds) {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -31,7 +39,39 @@ WindowLoop::WindowLoop(GameSession& session, client::GameWindow& window, double 
     window_.backend().set_background_handler([this] { background(); });
 }
 
-WindowLoop::~WindowLoop() { window_.backend().set_background_handler({}); }
+WindowLoop::~WindowLoop() {
+    window_.backend().set_background_handler({});
+    if (auto* s = session_.world().service<services::PlayerSettingsService>()) s->set_recording = {};
+}
+
+void WindowLoop::record_to(std::function<void(const std::string&)> sink) { record_sink_ = std::move(sink); }
+
+void WindowLoop::end_recording() {
+    if (!recording_) return;
+    const std::string text = recording_->text();
+    recording_.reset();
+    if (record_sink_) record_sink_(text);
+}
+
+void WindowLoop::take_record_step() {
+    if (!record_sink_) return;
+    const RecordStep step = std::exchange(record_step_, RecordStep::None);
+    if (step == RecordStep::Stop) end_recording();
+    if (step == RecordStep::Start && !recording_) {
+        window_.let_go(session_.world());
+        session_.restart();
+        flushes_seen_ = session_.world().store().flush_count();
+        recording_ = std::make_unique<driver::Recording>(session_);
+    }
+    // Each launch's settings hear of the button; a shared service keeps it.
+    if (auto* s = session_.world().service<services::PlayerSettingsService>(); s && !s->set_recording) {
+        s->recording = static_cast<bool>(recording_);
+        s->set_recording = [this](bool on) {
+            record_step_ = on ? RecordStep::Start : RecordStep::Stop;
+            if (!on && recording_) recording_->drop_last_line();  // the click that stops it
+        };
+    }
+}
 
 void WindowLoop::background() {
     engine::World& world = session_.world();
@@ -46,13 +86,15 @@ bool WindowLoop::handle_events(double until) {
     const client::GameWindow::Events events = window_.poll(world, until);
     if (events.quit) return false;
     if (events.reload_map) driver::reload_maps(world, std::cerr);
+    if (events.screenshot) save_screenshot(world);
     if (events.focus_lost) background();
     return true;
 }
 
 bool WindowLoop::turn(bool stop_signal) {
-    engine::World& world = session_.world();
     if (stop_signal) return false;
+    take_record_step();
+    engine::World& world = session_.world();
     // The game frames that the real time since the last turn calls for. A
     // slow draw makes the game catch up rather than slow down, up to a
     // quarter second at once (beyond that the game waits, as after a stall).
@@ -89,6 +131,24 @@ bool WindowLoop::turn(bool stop_signal) {
     // frame instead of spinning.
     sleep_for_seconds(now + window_.frame_interval() - window_.backend().now_seconds());
     return true;
+}
+
+void WindowLoop::save_screenshot(engine::World& world) {
+    const std::optional<std::filesystem::path> folder = client::screenshot_folder(&std::getenv);
+    std::string said;
+    std::error_code ec;
+    if (!folder) {
+        said = "no screenshot: no pictures folder (neither XDG_PICTURES_DIR nor HOME is set)";
+    } else if (std::filesystem::create_directories(*folder, ec); ec) {
+        said = "no screenshot: cannot make " + folder->string() + ": " + ec.message();
+    } else {
+        const std::filesystem::path file = client::screenshot_file(*folder, std::time(nullptr));
+        std::string why;
+        said = window_.screenshot(world, file.string(), &why) ? "Screenshot saved to " + file.string()
+                                                               : "no screenshot: " + why;
+    }
+    std::cerr << "commando: " << said << "\n";
+    window_.show_notice(said, kNoticeSeconds);
 }
 
 void WindowLoop::cap_frame_rate(const engine::World& world) {

@@ -1,15 +1,22 @@
 #include "app/window_modes.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/stop_signals.h"
 #include "driver/run/modes.h"
+#include "driver/run/recording.h"
 #include "scenes/launch.h"
 
 namespace commando::driver {
 
 int play_in_window(const SessionConfig& config, const client::WindowOptions& options, std::ostream& err) {
+    if (config.record)
+        if (const std::string problem = recording_path_problem(*config.record); !problem.empty()) {
+            err << "commando: " << problem << "\n";
+            return 2;
+        }
     client::GameWindow window;
     std::string why;
     if (!window.open(options, &why)) {
@@ -20,11 +27,25 @@ int play_in_window(const SessionConfig& config, const client::WindowOptions& opt
     Device device;
     device.prefs_path = config.prefs_path;
     GameSession session(std::move(device), config.launch, config.launcher);
+    std::optional<Recording> recording;
+    if (config.record) recording.emplace(session);
     const StopSignals signals;
     WindowLoop loop(session, window, 1.0 / config.fps);
     while (loop.turn(signals.raised())) {
     }
+    std::string recorded;
+    if (recording) {
+        recorded = recording->text();
+        recording.reset();
+    }
     session.exit();
+    if (config.record) {
+        if (const std::string problem = write_recording(*config.record, recorded); !problem.empty()) {
+            err << "commando: " << problem << "\n";
+            return 1;
+        }
+        err << "commando: the session is recorded in " << config.record->string() << "\n";
+    }
     const std::string last_error = session.world().store().flush_error();
     if (!last_error.empty()) {
         err << "commando: the game could not be saved: " << last_error << "\n";

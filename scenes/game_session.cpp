@@ -43,6 +43,13 @@ void GameSession::restart() {
     launch();
 }
 
+void GameSession::relaunch(LaunchOptions options) {
+    exit_orderly(*world_);
+    end_launch();
+    options_ = std::move(options);
+    launch();
+}
+
 void GameSession::crash() {
     end_launch();
     launch();

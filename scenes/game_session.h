@@ -47,6 +47,8 @@ public:
     engine::World& world() { return *world_; }
     const engine::World& world() const { return *world_; }
     Device& device() { return device_; }
+    // The options the current launch was made with.
+    const LaunchOptions& options() const { return options_; }
 
     // One frame of `dt` seconds. A level whose map is found broken ends the
     // game: the session exits in order first (what the player had is
@@ -56,6 +58,8 @@ public:
     // device. A launch that finds no usable store throws StoreOpenError and
     // leaves the session without a world: the run must end.
     void restart();
+    // As restart, the new launch with these options (a recording's own).
+    void relaunch(LaunchOptions options);
     // The process dies: nothing is flushed; then a fresh launch on the same
     // device (throwing as restart does).
     void crash();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -7,11 +8,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "platform/combat/combat_kit.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/world.h"
 #include "platform/services/player_settings.h"
+#include "platform/services/progress_backup.h"
 #include "platform/services/purchasing_record.h"
 
 namespace commando {
@@ -39,6 +42,9 @@ struct Device {
     std::shared_ptr<services::PurchaseRecord> purchases = std::make_shared<services::PurchaseRecord>();
 };
 
+// The running platforms the game knows, by the names it reads.
+inline constexpr std::array<std::string_view, 4> kPlatformNames{"LinuxPlayer", "Android", "IPhonePlayer", "OSXPlayer"};
+
 struct LaunchOptions {
     std::uint32_t seed = 1;
     std::string platform_name = "LinuxPlayer";
@@ -51,6 +57,9 @@ struct LaunchOptions {
     // playing words, the built-in player), so that a scripted wait is never
     // disturbed.
     combat::CombatStart combat_start = combat::CombatStart::WhenPlayed;
+    // The daily-rewards calendar's today, in days since 1970-01-01 (a
+    // recording replays on the day it was made); empty: the system clock.
+    std::optional<std::int64_t> day;
     // Attached to the world's log before anything is logged, so that it also
     // hears the lines of the launch itself (a store moved aside, the start
     // scene's awake).
@@ -59,6 +68,9 @@ struct LaunchOptions {
     // window applies them, the Settings panel edits and saves them). Empty:
     // each launch has the defaults, saved nowhere.
     std::shared_ptr<services::PlayerSettingsService> settings;
+    // Where the front end offers it (the browser), the copy of the progress
+    // the player keeps as a file, attached to every launch of the run.
+    std::shared_ptr<services::ProgressBackupService> progress_backup;
 };
 
 // Takes the player from the awake main menu into mission level `level`, as

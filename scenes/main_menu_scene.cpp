@@ -219,45 +219,51 @@ private:
         }
     }
 
+    // Settings in three columns across the screen. The sounds and the view
+    // on the left, above OK; in the middle, for every player, the view's
+    // quality, the difficulty, the frame-rate counter and what some
+    // platforms offer (the Record button and a copy of the progress, in the
+    // browser); on the right the mouse, the window and the keys (a
+    // desktop's) or how a finger looks (a touch screen's). A slider's
+    // caption stands above it; on a touch screen every target keeps a
+    // thumb's size and spacing.
+    static constexpr double kLeft = 60, kMiddle = 460, kRight = 880;
+    static constexpr double kColumnWidth = 360, kMiddleWidth = 400;
+    // A thumb-high slider takes presses half its height beyond each end: it
+    // is drawn that much inside its column.
+    static constexpr double kSliderReach = 42, kSliderWidth = kColumnWidth - 2 * kSliderReach;
+
     void settings_panel(GameObject& canvas) {
-        GameObject& panel = hidden(ui(&canvas, "setting_panal", {140, 20, 1000, 640}, "Settings"));
+        GameObject& panel = hidden(ui(&canvas, "setting_panal", {20, 10, 1240, 700}, "Settings"));
         menu_.setting_panal = &panel;
-        auto& volume = ui(&panel, "s1", {200, 110, 360, 84}, "Volume").add_component<engine::Slider>();
+        auto& volume = ui(&panel, "s1", {kLeft + kSliderReach, 100, kSliderWidth, 84}, "Volume").add_component<engine::Slider>();
         volume.min_value = 0;
         volume.max_value = 1;
         volume.set_value(1);
         menu_.s1 = &volume;
         pc_settings(panel);
         progress_backup(panel);
-        button(panel, "SettingsOkBtn", {190, 540, 420, 84}, "OK", "ok_setting");
+        button(panel, "SettingsOkBtn", {kLeft, 590, kColumnWidth, 84}, "OK", "ok_setting");
     }
-
-    // The panel's two columns. On the left, for every player: the volume
-    // and the view's width, then the mouse and the window (a desktop's)
-    // above OK. On the right: the keys (a desktop's) or how a finger looks
-    // (a touch screen's); under them, for every player, the view's quality
-    // and the difficulty, and what some platforms offer (a copy of the
-    // progress, in the browser). A slider's caption stands above it.
-    static constexpr Rect kRightColumn{650, 92, 440, 508};  // under the panel's title
-    static constexpr double kHalfWidth = 212, kSecondHalf = 878;  // two buttons side by side in the right column
 
     // Where the platform offers it (the browser): a copy of the progress
     // the player keeps, as a file.
     void progress_backup(GameObject& panel) {
         auto& backup = panel.add_component<services::ProgressBackupButtons>();
         const auto entry = [&](const char* name, double x, const char* caption, const char* handler) {
-            GameObject& o = ui(&panel, name, {x, 456, kHalfWidth, 84}, caption);
+            GameObject& o = ui(&panel, name, {x, 500, 190, 84}, caption);
             o.add_component<engine::Button>().bind(backup, handler);
             return engine::ObjectRef(&o);
         };
-        backup.export_button = entry("ExportProgress", kRightColumn.x, "Export progress", "export_progress");
-        backup.import_button = entry("ImportProgress", kSecondHalf, "Import progress", "import_progress");
+        backup.export_button = entry("ExportProgress", kMiddle, "Export progress", "export_progress");
+        backup.import_button = entry("ImportProgress", kMiddle + kMiddleWidth - 190, "Import progress", "import_progress");
     }
 
-    // Beside the volume, the view's width and quality and the difficulty,
-    // and the settings a PC player expects: the mouse, the window, and a key
-    // for every action; on a touch screen, in their place, how a finger
-    // looks, in rows sized for thumbs.
+    // Beside the master volume: the music's and the effects' own, the view's
+    // width and quality, the difficulty, and the settings a PC player
+    // expects (the mouse, the window, a key for every action); on a touch
+    // screen, in place of the mouse, the window and the keys, how a finger
+    // looks.
     void pc_settings(GameObject& panel) {
         auto& pc = panel.add_component<services::SettingsPanel>();
         const auto slider = [&](GameObject& parent, const char* name, Rect rect) {
@@ -268,33 +274,41 @@ private:
             o.add_component<engine::Button>().bind(pc, handler);
             return engine::Ref<engine::RectTransform>(o.get_component<engine::RectTransform>());
         };
-        pc.field_of_view = slider(panel, "FieldOfView", {200, 240, 360, 84});
-        GameObject& window = ui(&panel, "MouseAndWindow", {180, 330, 440, 204});
+        pc.music_volume = slider(panel, "MusicVolume", {kLeft + kSliderReach, 230, kSliderWidth, 84});
+        pc.effects_volume = slider(panel, "EffectsVolume", {kLeft + kSliderReach, 360, kSliderWidth, 84});
+        pc.field_of_view = slider(panel, "FieldOfView", {kLeft + kSliderReach, 490, kSliderWidth, 84});
+
+        pc.quality_button = toggle(panel, "Quality", {kMiddle, 100, kMiddleWidth, 84}, "cycle_quality");
+        pc.difficulty_button = toggle(panel, "Difficulty", {kMiddle, 200, kMiddleWidth, 84}, "next_difficulty");
+        pc.frame_rate_button = toggle(panel, "FrameRateCounter", {kMiddle, 300, kMiddleWidth, 84}, "toggle_frame_rate");
+        // Where the front end records sessions (the browser); hidden elsewhere.
+        pc.record_button = toggle(panel, "Record", {kMiddle, 400, kMiddleWidth, 84}, "toggle_record");
+
+        // The right column holds the desktop's rows or, in the same box, a
+        // touch screen's: one or the other is shown.
+        constexpr Rect kRightColumn{kRight, 96, kColumnWidth, 480};
+        GameObject& window = ui(&panel, "MouseWindowAndKeys", kRightColumn);
         pc.desktop_rows.emplace_back(&window);
-        pc.sensitivity = slider(window, "MouseSensitivity", {190, 370, 420, 36});
-        pc.frame_rate_cap = slider(window, "FrameRateCap", {190, 446, 420, 36});
-        pc.invert_y_button = toggle(window, "InvertY", {190, 488, 130, 40}, "toggle_invert_y");
-        pc.vsync_button = toggle(window, "Vsync", {330, 488, 130, 40}, "toggle_vsync");
-        pc.fullscreen_button = toggle(window, "FullScreen", {470, 488, 140, 40}, "toggle_fullscreen");
-        pc.quality_button = toggle(panel, "Quality", {kRightColumn.x, 356, kHalfWidth, 84}, "cycle_quality");
-        pc.difficulty_button = toggle(panel, "Difficulty", {kSecondHalf, 356, kHalfWidth, 84}, "next_difficulty");
-        GameObject& keys = ui(&panel, "KeyBindings", {kRightColumn.x, kRightColumn.y, kRightColumn.w, 256});
-        pc.desktop_rows.emplace_back(&keys);
-        // Two columns of keys, so that the right column's lower half stays free.
+        pc.sensitivity = slider(window, "MouseSensitivity", {kRight + 10, 140, kColumnWidth - 20, 36});
+        pc.frame_rate_cap = slider(window, "FrameRateCap", {kRight + 10, 216, kColumnWidth - 20, 36});
+        pc.invert_y_button = toggle(window, "InvertY", {kRight, 262, 110, 40}, "toggle_invert_y");
+        pc.vsync_button = toggle(window, "Vsync", {kRight + 120, 262, 110, 40}, "toggle_vsync");
+        pc.fullscreen_button = toggle(window, "FullScreen", {kRight + 240, 262, 120, 40}, "toggle_fullscreen");
+        // Two columns of keys.
         const auto bindings = services::PlayerSettings::default_key_bindings();
         const std::size_t rows = (bindings.size() + 1) / 2;
         for (std::size_t k = 0; k < bindings.size(); ++k) {
-            const double x = k < rows ? kRightColumn.x : kSecondHalf;
-            const double y = 100 + 49.0 * static_cast<double>(k % rows);
-            GameObject& o = ui(&keys, "Key" + bindings[k].first, {x, y, kHalfWidth, 44}, bindings[k].first);
+            const double x = k < rows ? kRight : kRight + 185;
+            const double y = 320 + 49.0 * static_cast<double>(k % rows);
+            GameObject& o = ui(&window, "Key" + bindings[k].first, {x, y, 175, 44}, bindings[k].first);
             o.add_component<engine::Button>().bind(pc, "bind_key", static_cast<int>(k));
             pc.key_buttons.emplace_back(o.get_component<engine::RectTransform>());
         }
-        GameObject& touch = hidden(ui(&panel, "TouchSettings", {kRightColumn.x, kRightColumn.y, kRightColumn.w, 256}));
+        GameObject& touch = hidden(ui(&panel, "TouchSettings", kRightColumn));
         pc.touch_rows = &touch;
-        pc.touch_sensitivity = slider(touch, "TouchSensitivity", {670, 140, 400, 84});
-        pc.touch_invert_y_button = toggle(touch, "TouchInvertY", {kRightColumn.x, 240, kHalfWidth, 84}, "toggle_touch_invert_y");
-        pc.aim_assist_button = toggle(touch, "AimAssist", {kSecondHalf, 240, kHalfWidth, 84}, "toggle_aim_assist");
+        pc.touch_sensitivity = slider(touch, "TouchSensitivity", {kRight + kSliderReach, 140, kSliderWidth, 84});
+        pc.touch_invert_y_button = toggle(touch, "TouchInvertY", {kRight, 240, 170, 84}, "toggle_touch_invert_y");
+        pc.aim_assist_button = toggle(touch, "AimAssist", {kRight + 190, 240, 170, 84}, "toggle_aim_assist");
     }
 
     void exit_dialog(GameObject& canvas) {

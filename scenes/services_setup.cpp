@@ -19,6 +19,7 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
     world.add_service(std::make_shared<services::LoadScreenService>(world));
     world.add_service(std::make_shared<services::SoundService>());
     world.add_service(options.settings ? options.settings : std::make_shared<services::PlayerSettingsService>());
+    if (options.progress_backup) world.add_service(options.progress_backup);
     world.add_service(std::make_shared<services::AdSdk>(world, options.ads_auto));
     world.add_service(std::make_shared<services::VideoNetwork>(world, options.ads_auto));
     auto& purchasing = world.add_service(std::make_shared<services::PurchasingService>(
@@ -29,8 +30,10 @@ void attach_services(engine::World& world, Device& device, const LaunchOptions& 
         purchasing.keep_ledger(services::make_thread_ledger_writer(std::make_shared<services::PurchaseLedgerFile>(
             services::PurchaseLedgerFile::beside(*device.prefs_path))));
     // The calendar's record of claims is saved with the grants they pay.
+    services::DailyRewardsService::Clock clock = &std::chrono::system_clock::now;
+    if (options.day) clock = [at = std::chrono::system_clock::time_point(std::chrono::days(*options.day))] { return at; };
     world.add_service(std::make_shared<services::DailyRewardsService>(
-        world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store()))));
+        world, std::make_shared<services::DailyRewardsRecord>(read_daily_claim_record(world.store())), clock));
     attach_combat_kit(world, options.combat_start);
     world.add_service(std::make_shared<GamePlayState>());
 }

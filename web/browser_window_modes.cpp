@@ -3,10 +3,12 @@
 // here waits). With ?automation=1 in the page's address the page also gets
 // window.commando.run(LINE) and window.commando.rect(PATH), the automation
 // face a browser test drives; without it neither exists. Pictures are not
-// written: a page has no files of its own.
+// written: a page has no files of its own; a recording made with the Settings
+// panel's Record button is downloaded when the button is turned off.
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -68,6 +70,28 @@ EM_JS(void, commando_install_automation, (), {
     };
 });
 
+// A recording, handed to the player as a download of its own.
+EM_JS(void, commando_download, (const char* name, const char* text), {
+    const blob = new Blob([UTF8ToString(text)], {type: 'text/plain'});
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = UTF8ToString(name);
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function() { URL.revokeObjectURL(link.href); }, 60000);
+});
+
+// The recording's file name, from the time it ended: commando-YYYYMMDD-HHMMSS.scn.
+std::string recording_name() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[40];
+    std::strftime(name, sizeof name, "commando-%Y%m%d-%H%M%S.scn", &local);
+    return name;
+}
+
 std::string page_param(const char* name) {
     char* value = commando_page_param(name);
     if (!value) return {};
@@ -109,8 +133,10 @@ void turn() {
         commando_show_notice(("The game cannot go on: " + std::string(e.what())).c_str());
         return;
     }
-    // The exit dialog: saved, and the page says so.
+    // The exit dialog: saved, and the page says so; a recording under way
+    // is downloaded.
     emscripten_cancel_main_loop();
+    game->loop->end_recording();
     game->loop.reset();
     game->session().exit();
     const std::string error = game->session().world().store().flush_error();
@@ -125,6 +151,7 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
     game = new PageGame;
     const bool automation = page_param("automation") == "1";
     SessionConfig config = given;
+    config.launch.progress_backup = web::page_progress_backup();
     // The session (the level maps, the saves) before the window: the
     // browser's GPU side, started as the page loaded, comes up meanwhile.
     try {
@@ -142,7 +169,6 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
         commando_show_notice(("The game cannot start: " + std::string(e.what())).c_str());
         return 2;
     }
-    game->session->world().add_service(web::page_progress_backup());
     commando_mark("session");
     std::string why;
     if (!game->window.open(options, &why)) {
@@ -152,6 +178,8 @@ int play_in_window(const SessionConfig& given, const client::WindowOptions& opti
     }
     commando_mark("window");
     game->loop = std::make_unique<WindowLoop>(game->session(), game->window, 1.0 / config.fps);
+    // The Settings panel's Record button: the recording downloads when it is turned off.
+    game->loop->record_to([](const std::string& text) { commando_download(recording_name().c_str(), text.c_str()); });
     if (automation) commando_install_automation();
     commando_page_ready();
     // Never returns: the page runs turn() each animation frame from now on.

@@ -15,7 +15,7 @@ namespace commando::driver {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> kClockWords = {"frames", "wait", "await", "restart-app", "crash-app"};
+constexpr std::array<std::string_view, 6> kClockWords = {"frames", "wait", "await", "restart-app", "crash-app", "launch"};
 
 }  // namespace
 

@@ -36,6 +36,10 @@ struct SessionConfig {
     std::function<void(engine::World&)> after_frame;
     std::function<std::string(engine::World&, const std::string& png)> screenshot;
 
+    // The window's play: the scenario file its session is written to as it
+    // ends (a recording that `run` plays again); empty: none.
+    std::optional<std::filesystem::path> record;
+
     // The most frames the whole session may run, launches together; a
     // command that would pass it is an error. Unbounded for players and
     // scenarios; the fuzzer bounds each input with it.
@@ -74,6 +78,11 @@ public:
     // restart-app, crash-app and the end of a run: the game session's
     // restart, crash and exit.
     void restart_app() { game_.restart(); }
+    // As restart_app, the new launch with these options (the `launch` word).
+    void relaunch(const LaunchOptions& options) {
+        config_.launch = options;
+        game_.relaunch(options);
+    }
     void crash_app() { game_.crash(); }
     void exit() { game_.exit(); }
 

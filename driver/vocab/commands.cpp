@@ -186,6 +186,61 @@ Action session_step(ArgReader& a) {
     };
 }
 
+// `launch [seed N] [platform NAME] [ads auto|manual] [store auto|manual]
+// [combat live|scripted] [day N]`: an orderly exit, then a fresh launch on the
+// same store with those options; what is not named keeps its value.
+Action launch(ArgReader& a) {
+    struct Given {
+        std::optional<std::uint32_t> seed;
+        std::optional<std::string> platform;
+        std::optional<bool> ads_auto, store_auto, live_combat;
+        std::optional<std::int64_t> day;
+    } given;
+    const auto either = [&a](std::string_view what, std::string_view yes, std::string_view no) {
+        const Word& w = a.word(what);
+        if (w.quoted || (w.text != yes && w.text != no))
+            a.usage_error("bad value " + quote_word(w.text) + " for " + std::string(what) + " (" + std::string(yes) +
+                          " or " + std::string(no) + ")");
+        return w.text == yes;
+    };
+    while (!a.at_end()) {
+        const Word& option = a.word("OPTION");
+        if (option.text == "seed") {
+            const double n = a.non_negative("N");
+            if (n != std::floor(n) || n > 4294967295.0) a.usage_error("bad seed: a whole number from 0 to 4294967295");
+            given.seed = static_cast<std::uint32_t>(n);
+        } else if (option.text == "platform") {
+            given.platform = a.text("NAME");
+            if (std::find(kPlatformNames.begin(), kPlatformNames.end(), *given.platform) == kPlatformNames.end())
+                a.usage_error("bad platform " + quote_word(*given.platform) +
+                              " (LinuxPlayer, Android, IPhonePlayer or OSXPlayer)");
+        } else if (option.text == "ads") {
+            given.ads_auto = either("ads", "auto", "manual");
+        } else if (option.text == "store") {
+            given.store_auto = either("store", "auto", "manual");
+        } else if (option.text == "combat") {
+            given.live_combat = either("combat", "live", "scripted");
+        } else if (option.text == "day") {
+            given.day = a.count("N");
+        } else {
+            a.usage_error("unknown launch option " + quote_word(option.text) +
+                          " (seed, platform, ads, store, combat or day)");
+        }
+    }
+    return [given](Session& s) {
+        LaunchOptions options = s.config().launch;
+        if (given.seed) options.seed = *given.seed;
+        if (given.platform) options.platform_name = *given.platform;
+        if (given.ads_auto) options.ads_auto = *given.ads_auto;
+        if (given.store_auto) options.store_auto = *given.store_auto;
+        if (given.live_combat)
+            options.combat_start = *given.live_combat ? combat::CombatStart::AtOnce : combat::CombatStart::WhenPlayed;
+        if (given.day) options.day = *given.day;
+        s.relaunch(options);
+        return Outcome::ok();
+    };
+}
+
 // ---- looking ---------------------------------------------------------------------------
 
 Action look(ArgReader& a) {
@@ -247,6 +302,8 @@ constexpr std::array kCommands{
     Builtin{"key up", "key up NAME", key_change<false>},
     Builtin{"restart-app", "restart-app", session_step<&Session::restart_app>},
     Builtin{"crash-app", "crash-app", session_step<&Session::crash_app>},
+    Builtin{"launch", "launch [seed N] [platform NAME] [ads auto|manual] [store auto|manual] [combat live|scripted] [day N]",
+            launch},
     Builtin{"mark", "mark", session_step<&Session::mark>, false},
     Builtin{"look", "look", look, false},
     Builtin{"dump", "dump PATH", dump, false},

@@ -22,9 +22,9 @@ namespace {
 constexpr const char* kKitUsage =
     "kit kill N | kit hit-dead | kit damage-player N | kit kill-player | kit grenade | kit enter TAG | "
     "kit aim use|weapon|PATH | kit restart | kit walk-to PATH | kit fire N | kit reload | kit hold ACTION | "
-    "kit release ACTION | kit autoplay on|off";
+    "kit release ACTION | kit look DX DY | kit autoplay on|off";
 constexpr const char* kKitVerbNames =
-    "kill|hit-dead|damage-player|kill-player|grenade|enter|aim|restart|walk-to|fire|reload|hold|release|autoplay";
+    "kill|hit-dead|damage-player|kill-player|grenade|enter|aim|restart|walk-to|fire|reload|hold|release|look|autoplay";
 constexpr const char* kExpectKitUsage =
     "expect kit weapon SLOT | expect kit hand-grenades N | expect kit hp N | expect kit ammo MAG RESERVE | "
     "expect kit alive N | expect kit enemy-hp PATH N | expect kit near PATH METRES";
@@ -184,6 +184,25 @@ Action hold(ArgReader& args, bool down) {
     });
 }
 
+// The most a `kit look` turns in one frame: ten whole turns, far beyond any
+// hand, and far short of what would overflow the body's angles.
+constexpr double kMostLookDegrees = 3600;
+
+// The look the next frame turns by, in degrees (right and up positive), as
+// the hands' mouse, stick or drag gives it between two frames.
+Action look(ArgReader& args) {
+    const double dx = args.number("DX"), dy = args.number("DY");
+    for (const double d : {dx, dy})
+        if (std::abs(d) > kMostLookDegrees)
+            args.usage_error("a look of " + format_number(d) + " degrees; at most " + format_number(kMostLookDegrees) +
+                             " either way");
+    return [dx, dy](Session& s) {
+        s.world().input().set_axis(std::string(combat::actions::kLookX), dx);
+        s.world().input().set_axis(std::string(combat::actions::kLookY), dy);
+        return Outcome::ok();
+    };
+}
+
 Action autoplay(ArgReader& args) {
     const Word& w = args.word("on|off");
     if (w.quoted || (w.text != "on" && w.text != "off")) args.usage_error("bad switch " + quote_word(w.text) + " (on or off)");
@@ -207,6 +226,7 @@ constexpr Verb kKitVerbs[] = {
     {"reload", [](ArgReader&) { return reload(); }},
     {"hold", [](ArgReader& a) { return hold(a, true); }},
     {"release", [](ArgReader& a) { return hold(a, false); }},
+    {"look", look},
     {"autoplay", autoplay},
 };
 

@@ -33,7 +33,7 @@ constexpr const char* kSdkUsage =
     "sdk interstitial loaded|failed \"MSG\"|opened|closed|left | sdk video ready PLACEMENT on|off | "
     "sdk video result Finished|Skipped|Failed | "
     "sdk store initialized|init-failed REASON|product ID available|unavailable|purchased|purchase-failed REASON | "
-    "sdk daily claim DAY";
+    "sdk daily claim DAY | sdk close-ad";
 constexpr const char* kExpectAdUsage = "expect ad video|rewarded-video|interstitial|rewarded CLASS N";
 constexpr const char* kExpectBannerUsage = "expect banner shown|hidden|none";
 constexpr const char* kExpectStoreUsage = "expect store pending N";
@@ -265,8 +265,16 @@ Action daily(ArgReader& args) {
         "an active daily-rewards calendar", [day](services::DailyRewardsService& calendar) { return calendar.claim(day); });
 }
 
+// ---- sdk close-ad --------------------------------------------------------------------------
+
+// The player's close button on the ad on top of the screen, whichever it is.
+Action close_ad(ArgReader&) {
+    return ad_step("an ad on screen", [](AdControl& c) { return c.close_ad_on_screen(); });
+}
+
 constexpr Verb kSdkVerbs[] = {
-    {"rewarded", rewarded}, {"interstitial", interstitial}, {"video", video}, {"store", store}, {"daily", daily},
+    {"rewarded", rewarded}, {"interstitial", interstitial}, {"video", video},
+    {"store", store},       {"daily", daily},               {"close-ad", close_ad},
 };
 
 // ---- full-screen ads shown, counted since the mark -------------------------------------------
@@ -414,7 +422,7 @@ Action compile_expect_store(ArgReader& args) {
 
 void register_sdk_commands(DriverExtensions& extensions) {
     extensions.add_command("sdk", kSdkUsage, [](ArgReader& args) {
-        return compile_verb(args, "rewarded|interstitial|video|store|daily", kSdkVerbs);
+        return compile_verb(args, "rewarded|interstitial|video|store|daily|close-ad", kSdkVerbs);
     });
     extensions.add_expectation("ad", kExpectAdUsage, compile_expect_ad);
     extensions.add_expectation("banner", kExpectBannerUsage, compile_expect_banner);

@@ -24,13 +24,17 @@ void AudioMixer::play(Effect effect, float gain) {
     ring_head_.store(head + 1, std::memory_order_release);
 }
 
-void AudioMixer::set_master_volume(float volume) {
-    master_.store(std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f, std::memory_order_relaxed);
-}
+namespace {
 
-void AudioMixer::set_music_gain(float gain) {
-    music_gain_.store(std::isfinite(gain) ? std::clamp(gain, 0.0f, 1.0f) : 0.0f, std::memory_order_relaxed);
-}
+// A loudness the mixer can use: 0 to 1, silence for one that is no number.
+float unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+
+}  // namespace
+
+void AudioMixer::set_master_volume(float volume) { master_.store(unit(volume), std::memory_order_relaxed); }
+void AudioMixer::set_music_gain(float gain) { music_gain_.store(unit(gain), std::memory_order_relaxed); }
+void AudioMixer::set_music_volume(float volume) { music_volume_.store(unit(volume), std::memory_order_relaxed); }
+void AudioMixer::set_effects_volume(float volume) { effects_volume_.store(unit(volume), std::memory_order_relaxed); }
 
 void AudioMixer::Loop::add(const Samples* wanted, float gain, float* out, std::size_t frames) {
     if (wanted != playing) {
@@ -69,15 +73,18 @@ void AudioMixer::start_voice(const Request& request) {
 void AudioMixer::mix(float* out, std::size_t frames) {
     take_requests();
     const float master = master_.load(std::memory_order_relaxed);
+    const float music = music_volume_.load(std::memory_order_relaxed);
+    const float effects = effects_volume_.load(std::memory_order_relaxed);
     std::fill(out, out + frames, 0.0f);
-    music_loop_.add(music_.load(std::memory_order_acquire), kMusicGain * music_gain_.load(std::memory_order_relaxed),
-                    out, frames);
-    ambience_loop_.add(ambience_.load(std::memory_order_acquire), kAmbienceGain, out, frames);
+    music_loop_.add(music_.load(std::memory_order_acquire),
+                    kMusicGain * music_gain_.load(std::memory_order_relaxed) * music, out, frames);
+    ambience_loop_.add(ambience_.load(std::memory_order_acquire), kAmbienceGain * effects, out, frames);
     for (Voice& v : voices_) {
         if (!v.samples) continue;
         const std::size_t n = std::min(frames, v.samples->size() - v.at);
         const float* from = v.samples->data() + v.at;
-        for (std::size_t i = 0; i < n; ++i) out[i] += from[i] * v.gain;
+        const float gain = v.gain * effects;
+        for (std::size_t i = 0; i < n; ++i) out[i] += from[i] * gain;
         v.at += n;
         if (v.at == v.samples->size()) v = Voice{};
     }

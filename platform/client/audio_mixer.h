@@ -34,6 +34,10 @@ public:
     // Loops an ambience, as set_music loops a tune; nullptr stops it.
     void set_ambience(const Samples* air) { ambience_.store(air, std::memory_order_release); }
     void set_master_volume(float volume);
+    // The player's own balance under the master volume (0 to 1 each): the
+    // tune, and the effects with the ambience.
+    void set_music_volume(float volume);
+    void set_effects_volume(float volume);
 
     // ---- audio thread ----
     // Writes `frames` samples: the effects and the tune at the master
@@ -63,6 +67,8 @@ private:
     std::atomic<float> music_gain_{1.0f};
     std::atomic<const Samples*> ambience_{nullptr};
     std::atomic<float> master_{1.0f};
+    std::atomic<float> music_volume_{1.0f};
+    std::atomic<float> effects_volume_{1.0f};
 
     // A looping buffer as the audio thread plays it.
     struct Loop {

@@ -4,6 +4,7 @@
 #include "platform/client/audio_mixer.h"
 #include "platform/client/platform_backend.h"
 #include "platform/client/sound_bank.h"
+#include "platform/services/player_settings.h"
 
 namespace client {
 
@@ -44,6 +45,10 @@ void AudioPlayer::update(engine::World& world) {
     if (!p.backend) return;
     p.cues.listen(world, p.frame);
     p.mixer.set_master_volume(p.frame.master_volume);
+    if (const auto* settings = world.service<services::PlayerSettingsService>()) {
+        p.mixer.set_music_volume(static_cast<float>(settings->settings.music_volume));
+        p.mixer.set_effects_volume(static_cast<float>(settings->settings.effects_volume));
+    }
     p.mixer.set_music(p.frame.music ? p.made(p.bank.music(*p.frame.music)) : nullptr);
     p.mixer.set_music_gain(p.frame.music_gain);
     p.mixer.set_ambience(p.made(p.bank.ambience(p.frame.ambience)));

@@ -89,6 +89,10 @@ struct FrameOptions {
     std::string save_error;
     // The thumb stick under a finger, drawn over the scene.
     TouchStick stick;
+    // The frame-rate counter's reading, in the top right corner; negative: not shown.
+    int frames_per_second = -1;
+    // A passing word from the window (where a screenshot went); empty: none.
+    std::string notice;
 };
 
 // Builds the canvas of the active scene: in a level the fight's HUD

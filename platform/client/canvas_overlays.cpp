@@ -102,6 +102,22 @@ void save_notice(CanvasFrame& f, const std::string& error) {
     f.label(r, words, style::fit(words, 22, r.w * 0.95), style::kText, true);
 }
 
+// The window's passing word, near the top, in the game's accent.
+void window_notice(CanvasFrame& f, const std::string& notice) {
+    if (notice.empty()) return;
+    const Rect r{140, 84, 1000, 52};
+    f.quad(r, {0.05, 0.07, 0.06, 0.88}, Shape::RoundedRect);
+    f.label(r, notice, style::fit(notice, 22, r.w * 0.95), style::kText, true);
+}
+
+// The frame-rate counter, small in the top right corner.
+void frame_rate(CanvasFrame& f, int frames_per_second) {
+    if (frames_per_second < 0) return;
+    const Rect r{engine::kCanvasWidth - 118, 6, 112, 28};
+    f.quad(r, {0, 0, 0, 0.55}, Shape::RoundedRect);
+    f.label(r, std::to_string(frames_per_second) + " fps", 18, style::kText, true);
+}
+
 // The thumb stick where the left thumb landed: its rim, and the knob under
 // the thumb, amber while it runs.
 void thumb_stick(CanvasFrame& f, const TouchStick& s) {
@@ -120,6 +136,8 @@ void describe_overlays(engine::World& world, CanvasFrame& frame, const FrameOpti
     thumb_stick(frame, options.stick);
     stand_in_screen(world, frame);
     save_notice(frame, options.save_error);
+    window_notice(frame, options.notice);
+    frame_rate(frame, options.frames_per_second);
 }
 
 }  // namespace client

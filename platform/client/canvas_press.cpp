@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/combat/action_button.h"
+#include "platform/engine/input_recorder.h"
 #include "platform/engine/widgets.h"
 #include "platform/engine/world.h"
 #include "platform/services/screen_overlay.h"
@@ -11,12 +12,26 @@ namespace client {
 
 namespace {
 
+// A press on a stand-in's own screen, as a recording writes it.
+engine::InputRecorder::Answer recorded_answer(services::OverlayButton::Answer answer) {
+    using Recorded = engine::InputRecorder::Answer;
+    switch (answer) {
+        case services::OverlayButton::Answer::CloseVideo: return Recorded::SkipVideo;
+        case services::OverlayButton::Answer::ConfirmPurchase: return Recorded::ConfirmPurchase;
+        case services::OverlayButton::Answer::CancelPurchase: return Recorded::CancelPurchase;
+        case services::OverlayButton::Answer::CloseAd: break;
+    }
+    return Recorded::CloseAd;
+}
+
 void set_slider(engine::GameObject& o, engine::Rect r, double x) {
     auto* slider = o.get_component<engine::Slider>();
     if (!slider || r.w <= 0) return;
     const double inner_x = r.x + r.h * 0.5, inner_w = r.w - r.h;
     const double t = std::clamp((x - inner_x) / std::max(1.0, inner_w), 0.0, 1.0);
-    slider->set_value(slider->min_value + t * (slider->max_value - slider->min_value));
+    const double value = slider->min_value + t * (slider->max_value - slider->min_value);
+    if (engine::InputRecorder* recorder = o.world().input().recorder()) recorder->slider(o, value);
+    slider->set_value(value);
 }
 
 }  // namespace
@@ -75,7 +90,12 @@ void CanvasPress::up(double x, double y, engine::World& world, const CanvasFrame
             if (const auto* button = o->get_component<engine::Button>()) button->click();
         return;
     }
-    if (hit->action == HitRegion::Action::Overlay) services::press_overlay_button(world, hit->answer);
+    if (hit->action == HitRegion::Action::Overlay) {
+        if (engine::InputRecorder* recorder = world.input().recorder()) recorder->answer(recorded_answer(hit->answer));
+        // The press stands for whatever the stand-in's answer does to the input.
+        const engine::Input::Unheard unheard(world.input());
+        services::press_overlay_button(world, hit->answer);
+    }
 }
 
 void CanvasPress::cancel() {

@@ -33,6 +33,26 @@ struct GameWindow::Impl {
     std::vector<PadState> pads;
     std::optional<unsigned> settings_applied;  // the settings' version the window shows
     RenderScale view_scale;  // how finely the 3D view draws, picture by picture
+    std::string notice;
+    double notice_until = 0;
+    // The frame-rate counter: the pictures drawn in the second under way,
+    // and the count of the last whole one.
+    int draws_this_second = 0;
+    double second_began = -1;
+    int shown_rate = 0;
+
+    // Counts this draw, and answers the reading the counter shows (negative: hidden).
+    int frame_rate(const engine::World& world) {
+        const double now = backend->now_seconds();
+        if (second_began < 0 || now - second_began >= 1) {
+            if (second_began >= 0) shown_rate = static_cast<int>(draws_this_second / (now - second_began) + 0.5);
+            second_began = now;
+            draws_this_second = 0;
+        }
+        ++draws_this_second;
+        const auto* s = world.service<services::PlayerSettingsService>();
+        return s && s->settings.show_frame_rate ? shown_rate : -1;
+    }
 
     // The player's window settings, each time they change: vsync and full screen.
     void apply_settings(const engine::World& world) {
@@ -96,6 +116,8 @@ struct GameWindow::Impl {
         frame_options.world_underneath = renderer->has_world(world);
         frame_options.save_error = save_error;
         frame_options.stick = input.touch_stick();
+        frame_options.frames_per_second = frame_rate(world);
+        if (backend->now_seconds() < notice_until) frame_options.notice = notice;
         last_frame = describe_canvas(world, frame_options);
         const PixelSize s = backend->framebuffer_size();
         renderer->render(world, last_frame, s.w, s.h, StepPhase{steps, between_steps}, world_scale(world, kept));
@@ -145,6 +167,7 @@ GameWindow::Events GameWindow::poll(engine::World& world, double until) {
             i.input.handle(e, world, i.last_frame, i.viewport_in_points(), is_playing, i.captured);
         if (wants.capture_pointer) i.set_captured(true);
         if (wants.reload_map) events.reload_map = true;
+        if (wants.screenshot) events.screenshot = true;
         if (wants.release_pointer) {
             i.input.release_all(world);  // nothing stays held (a fire button) once the pointer is free
             i.set_captured(false);
@@ -199,6 +222,11 @@ void GameWindow::let_go(engine::World& world) {
 double GameWindow::frame_interval() const { return impl_->frame_interval; }
 
 void GameWindow::set_save_error(std::string error) { impl_->save_error = std::move(error); }
+
+void GameWindow::show_notice(std::string text, double seconds) {
+    impl_->notice = std::move(text);
+    impl_->notice_until = impl_->backend->now_seconds() + seconds;
+}
 
 const std::string& GameWindow::save_error() const { return impl_->save_error; }
 

@@ -33,6 +33,7 @@ public:
         bool quit = false;          // the window was closed, or the system asked to quit
         bool focus_lost = false;    // as a phone app going to the background
         bool reload_map = false;    // F5: read the maps again
+        bool screenshot = false;    // F12: save the picture into the player's pictures
     };
     // Handles what came since the last call and feeds the game's input:
     // the events that happened by `until` (the back end's clock) and those
@@ -59,6 +60,8 @@ public:
     void let_go(engine::World& world);
     // What the window shows as a notice until it is cleared (a failed save).
     void set_save_error(std::string error);
+    // A passing word the window shows for that many seconds (where a screenshot went).
+    void show_notice(std::string text, double seconds);
     const std::string& save_error() const;
     // A canvas rectangle in the window's points (CSS pixels in a browser).
     engine::Rect to_window(const engine::Rect& canvas) const;

@@ -9,13 +9,14 @@ namespace client {
 
 // The keys the game listens to, whatever the back end calls them.
 enum class Key : std::uint8_t {
-    None, W, A, S, D, Up, Down, Left, Right, Shift, R, G, H, Space, Escape, F11, F5
+    None, W, A, S, D, Up, Down, Left, Right, Shift, R, G, H, Space, Escape, F11, F5, F12
 };
 
 // The name the key bindings know a key by (SDL's names), or empty.
 constexpr std::string_view key_name_of(Key k) {
     constexpr std::string_view kNames[] = {"",      "W",     "A", "S", "D", "Up",  "Down",   "Left", "Right",
-                                           "Left Shift", "R", "G", "H", "Space", "Escape", "F11",  "F5"};
+                                           "Left Shift", "R", "G", "H", "Space", "Escape", "F11",  "F5",
+                                           "F12"};
     return kNames[static_cast<std::size_t>(k)];
 }
 

@@ -135,6 +135,10 @@ void InputRouter::key(const InputEvent& e, engine::World& world, bool playing, W
         if (down && !e.repeat) wants.reload_map = true;
         return;
     }
+    if (e.key == Key::F12) {
+        if (down && !e.repeat) wants.screenshot = true;
+        return;
+    }
     if (e.key == Key::Escape) {
         // In a level the back key pauses, through the scene's pause button;
         // elsewhere it is the engine's back key.

@@ -29,6 +29,7 @@ public:
         bool release_pointer = false;
         bool toggle_fullscreen = false;
         bool reload_map = false;  // F5: the level's map was edited
+        bool screenshot = false;  // F12: the picture as it is now, into the player's pictures
     };
 
     // `frame` is the canvas as last drawn (its hit regions), `viewport`

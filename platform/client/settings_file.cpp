@@ -88,7 +88,7 @@ public:
 private:
     static bool known_section(const std::string& name) {
         return name == "mouse" || name == "view" || name == "display" || name == "keys" || name == "game" ||
-               name == "touch";
+               name == "touch" || name == "sound";
     }
 
     void warn(const toml::node& node, const std::string& key, const std::string& what) {
@@ -141,6 +141,9 @@ private:
                 }
             return warn(value, full, "not \"auto\", \"low\" or \"high\"; the default \"auto\" is used");
         }
+        if (section == "sound" && key == "music_volume") return number(value, full, s.music_volume, services::kVolumeRange, d.music_volume);
+        if (section == "sound" && key == "effects_volume") return number(value, full, s.effects_volume, services::kVolumeRange, d.effects_volume);
+        if (section == "display" && key == "show_frame_rate") return boolean(value, full, s.show_frame_rate, d.show_frame_rate);
         if (section == "keys") return key_binding(key, value, full, s, d);
         if (section == "game" && key == "difficulty") return difficulty(value, full, s.difficulty, d.difficulty);
         if (section == "touch" && key == "sensitivity") return number(value, full, s.touch_sensitivity, services::kSensitivityRange, d.touch_sensitivity);
@@ -180,11 +183,13 @@ std::string text_of(const PlayerSettings& s) {
         {"mouse", toml::table{{"sensitivity", s.mouse_sensitivity}, {"invert_y", s.invert_y}}},
         {"view", toml::table{{"field_of_view", s.field_of_view}}},
         {"display", toml::table{{"vsync", s.vsync}, {"fullscreen", s.fullscreen}, {"frame_rate_cap", s.frame_rate_cap},
-                                 {"quality", std::string(services::quality_name(s.quality))}}},
+                                 {"quality", std::string(services::quality_name(s.quality))},
+                                 {"show_frame_rate", s.show_frame_rate}}},
         {"keys", std::move(keys)},
         {"game", toml::table{{"difficulty", std::string(combat::difficulty_name(s.difficulty))}}},
         {"touch", toml::table{{"sensitivity", s.touch_sensitivity}, {"invert_y", s.touch_invert_y},
                               {"aim_assist", s.aim_assist}}},
+        {"sound", toml::table{{"music_volume", s.music_volume}, {"effects_volume", s.effects_volume}}},
     };
     std::ostringstream out;
     out << "# Commando's settings, written by its Settings panel.\n" << doc << "\n";

@@ -14,7 +14,9 @@
 //   [view]     field_of_view = 70.0
 //   [display]  vsync = true           fullscreen = false    frame_rate_cap = 0
 //              quality = "auto"       ("low", "high": how finely the 3D view draws)
+//              show_frame_rate = false
 //   [keys]     Forward = "W"  ...     (SDL's key names)
+//   [sound]    music_volume = 1.0     effects_volume = 1.0  (under the master volume)
 namespace client {
 
 // Empty when neither XDG_CONFIG_HOME nor HOME is set.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/input_recorder.h"
 #include "platform/engine/ref.h"
 
 namespace engine {
@@ -30,11 +31,15 @@ public:
     // A press of a key already held is no new press.
     void press_key(std::string key) {
         if (key_held(key)) return;
+        if (hearing()) recorder_->key(key, true);
         ++presses_[key];
         held_.insert(std::move(key));
     }
     void release_key(std::string_view key) {
-        if (auto it = held_.find(key); it != held_.end()) held_.erase(it);
+        const auto it = held_.find(key);
+        if (it == held_.end()) return;
+        if (hearing()) recorder_->key(key, false);
+        held_.erase(it);
     }
     // A press and its release at once: a tap the next frame still sees.
     void tap_key(std::string key) {
@@ -61,8 +66,29 @@ public:
         auto it = axes_.find(name);
         return it == axes_.end() ? 0.0 : it->second;
     }
-    void set_axis(std::string name, double value) { axes_[std::move(name)] = value; }
+    void set_axis(std::string name, double value) {
+        if (hearing()) recorder_->axis(name, value);
+        axes_[std::move(name)] = value;
+    }
     void add_axis(std::string name, double value) { axes_[std::move(name)] += value; }
+
+    // The recorder that hears the hands' input from now on (nullptr: none).
+    // It must outlive its attachment.
+    void set_recorder(InputRecorder* recorder) { recorder_ = recorder; }
+    // The recorder, while it is listening.
+    InputRecorder* recorder() const { return hearing() ? recorder_ : nullptr; }
+    // While one lives, the recorder hears nothing: the input that a frame,
+    // or a recorded click, makes of its own.
+    class Unheard {
+    public:
+        explicit Unheard(Input& input) : input_(input) { ++input_.unheard_; }
+        ~Unheard() { --input_.unheard_; }
+        Unheard(const Unheard&) = delete;
+        Unheard& operator=(const Unheard&) = delete;
+
+    private:
+        Input& input_;
+    };
 
     // Called by the world at the end of each frame.
     void end_frame() {
@@ -77,6 +103,10 @@ private:
     bool released_ = false;
     Ref<GameObject> drag_;
     std::map<std::string, double, std::less<>> axes_;
+    InputRecorder* recorder_ = nullptr;
+    int unheard_ = 0;
+
+    bool hearing() const { return recorder_ && unheard_ == 0; }
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "platform/engine/modal_panel.h"
 #include "platform/engine/reflection.h"
+#include "platform/engine/world.h"
 
 namespace engine {
 
@@ -26,6 +27,10 @@ bool Button::click() const {
     if (!o.live() || !o.active_in_hierarchy()) return false;
     // A modal panel over it takes the press.
     if (covering_panel(world(), o)) return false;
+    Input& input = o.world().input();
+    if (InputRecorder* recorder = input.recorder()) recorder->click(o);
+    // The click stands for whatever its handler does to the input.
+    const Input::Unheard unheard(input);
     return invoke();
 }
 

@@ -236,6 +236,8 @@ void World::deactivate(GameObject& object) {
 
 void World::step(double real_seconds) {
     const Use use(*this);
+    // What the frame does to its own input is no hand's.
+    const Input::Unheard unheard(input_);
     ++frame_;
     ++frames_in_scene_;
     real_delta_ = real_seconds;

@@ -23,6 +23,7 @@ inline constexpr SettingRange kSensitivityRange{0.1, 5};   // times the base tur
 inline constexpr SettingRange kFieldOfViewRange{50, 110};  // vertical degrees
 inline constexpr SettingRange kFrameRateCapRange{0, 500};  // frames a second; 0 is no cap
 inline constexpr int kLowestFrameRateCap = 30;              // a cap below this is none of use
+inline constexpr SettingRange kVolumeRange{0, 1};           // of the master volume
 
 // How finely the 3D view is drawn: following the frame time (auto), always
 // coarse (low), or always at the device's own pixels (high).
@@ -47,6 +48,12 @@ struct PlayerSettings {
     double touch_sensitivity = 1;
     bool touch_invert_y = false;
     bool aim_assist = true;
+    // The tunes' loudness, under the master volume.
+    double music_volume = 1;
+    // The effects' and the ambience's loudness, under the master volume.
+    double effects_volume = 1;
+    // A frame-rate counter in the window's corner.
+    bool show_frame_rate = false;
 
     static std::vector<std::pair<std::string, std::string>> default_key_bindings();
     // The key of an action, or empty.
@@ -69,6 +76,11 @@ public:
     // The player plays by touch (the window has seen a finger): the panel
     // shows the touch settings in place of the mouse's and the keys.
     bool touch_screen = false;
+    // Set by a front end that records sessions from its Settings panel (the
+    // browser): asks it to start (true) or stop (false) a recording. The
+    // panel's Record button shows only where it is set.
+    std::function<void(bool)> set_recording;
+    bool recording = false;
 
     void changed() { ++version; }
 };

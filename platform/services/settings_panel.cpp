@@ -48,6 +48,9 @@ void SettingsPanel::on_enable() {
     place(frame_rate_cap, kFrameRateCapRange, s->settings.frame_rate_cap);
     place(touch_sensitivity, kSensitivityRange, s->settings.touch_sensitivity);
     show_rows(*s);
+    if (record_button) record_button->game_object().set_active(static_cast<bool>(s->set_recording));
+    place(music_volume, kVolumeRange, s->settings.music_volume);
+    place(effects_volume, kVolumeRange, s->settings.effects_volume);
     show_captions(*s);
 }
 
@@ -58,6 +61,8 @@ void SettingsPanel::update() {
     bool moved = take(sensitivity, p.mouse_sensitivity);
     moved = take(field_of_view, p.field_of_view) || moved;
     moved = take(touch_sensitivity, p.touch_sensitivity) || moved;
+    moved = take(music_volume, p.music_volume) || moved;
+    moved = take(effects_volume, p.effects_volume) || moved;
     if (int cap = p.frame_rate_cap; take(frame_rate_cap, cap)) {
         // Between no cap and the lowest useful one the slider snaps to no cap.
         p.frame_rate_cap = cap < kLowestFrameRateCap ? 0 : cap;
@@ -114,6 +119,16 @@ void SettingsPanel::next_difficulty() {
     show_captions(*s);
 }
 
+void SettingsPanel::toggle_frame_rate() { flip(&PlayerSettings::show_frame_rate); }
+
+void SettingsPanel::toggle_record() {
+    PlayerSettingsService* s = service();
+    if (!s || !s->set_recording) return;
+    s->recording = !s->recording;
+    s->set_recording(s->recording);
+    show_captions(*s);
+}
+
 void SettingsPanel::bind_key(int index) {
     PlayerSettingsService* s = service();
     if (!s || index < 0 || static_cast<std::size_t>(index) >= s->settings.key_bindings.size()) return;
@@ -133,6 +148,8 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
     if (difficulty_button) difficulty_button->caption = difficulty_caption(p.difficulty);
     if (touch_invert_y_button) touch_invert_y_button->caption = on_off("Touch Invert Y", p.touch_invert_y);
     if (aim_assist_button) aim_assist_button->caption = on_off("Aim Assist", p.aim_assist);
+    if (frame_rate_button) frame_rate_button->caption = on_off("FPS Counter", p.show_frame_rate);
+    if (record_button) record_button->caption = on_off("Record", s.recording);
     const auto caption = [](const engine::Ref<engine::Slider>& slider, const std::string& text) {
         if (slider) slider->game_object().get_component<engine::RectTransform>()->caption = text;
     };
@@ -143,6 +160,8 @@ void SettingsPanel::show_captions(const PlayerSettingsService& s) {
     caption(touch_sensitivity, number);
     std::snprintf(number, sizeof number, "Field of View: %.0f", p.field_of_view);
     caption(field_of_view, number);
+    caption(music_volume, "Music: " + std::to_string(std::lround(p.music_volume * 100)) + "%");
+    caption(effects_volume, "Effects: " + std::to_string(std::lround(p.effects_volume * 100)) + "%");
     caption(frame_rate_cap, p.frame_rate_cap == 0 ? std::string("Frame Rate Cap: None")
                                                   : "Frame Rate Cap: " + std::to_string(p.frame_rate_cap));
     for (std::size_t k = 0; k < key_buttons.size() && k < p.key_bindings.size(); ++k) {
@@ -162,6 +181,8 @@ const engine::ClassInfo& SettingsPanel::reflect() {
                                               .handler("bind_key", &P::bind_key)
                                               .handler("toggle_touch_invert_y", &P::toggle_touch_invert_y)
                                               .handler("toggle_aim_assist", &P::toggle_aim_assist)
+                                              .handler("toggle_frame_rate", &P::toggle_frame_rate)
+                                              .handler("toggle_record", &P::toggle_record)
                                               .build();
     return info;
 }

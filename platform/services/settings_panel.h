@@ -15,8 +15,9 @@ namespace services {
 // quality (auto, low, high), one that steps through the difficulties, and a
 // button per action that takes the next key pressed as its key; on a touch
 // screen, in place of the keys, a slider for a finger's look and buttons
-// that switch its invert Y and the aim assist. Changes take effect at once;
-// closing the
+// that switch its invert Y and the aim assist; beside the master volume,
+// the music's and the effects' own, and a switch for the frame-rate
+// counter. Changes take effect at once; closing the
 // panel (it is hidden) saves them, once, when any changed.
 class SettingsPanel : public engine::Behaviour {
 public:
@@ -31,6 +32,9 @@ public:
     engine::ObjectRef touch_rows;
     engine::Ref<engine::Slider> touch_sensitivity;
     engine::Ref<engine::RectTransform> touch_invert_y_button, aim_assist_button;
+    engine::Ref<engine::Slider> music_volume, effects_volume;
+    engine::Ref<engine::RectTransform> frame_rate_button;
+    engine::Ref<engine::RectTransform> record_button;  // shown where the front end records
 
     void toggle_invert_y();
     void toggle_vsync();
@@ -40,6 +44,8 @@ public:
     void bind_key(int index);  // the next key pressed is that action's
     void toggle_touch_invert_y();
     void toggle_aim_assist();
+    void toggle_frame_rate();
+    void toggle_record();
 
     void on_enable() override;
     void update() override;

@@ -115,6 +115,10 @@ TEST(CommandLine, RefusesMisuseWithOneClearLine) {
         {{"a.tmj"}, "unknown command \"a.tmj\""},
         {{"--level", "2"}, "option --level needs --map FILE.tmj"},
         {{"run", "--check-maps", "a.scn"}, "options --reset-settings and --check-maps stand alone"},
+        {{"run", "--record", "b.scn", "a.scn"}, "option --record is for the game's window"},
+        {{"--text", "--record", "b.scn"}, "option --record is for the game's window"},
+        {{"--record="}, "bad value \"\" for --record (a file path)"},
+        {{"--record", "b.scn", "--level", "2", "--map", "a.tmj"}, "option --record cannot go with --map"},
     };
     for (const auto& [args, message] : cases) {
         const CommandLine line = parse_command_line(args);
@@ -124,6 +128,8 @@ TEST(CommandLine, RefusesMisuseWithOneClearLine) {
 
 TEST(CommandLine, TheGameAndTheDriverPickTheirOwnDefaults) {
     const std::filesystem::path player = "/home/p/.local/share/commando/player.sqlite";
+    EXPECT_EQ(commando::driver::session_config(parse_command_line({"--record", "s.scn"}), player).record,
+              std::filesystem::path("s.scn"));
     const auto game = commando::driver::session_config(parse_command_line({}), player);
     EXPECT_EQ(game.prefs_path, player);
     EXPECT_TRUE(game.launch.ads_auto);

@@ -246,10 +246,22 @@ client::InputRouter::Wants press(client::InputRouter& hands, engine::World& worl
 }
 
 // The window's own keys, and the kit's actions through the player's keys.
+TEST_F(CanvasFixture, TheFrameRateCounterAndTheWindowsNoticeShowOnlyWhenAsked) {
+    EXPECT_FALSE(has_text(frame(), "0 fps"));
+    client::FrameOptions options;
+    options.frames_per_second = 58;
+    options.notice = "Screenshot saved to /home/p/Pictures/commando/commando-1.png";
+    const CanvasFrame shown = client::describe_canvas(*world, options);
+    EXPECT_TRUE(has_text(shown, "58 fps"));
+    EXPECT_TRUE(has_text(shown, options.notice));
+}
+
 TEST_F(CanvasFixture, TheWindowKeysAndThePlayersBoundKeys) {
     EXPECT_TRUE(press(hands, *world, client::Key::F5, "F5").reload_map);
     EXPECT_FALSE(press(hands, *world, client::Key::F5, "F5", true, true).reload_map) << "a held key asks once";
     EXPECT_TRUE(press(hands, *world, client::Key::F11, "F11").toggle_fullscreen);
+    EXPECT_TRUE(press(hands, *world, client::Key::F12, "F12").screenshot);
+    EXPECT_FALSE(press(hands, *world, client::Key::F12, "F12", true, true).screenshot) << "a held key asks once";
 
     auto* settings = world->service<services::PlayerSettingsService>();
     ASSERT_NE(settings, nullptr);

@@ -55,12 +55,16 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
         "Dance = \"X\"\n"
         "[sound]\n"
         "volume = 1\n"
+        "music_volume = 0.5\n"
+        "effects_volume = 2\n"
         "[game]\n"
         "difficulty = \"brutal\"\n");
     EXPECT_DOUBLE_EQ(s.mouse_sensitivity, 2);
     EXPECT_FALSE(s.vsync);
     EXPECT_EQ(s.key_of("Fire"), "Left Ctrl");
+    EXPECT_DOUBLE_EQ(s.music_volume, 0.5);
     const services::PlayerSettings defaults;
+    EXPECT_EQ(s.effects_volume, defaults.effects_volume);
     EXPECT_EQ(s.invert_y, defaults.invert_y);
     EXPECT_EQ(s.field_of_view, defaults.field_of_view);
     EXPECT_EQ(s.frame_rate_cap, defaults.frame_rate_cap);
@@ -74,8 +78,9 @@ TEST_F(SettingsFile, ReadsWhatItHoldsAndTellsEachBadSettingByFileLineAndKey) {
               "commando: " + f + ":10: display.quality: not \"auto\", \"low\" or \"high\"; the default \"auto\" is used\n"
               "commando: " + f + ":13: keys.Heal: not a key name (\"W\", \"Space\", \"Left Shift\"); the default \"H\" is used\n"
               "commando: " + f + ":14: keys.Dance: unknown action, ignored\n"
-              "commando: " + f + ":15: sound: unknown section, ignored\n"
-              "commando: " + f + ":18: game.difficulty: not \"easy\", \"normal\" or \"hard\"; the default \"normal\" is used\n");
+              "commando: " + f + ":16: sound.volume: unknown setting, ignored\n"
+              "commando: " + f + ":18: sound.effects_volume: not a number from 0 to 1; the default 1 is used\n"
+              "commando: " + f + ":20: game.difficulty: not \"easy\", \"normal\" or \"hard\"; the default \"normal\" is used\n");
     EXPECT_EQ(s.difficulty, combat::Difficulty::Normal);
     EXPECT_EQ(read("[game]\ndifficulty = \"easy\"\n").difficulty, combat::Difficulty::Easy);
 }
@@ -148,6 +153,9 @@ TEST_F(SettingsFile, AWriteReplacesTheFileWholeAndReadsBackTheSame) {
     s.touch_sensitivity = 1.5;
     s.touch_invert_y = true;
     s.aim_assist = false;
+    s.music_volume = 0.25;
+    s.effects_volume = 0.75;
+    s.show_frame_rate = true;
     std::string error;
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // the folder is made
     ASSERT_TRUE(client::write_settings(file(), s, error)) << error;  // and the file replaced

@@ -140,6 +140,25 @@ TEST(AudioMixer, MasterVolumeScalesEverythingAndZeroSilences) {
     EXPECT_EQ(rms(loudness(std::nanf(""))), 0.0);        // nonsense reads as silence
 }
 
+TEST(AudioMixer, TheMusicAndTheEffectsVolumesEachScaleOnlyTheirOwn) {
+    const auto mix = [](bool music, bool effect, float music_volume, float effects_volume) {
+        client::AudioMixer mixer(bank());
+        mixer.set_music_volume(music_volume);
+        mixer.set_effects_volume(effects_volume);
+        if (music) mixer.set_music(&bank().battle);
+        if (effect) mixer.play(Effect::CarbineShot, 0.5f);
+        return mixed(mixer, 8192);
+    };
+    EXPECT_EQ(mix(true, true, 0, 1), mix(false, true, 1, 1)) << "the music silenced leaves the effect as it was";
+    EXPECT_EQ(mix(true, true, 1, 0), mix(true, false, 1, 1)) << "the effects silenced leave the music as it was";
+    const Samples full = mix(false, true, 1, 1), half = mix(false, true, 1, 0.5f);
+    for (std::size_t i = 0; i < full.size(); i += 97)
+        if (std::fabs(full[i]) < 0.8f) {
+            EXPECT_NEAR(half[i], full[i] * 0.5f, 1e-6) << i;
+        }
+    EXPECT_EQ(rms(mix(true, true, std::nanf(""), std::nanf(""))), 0.0);  // nonsense reads as silence
+}
+
 TEST(AudioMixer, ManyEffectsAtOnceStayWithinFullScale) {
     client::AudioMixer mixer(bank());
     mixer.set_music(&bank().battle);

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 #include <thread>
 
 #include "app/window_modes.h"
@@ -115,6 +118,28 @@ TEST_F(WindowLoopFixture, AQuickTapLateInASlowTurnFiresOneRound) {
     const std::uint64_t lifted = player.shots_fired();
     for (int k = 0; k < 30; ++k) ASSERT_TRUE(loop.turn());
     EXPECT_EQ(player.shots_fired(), lifted) << "the trigger is let go with the finger";
+}
+
+TEST_F(WindowLoopFixture, F12SavesTheWindowsPictureIntoThePlayersPicturesFolder) {
+    const std::filesystem::path pictures =
+        std::filesystem::temp_directory_path() / ("commando-f12-" + std::to_string(::getpid()));
+    const char* before = std::getenv("XDG_PICTURES_DIR");
+    const std::string kept = before ? before : "";
+    ::setenv("XDG_PICTURES_DIR", pictures.c_str(), 1);
+    WindowLoop loop(session->game(), window, 1.0 / session->fps());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_F12;
+    SDL_PushEvent(&e);
+    ASSERT_TRUE(loop.turn());
+    if (before) ::setenv("XDG_PICTURES_DIR", kept.c_str(), 1);
+    else ::unsetenv("XDG_PICTURES_DIR");
+    std::vector<std::filesystem::path> saved;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(pictures / "commando", ec)) saved.push_back(entry.path());
+    std::filesystem::remove_all(pictures, ec);
+    ASSERT_EQ(saved.size(), 1u) << "one picture in " << (pictures / "commando");
+    EXPECT_EQ(saved[0].extension(), ".png");
 }
 
 TEST_F(WindowLoopFixture, ARefusedSaveIsShownUntilASaveSucceeds) {

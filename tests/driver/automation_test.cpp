@@ -16,7 +16,8 @@ using namespace commando::driver;
 using Automation = probe::AutomationFixture;
 
 TEST_F(Automation, AnswersAsDriveDoesAndRefusesTheWordsThatStepTime) {
-    for (const char* line : {"frames 1", "wait 0.5", "await scene GamePlay", "restart-app", "crash-app"})
+    for (const char* line : {"frames 1", "wait 0.5", "await scene GamePlay", "restart-app", "crash-app",
+                             "launch seed 2"})
         EXPECT_EQ(automation_answer(*session, line).rfind("error: ", 0), 0u) << line;
     EXPECT_EQ(automation_answer(*session, "wait 0.5"), "error: wait is not for a game that plays in real time");
 

@@ -15,7 +15,7 @@ using probe::expect_fail;
 TEST(DriverKit, MisuseIsReportedWhenTheLineIsRead) {
     const probe::MisuseCase cases[] = {
         {"kit", "kit: missing kill|hit-dead|damage-player|kill-player|grenade|enter|aim|restart|walk-to|fire|reload|"
-                "hold|release|autoplay (usage: kit kill N"},
+                "hold|release|look|autoplay (usage: kit kill N"},
         {"kit fly", "unknown command \"kit fly\""},
         {"kit \"kill\" 1", "unknown command \"kit kill\""},
         {"kit kill", "kit: missing N"},
@@ -37,6 +37,9 @@ TEST(DriverKit, MisuseIsReportedWhenTheLineIsRead) {
         {"kit fire -2", "kit: N must not be negative, got -2"},
         {"kit reload 3", "kit: extra argument \"3\""},
         {"kit hold", "kit: missing ACTION"},
+        {"kit look 2", "kit: missing DY"},
+        {"kit look left 2", "kit: bad number \"left\" for DX"},
+        {"kit look 0 -1e300", "kit: a look of -1e+300 degrees; at most 3600 either way"},
         {"kit hold jump", "kit: bad action \"jump\" (forward, back, left, right, fire or run)"},
         {"kit release Forward", "kit: bad action \"Forward\""},
         {"kit autoplay", "kit: missing on|off"},

@@ -21,8 +21,9 @@ std::string describe(const Outcome& o) { return o.message + o.expected + " / " +
 // Misuse is found when the line is read, before anything runs.
 TEST(DriverSdk, MisuseIsReportedWhenTheLineIsRead) {
     const probe::MisuseCase cases[] = {
-        {"sdk", "sdk: missing rewarded|interstitial|video|store|daily (usage: sdk rewarded CLASS"},
+        {"sdk", "sdk: missing rewarded|interstitial|video|store|daily|close-ad (usage: sdk rewarded CLASS"},
         {"sdk banner shown", "unknown command \"sdk banner\""},
+        {"sdk close-ad now", "sdk: extra argument \"now\""},
         {"sdk rewarded", "sdk: missing CLASS"},
         {"sdk rewarded Main_Menu loaded",
          "sdk: unknown class \"Main_Menu\" (AdmobRewardedVideo, AdmobRewardedVideo_DoubleCoins, "

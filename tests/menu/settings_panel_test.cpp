@@ -31,6 +31,9 @@ TEST_F(SettingsPanelTest, EachControlChangesTheSettingAndClosingSavesItOnce) {
     click("@InvertY");
     click("@Vsync");
     click("@FullScreen");
+    click("@FrameRateCounter");
+    slider("@MusicVolume").set_value(0.3);
+    slider("@EffectsVolume").set_value(0.75);
     slider("@MouseSensitivity").set_value(2.5);
     slider("@FieldOfView").set_value(95);
     slider("@FrameRateCap").set_value(144.4);
@@ -39,6 +42,12 @@ TEST_F(SettingsPanelTest, EachControlChangesTheSettingAndClosingSavesItOnce) {
     EXPECT_TRUE(s.invert_y);
     EXPECT_FALSE(s.vsync);
     EXPECT_TRUE(s.fullscreen);
+    EXPECT_TRUE(s.show_frame_rate);
+    EXPECT_DOUBLE_EQ(s.music_volume, 0.3);
+    EXPECT_DOUBLE_EQ(s.effects_volume, 0.75);
+    EXPECT_EQ(caption("@FrameRateCounter"), "FPS Counter: On");
+    EXPECT_EQ(caption("@MusicVolume"), "Music: 30%");
+    EXPECT_EQ(caption("@EffectsVolume"), "Effects: 75%");
     EXPECT_DOUBLE_EQ(s.mouse_sensitivity, 2.5);
     EXPECT_DOUBLE_EQ(s.field_of_view, 95);
     EXPECT_EQ(s.frame_rate_cap, 144);
@@ -68,6 +77,21 @@ TEST_F(SettingsPanelTest, TheDifficultyStepsThroughItsChoicesAndIsSaved) {
     click("@SettingsOkBtn");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].difficulty, combat::Difficulty::Hard);
+}
+
+TEST_F(SettingsPanelTest, TheRecordButtonShowsOnlyWhereTheFrontEndRecordsAndAsksItToStartAndStop) {
+    EXPECT_EQ(object("@Record"), nullptr) << "hidden where nothing records";
+    click("@SettingsOkBtn");
+    std::vector<bool> asked;
+    settings->set_recording = [&asked](bool on) { asked.push_back(on); };
+    click("@SettingsBtn");
+    ASSERT_NE(object("@Record"), nullptr);
+    EXPECT_EQ(caption("@Record"), "Record: Off");
+    click("@Record");
+    EXPECT_EQ(caption("@Record"), "Record: On");
+    click("@Record");
+    EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(settings->recording);
 }
 
 TEST_F(SettingsPanelTest, ALowCapSnapsToNoCap) {

@@ -2,11 +2,12 @@
 // uses it: the menu tapped through to level 1, the thumb stick and the fire
 // button, saves that survive a reload and a killed browser, a purchase paid
 // for before the kill delivered after it, offline play through the service
-// worker, an installable manifest, and ?run= for scenarios.
+// worker, an installable manifest, ?run= for scenarios, and a recording
+// made with the Settings panel's Record button replayed on the desktop.
 //
 //   node --test web/browser/          (the site in build-web/site, or $COMMANDO_SITE)
 import assert from 'node:assert/strict';
-import {spawnSync} from 'node:child_process';
+import {execFileSync, spawnSync} from 'node:child_process';
 import {existsSync, mkdtempSync, readdirSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -739,6 +740,55 @@ describe('the installed site', () => {
       await open_game(page, page.url());
       assert.equal(await run(page, 'expect scene Main_Menu'), 'ok');
       assert.equal(server.requests.length, served, 'nothing reached the server');
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+// The program that replays a recording on the desktop: $COMMANDO_BINARY, else
+// the test command's sanitizer build or a by-hand build; else the same wasm's
+// command line under node, which reads the same words.
+function replayer() {
+  if (process.env.COMMANDO_BINARY) return [process.env.COMMANDO_BINARY];
+  for (const dir of ['build-asan', 'build', 'build-release']) {
+    const binary = path.join(repo, dir, 'commando');
+    if (existsSync(binary)) return [binary];
+  }
+  return [process.execPath, path.join(repo, 'build-web/node/commando.js')];
+}
+
+describe('a recording made in the browser', () => {
+  test('the Record button downloads a scenario that the desktop replays to the same end', async () => {
+    const browser = await launch();
+    try {
+      const page = await phone_page(browser, LIGHT_PHONE);
+      await open_game(page, server.url('index.html?automation=1'));
+      // What the page hands the player to download, kept to read back.
+      await page.evaluate(() => {
+        window.downloads = [];
+        const make = URL.createObjectURL.bind(URL);
+        URL.createObjectURL = (blob) => {
+          window.downloads.push(blob);
+          return make(blob);
+        };
+      });
+      await tap(page, '@SettingsBtn');
+      await tap(page, '@Record');  // the game launches afresh: the menu loads again
+      await until_ok(page, 'expect hidden Main_Menu.setting_panal', 10000);
+      await tap(page, '@SettingsBtn');
+      await tap(page, '@FrameRateCounter');
+      await tap(page, '@Record');
+      await page.waitForFunction(() => window.downloads.length === 1, {timeout: 10000});
+      const text = await page.evaluate(() => window.downloads[0].text());
+      assert.match(text, /^launch seed \d+ platform \w+ ads auto store auto combat live day \d+$/m);
+      assert.match(text, /^click @SettingsBtn\nframes \d+\nclick @FrameRateCounter\n/m);
+      assert.doesNotMatch(text, /click @Record/);
+      const file = path.join(broken, 'from-the-browser.scn');
+      writeFileSync(file, text);
+      const [program, ...first] = replayer();
+      const replayed = execFileSync(program, [...first, 'run', file], {encoding: 'utf8'});
+      assert.match(replayed, /^1 passed, 0 failed$/m, text);
     } finally {
       await browser.close();
     }

@@ -22,6 +22,7 @@ Key key_of(SDL_Scancode code) {
         case SDL_SCANCODE_ESCAPE: return Key::Escape;
         case SDL_SCANCODE_F11: return Key::F11;
         case SDL_SCANCODE_F5: return Key::F5;
+        case SDL_SCANCODE_F12: return Key::F12;
         default: return Key::None;
     }
 }
