@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/day_row.h"
+
+namespace commando::sim {
+
+struct ReportInputs {
+    int players = 0;
+    int days = 0;
+    std::uint64_t seed = 0;
+    std::string model;  // the model file, or what stood in for one
+};
+
+// What a designer reads first, worked out from the rows.
+struct Findings {
+    int most_stop_level = 0;       // the highest level unlocked that most players who stopped had reached; 0: none stopped
+    int players_stopped = 0;
+    int stopped_at_that_level = 0;
+    // The day on which the median player first held the price of gun 3
+    // (or owned it); 0: not within the days run.
+    int gun3_affordable_median_day = 0;
+    double ads_per_session = 0;  // full-screen ads of every kind
+    double interstitials_per_session = 0, videos_per_session = 0, rewarded_videos_per_session = 0,
+           rewarded_per_session = 0;
+};
+
+// Rows in player order, day by day, as play_shard gives them.
+Findings findings_of(const std::vector<DayRow>& rows, int days);
+
+// The report page: the charts and the findings, with Chart.js's source
+// inside it, so that it opens with no network.
+std::string report_html(const std::vector<DayRow>& rows, const ReportInputs& inputs, const char* chart_js);
+
+}  // namespace commando::sim
