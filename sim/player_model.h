@@ -18,6 +18,7 @@ struct Distribution {
     double min = -1e300, max = 1e300;
 
     double draw(Random& random) const;
+    bool operator==(const Distribution&) const = default;
 };
 
 // How the simulated players behave. Each player draws its own skill and
@@ -31,7 +32,7 @@ struct PlayerModel {
     Distribution aim_error{Distribution::Kind::Normal, 3.5, 1, 1, 6};
     Distribution reaction{Distribution::Kind::Normal, 2.5, 0.6, 1, 4};
     // The chance that an offered rewarded ad is watched (a player's own, drawn once).
-    Distribution watch_rewarded{Distribution::Kind::Uniform, 0.1, 0.6, 0, 1};
+    Distribution watch_rewarded{Distribution::Kind::Uniform, 0.1, 0.6};
     // The chance that a session opens the menu's free-rewards cards.
     double free_rewards_per_session = 0.3;
     // Guns: bought with coins once the balance reaches the price plus this reserve.
@@ -48,6 +49,8 @@ struct PlayerModel {
     // Stopping: after this many failures of one level, or by chance at the end of a day.
     int stop_after_failures = 5;
     double stop_per_day = 0.1;
+
+    bool operator==(const PlayerModel&) const = default;
 };
 
 // A model file that cannot be read or does not fit: what() names the file,

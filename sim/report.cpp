@@ -140,15 +140,20 @@ Findings findings_of(const std::vector<DayRow>& rows, int days) {
     std::vector<int> gun3_day;  // per player: first day gun 3 was affordable, days + 1 when never
     std::int64_t sessions = 0, ads[kAdKinds] = {};
     const int gun3_price = guns::find_gun(3)->price;
+    bool finished = false;  // the player has won the last level
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DayRow& r = rows[i];
-        if (r[DayRow::Day] == 1) gun3_day.push_back(days + 1);
+        if (r[DayRow::Day] == 1) gun3_day.push_back(days + 1), finished = false;
+        finished = finished || r[DayRow::Won1 + kMissionLevels - 1] > 0;
         if (!gun3_day.empty() && gun3_day.back() > days &&
             (r[DayRow::CoinsPeak] >= gun3_price || r[DayRow::Gun1 + 2] == 1))
             gun3_day.back() = static_cast<int>(r[DayRow::Day]);
         // The day a player stops: the first row with still_playing 0.
         const bool was_playing = r[DayRow::Day] == 1 || rows[i - 1][DayRow::StillPlaying] == 1;
-        if (was_playing && r[DayRow::StillPlaying] == 0) ++stopped_at[static_cast<int>(r[DayRow::UnlockLevel])];
+        if (was_playing && r[DayRow::StillPlaying] == 0) {
+            if (finished) ++f.stopped_after_last_level;
+            else ++stopped_at[static_cast<int>(r[DayRow::UnlockLevel])];
+        }
         sessions += r[DayRow::Sessions];
         for (int k = 0; k < kAdKinds; ++k) ads[k] += r[kAdFields[k]];
     }
@@ -198,8 +203,11 @@ std::string report_html(const std::vector<DayRow>& rows, const ReportInputs& inp
     const std::string stop_level = f.players_stopped == 0
                                        ? "no player stopped"
                                        : "level " + std::to_string(f.most_stop_level) + " (" +
-                                             std::to_string(f.stopped_at_that_level) + " of " +
-                                             std::to_string(f.players_stopped) + " who stopped)";
+                                             std::to_string(f.stopped_at_that_level) + " of the " +
+                                             std::to_string(f.players_stopped) +
+                                             " who stopped before winning every level; " +
+                                             std::to_string(f.stopped_after_last_level) +
+                                             " more stopped after winning them all)";
     const std::string gun3 = f.gun3_affordable_median_day == 0
                                  ? "not within " + std::to_string(inputs.days) + " days"
                                  : "day " + std::to_string(f.gun3_affordable_median_day);

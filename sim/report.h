@@ -17,9 +17,13 @@ struct ReportInputs {
 
 // What a designer reads first, worked out from the rows.
 struct Findings {
-    int most_stop_level = 0;       // the highest level unlocked that most players who stopped had reached; 0: none stopped
+    // Of the players who stopped before they had won the last level: the
+    // highest level unlocked that most of them had reached (0: none
+    // stopped), how many stopped, and how many of them at that level.
+    int most_stop_level = 0;
     int players_stopped = 0;
     int stopped_at_that_level = 0;
+    int stopped_after_last_level = 0;  // players who stopped having won every level
     // The day on which the median player first held the price of gun 3
     // (or owned it); 0: not within the days run.
     int gun3_affordable_median_day = 0;
