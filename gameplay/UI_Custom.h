@@ -28,6 +28,9 @@ public:
 
     static inline const engine::WorldRef<UI_Custom> _instance;
 
+    // The coins the level-complete screen pays.
+    static constexpr int kLevelCompleteCoins = 200;
+
     // ---- HUD, dialogs and pause ---------------------------------------------------
     engine::ObjectRef GP_Buttons;
     engine::ObjectRef ObjectiveDailoug;

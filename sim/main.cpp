@@ -14,12 +14,14 @@
 #include <string>
 #include <thread>
 
+#include "menu/gun_table.h"
 #include "sim/day_row.h"
 #include "sim/files.h"
 #include "sim/player_model.h"
 #include "sim/progress_line.h"
 #include "sim/report.h"
 #include "sim/simulation.h"
+#include "sim/what_if.h"
 
 #ifdef COMMANDO_SIM_MPI
 #include <mpi.h>
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
     std::string model_file, out;
     int workers = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     bool quiet = false;
+    std::vector<std::string> what_if;
     app.add_option("--players", players, "simulated players")->check(CLI::Range(1, 10'000'000));
     app.add_option("--days", days, "days each player is followed")->check(CLI::Range(1, 365));
     app.add_option("--model", model_file, "the player model (TOML); default: the model's built-in defaults");
@@ -100,6 +103,10 @@ int main(int argc, char** argv) {
     app.add_option("--out", out, "the folder for players.csv and report.html")->required();
     app.add_option("--workers", workers, "threads per process (default: every core)")->check(CLI::Range(1, 4096));
     app.add_flag("--quiet", quiet, "no progress line");
+    std::string amounts = "a game amount to change for a what-if run, NAME=VALUE (repeatable):";
+    for (const WhatIfAmount& a : what_if_amounts())
+        amounts += "\n  " + std::string(a.name) + "  " + std::string(a.meaning) + " (" + std::to_string(a.game_value) + ")";
+    app.add_option("--set", what_if, amounts);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -111,6 +118,7 @@ int main(int argc, char** argv) {
         plan.days = days;
         plan.seed = seed;
         plan.workers = workers;
+        plan.economy = read_what_if(what_if);
         const std::string label = cluster.ranks > 1 ? "rank 0 of " + std::to_string(cluster.ranks) + ": " : "";
         ProgressLine line(stderr, isatty(STDERR_FILENO) != 0, label);
         Progress progress;
@@ -121,7 +129,13 @@ int main(int argc, char** argv) {
         if (cluster.ranks > 1) rows = gather(rows, cluster);
 #endif
         if (cluster.rank != 0) return 0;
-        return write_outputs(out, rows, {players, days, seed, model_file.empty() ? "built-in defaults" : model_file});
+        const int gun3_price = plan.economy.gun_price[3].value_or(commando::guns::find_gun(3)->price);
+        return write_outputs(out, rows,
+                             {players, days, seed, model_file.empty() ? "built-in defaults" : model_file,
+                              describe(plan.economy), gun3_price});
+    } catch (const WhatIfError& e) {
+        std::cerr << "commando-sim: " << e.what() << "\n";
+        return 2;
     } catch (const ModelError& e) {
         std::cerr << "commando-sim: " << e.what() << "\n";
         return 2;

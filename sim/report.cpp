@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <map>
 
-#include "menu/gun_table.h"
 
 namespace commando::sim {
 
@@ -134,12 +133,11 @@ std::string config(const std::string& type, const std::string& labels, const std
 
 }  // namespace
 
-Findings findings_of(const std::vector<DayRow>& rows, int days) {
+Findings findings_of(const std::vector<DayRow>& rows, int days, int gun3_price) {
     Findings f;
     std::map<int, int> stopped_at;
     std::vector<int> gun3_day;  // per player: first day gun 3 was affordable, days + 1 when never
     std::int64_t sessions = 0, ads[kAdKinds] = {};
-    const int gun3_price = guns::find_gun(3)->price;
     bool finished = false;  // the player has won the last level
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const DayRow& r = rows[i];
@@ -180,7 +178,7 @@ Findings findings_of(const std::vector<DayRow>& rows, int days) {
 
 std::string report_html(const std::vector<DayRow>& rows, const ReportInputs& inputs, const char* chart_js) {
     const Tallies t = tally(rows, inputs.days);
-    const Findings f = findings_of(rows, inputs.days);
+    const Findings f = findings_of(rows, inputs.days, inputs.gun3_price);
     const std::string days = strings(day_labels(inputs.days));
     std::vector<std::string> level_names;
     for (int l = 1; l <= kMissionLevels; ++l) level_names.push_back(std::to_string(l));
@@ -195,9 +193,11 @@ std::string report_html(const std::vector<DayRow>& rows, const ReportInputs& inp
         "</script>\n<script>window.reportCharts=[];function draw(id,config){"
         "window.reportCharts.push(new Chart(document.getElementById(id),config));}</script>\n</head><body>\n";
     char line[512];
-    std::snprintf(line, sizeof line, "<h1>Economy simulation</h1>\n<p>%d players, %d days, seed %llu, model %s.</p>\n",
+    std::snprintf(line, sizeof line,
+                  "<h1>Economy simulation</h1>\n<p>%d players, %d days, seed %llu, model %s, the game's amounts "
+                  "changed: %s.</p>\n",
                   inputs.players, inputs.days, static_cast<unsigned long long>(inputs.seed),
-                  escape_html(inputs.model).c_str());
+                  escape_html(inputs.model).c_str(), escape_html(inputs.what_if).c_str());
     html += line;
     html += "<table id=\"findings\"><tr><th>finding</th><th>value</th></tr>\n";
     const std::string stop_level = f.players_stopped == 0

@@ -13,6 +13,8 @@ struct ReportInputs {
     int days = 0;
     std::uint64_t seed = 0;
     std::string model;  // the model file, or what stood in for one
+    std::string what_if = "none";  // the game's amounts the run changed
+    int gun3_price = 0;
 };
 
 // What a designer reads first, worked out from the rows.
@@ -33,7 +35,7 @@ struct Findings {
 };
 
 // Rows in player order, day by day, as play_shard gives them.
-Findings findings_of(const std::vector<DayRow>& rows, int days);
+Findings findings_of(const std::vector<DayRow>& rows, int days, int gun3_price);
 
 // The report page: the charts and the findings, with Chart.js's source
 // inside it, so that it opens with no network.

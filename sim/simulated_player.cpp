@@ -50,6 +50,7 @@ public:
         options.ads_auto = true;
         options.store_auto = true;
         world_ = launch(*p_.device_, options);
+        world_->local<EconomyOverrides>() = p_.economy_;
         // The calendar's clock: the day's morning, a session an hour apart.
         const auto at = std::chrono::system_clock::time_point(std::chrono::hours(24 * (kFirstDay + day) + 9 + session));
         world_->service<services::DailyRewardsService>()->set_clock([at] { return at; });
@@ -182,7 +183,7 @@ private:
             int choice = 0;
             for (int g = 2; g <= guns::kGunCount; ++g) {
                 if (guns::gun_owned(store(), g)) continue;
-                if (pref(keys::coins) < guns::find_gun(g)->price + p_.model_.gun_reserve) continue;
+                if (pref(keys::coins) < guns::price_of(*guns::find_gun(g)) + p_.model_.gun_reserve) continue;
                 choice = g;
                 if (p_.model_.gun_policy == PlayerModel::GunPolicy::Cheapest) break;
             }
@@ -372,8 +373,10 @@ private:
     double started_ = 0;
 };
 
-SimulatedPlayer::SimulatedPlayer(const PlayerModel& model, std::uint64_t run_seed, int index)
+SimulatedPlayer::SimulatedPlayer(const PlayerModel& model, std::uint64_t run_seed, int index,
+                                 EconomyOverrides economy)
     : model_(model),
+      economy_(std::move(economy)),
       index_(index),
       seed_(mix_seed(run_seed, static_cast<std::uint64_t>(index))),
       random_(seed_),

@@ -7,6 +7,7 @@
 #include "sim/day_row.h"
 #include "sim/player_model.h"
 #include "sim/random.h"
+#include "progress/economy_overrides.h"
 
 namespace commando {
 struct Device;
@@ -25,7 +26,7 @@ namespace commando::sim {
 // may play side by side on threads.
 class SimulatedPlayer {
 public:
-    SimulatedPlayer(const PlayerModel& model, std::uint64_t run_seed, int index);
+    SimulatedPlayer(const PlayerModel& model, std::uint64_t run_seed, int index, EconomyOverrides economy = {});
     ~SimulatedPlayer();
     SimulatedPlayer(const SimulatedPlayer&) = delete;
     SimulatedPlayer& operator=(const SimulatedPlayer&) = delete;
@@ -41,6 +42,7 @@ private:
     void stop();
 
     const PlayerModel& model_;
+    const EconomyOverrides economy_;
     const int index_;
     const std::uint64_t seed_;
     Random random_;

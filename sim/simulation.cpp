@@ -32,7 +32,7 @@ std::vector<DayRow> play_shard(const PlayerModel& model, const ShardPlan& plan, 
         for (int i = next.fetch_add(1); i < plan.count && !failed; i = next.fetch_add(1)) {
             const int index = plan.first + i;
             try {
-                SimulatedPlayer player(model, plan.seed, index);
+                SimulatedPlayer player(model, plan.seed, index, plan.economy);
                 std::vector<DayRow> mine = player.play(plan.days);
                 std::copy(mine.begin(), mine.end(), rows.begin() + static_cast<std::ptrdiff_t>(i * days));
             } catch (const std::exception& e) {

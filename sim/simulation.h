@@ -7,6 +7,7 @@
 
 #include "sim/day_row.h"
 #include "sim/player_model.h"
+#include "progress/economy_overrides.h"
 
 namespace commando::sim {
 
@@ -16,6 +17,7 @@ struct ShardPlan {
     int days = 7;
     std::uint64_t seed = 1;
     int workers = 1;  // threads, each playing one player at a time
+    EconomyOverrides economy;  // the game's amounts a what-if run changes
 };
 
 // Players done so far, of the shard's count; called now and then from the

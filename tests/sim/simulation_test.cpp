@@ -7,6 +7,7 @@
 #include "sim/report.h"
 #include "sim/simulated_player.h"
 #include "sim/simulation.h"
+#include "sim/what_if.h"
 
 namespace commando::sim {
 namespace {
@@ -62,7 +63,7 @@ std::vector<DayRow> four_players() {
 }
 
 TEST(SimReport, FindingsFromRows) {
-    const Findings f = findings_of(four_players(), 3);
+    const Findings f = findings_of(four_players(), 3, 2500);
     EXPECT_EQ(f.players_stopped, 3);
     EXPECT_EQ(f.most_stop_level, 4);
     EXPECT_EQ(f.stopped_at_that_level, 2);
@@ -72,7 +73,7 @@ TEST(SimReport, FindingsFromRows) {
 }
 
 TEST(SimReport, PageCarriesEveryChartAndNoClosingScriptTagFromTheLibrary) {
-    const std::string page = report_html(four_players(), {4, 3, 1, "m.toml"}, "var x = '</script>';");
+    const std::string page = report_html(four_players(), {4, 3, 1, "m.toml", "none", 2500}, "var x = '</script>';");
     for (const char* id : {"coins", "funnel", "guns", "levels", "ads", "playing"})
         EXPECT_NE(page.find("draw('" + std::string(id) + "'"), std::string::npos) << id;
     EXPECT_NE(page.find("var x = '<\\/script>';"), std::string::npos);
@@ -99,6 +100,45 @@ TEST(SimPlayer, PlaysTheRealGameAndIsAFunctionOfItsSeedAndIndex) {
     EXPECT_GE(r[DayRow::Coins], 100);  // the first day's calendar reward at least
     EXPECT_EQ(SimulatedPlayer(model, 5, 3).play(1)[0].v, r.v);
     EXPECT_NE(SimulatedPlayer(model, 5, 4).play(1)[0].v, r.v);
+}
+
+}  // namespace
+}  // namespace commando::sim
+
+namespace commando::sim {
+namespace {
+
+TEST(SimWhatIf, SetsNamedAmountsAndRefusesOthers) {
+    const EconomyOverrides o = read_what_if({"gun3.price=2000", "level_complete.coins=300", "gun3.price=1800"});
+    EXPECT_EQ(o.gun_price[3], 1800);
+    EXPECT_EQ(o.level_complete_coins, 300);
+    EXPECT_FALSE(o.gun_price[2]);
+    EXPECT_EQ(describe(o), "gun3.price=1800 level_complete.coins=300");
+    EXPECT_EQ(describe({}), "none");
+    for (const char* bad : {"gun7.price=1", "gun3.price", "gun3.price=", "gun3.price=-5", "gun3.price=12x", "coins=9"}) {
+        try {
+            read_what_if({bad});
+            ADD_FAILURE() << "accepted " << bad;
+        } catch (const WhatIfError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(std::string("--set ") + bad + ": expected", 0), 0U) << e.what();
+        }
+    }
+}
+
+// The game's own weapon store charges what the run set: a free gun 2 is
+// bought on the first day, which at its price of 1500 it never is in a few minutes.
+TEST(SimWhatIf, TheGameChargesTheOverriddenPrice) {
+    PlayerModel model;
+    model.sessions_per_day = {Distribution::Kind::Fixed, 1, 0, 1, 1};
+    model.session_minutes = {Distribution::Kind::Fixed, 1, 0, 1, 1};
+    EconomyOverrides free_gun2;
+    free_gun2.gun_price[2] = 0;
+    const DayRow as_set = SimulatedPlayer(model, 5, 3, free_gun2).play(1)[0];
+    const DayRow as_game = SimulatedPlayer(model, 5, 3).play(1)[0];
+    EXPECT_EQ(as_set[DayRow::Bought2], 1);
+    EXPECT_EQ(as_set[DayRow::Gun1 + 1], 1);
+    EXPECT_EQ(as_game[DayRow::Bought2], 0);
+    EXPECT_EQ(as_game[DayRow::Gun1 + 1], 0);
 }
 
 }  // namespace
