@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stdexcept>
+#include <string>
 
 #include "gameplay/UI_Custom.h"
 #include "menu/Main_Menu.h"
@@ -101,19 +103,29 @@ private:
         }
         return done();
     }
-    bool await_scene(std::string_view name) {
-        return run_until([&] { return !world_->scene_change_pending() && world_->active_scene() == name; },
-                         kSceneLoadLimit);
+    // The controllers where the flow must have them: a launch or a level
+    // without them is the game's fault, and ends the run with its reason.
+    Main_Menu& menu() {
+        if (Main_Menu* m = Main_Menu::instance.get()) return *m;
+        throw std::runtime_error("no main menu in scene " + world_->active_scene());
     }
-    Main_Menu* menu() { return Main_Menu::instance.get(); }
-    UI_Custom* ui() { return UI_Custom::_instance.get(); }
+    UI_Custom& ui() {
+        if (UI_Custom* u = UI_Custom::_instance.get()) return *u;
+        throw std::runtime_error("no gameplay UI in scene " + world_->active_scene());
+    }
+    void await_scene(std::string_view name) {
+        if (!run_until([&] { return !world_->scene_change_pending() && world_->active_scene() == name; },
+                       kSceneLoadLimit))
+            throw std::runtime_error("scene " + std::string(name) + " did not start within " +
+                                     std::to_string(static_cast<int>(kSceneLoadLimit)) + " s");
+    }
 
     // ---- the menu ---------------------------------------------------------------------
     void claim_daily_reward() {
         const engine::World::Use use(world());
         auto* calendar_service = world_->service<services::DailyRewardsService>();
-        if (!menu() || !calendar_service->can_claim_today()) return;
-        menu()->dailyRewards();
+        if (!calendar_service->can_claim_today()) return;
+        menu().dailyRewards();
         engine::GameObject* object = world_->find(services::DailyRewardsCalendar::kObjectName);
         auto* calendar = object ? object->get_component<services::DailyRewardsCalendar>() : nullptr;
         if (!calendar) return;
@@ -132,20 +144,17 @@ private:
                                             &Main_Menu::Rewarded_1GunPack,   &Main_Menu::Rewarded_ULNextLevel};
         {
             const engine::World::Use use(world());
-            if (!menu()) return;
-            menu()->Store_Clicked();
+            menu().Store_Clicked();
         }
         run(0.6);
         for (int k = 0; k < kOffersPerVisit; ++k) {
             ++row_[DayRow::RewardedOffered];
             if (!p_.random_.chance(p_.watch_rewarded_)) continue;
             const Offer offer = kOffers[p_.random_.below(static_cast<int>(std::size(kOffers)))];
-            watch([&] {
-                if (menu()) (menu()->*offer)();
-            });
+            watch([&] { (menu().*offer)(); });
         }
         const engine::World::Use use(world());
-        if (menu()) menu()->back_StorePanal();
+        menu().back_StorePanal();
     }
 
     // Presses an offer and lets its ad play out; counts it watched when one showed.
@@ -162,14 +171,13 @@ private:
 
     void purchase() {
         const engine::World::Use use(world());
-        if (!menu()) return;
         const PlayerModel& m = p_.model_;
         const double total = m.remove_ads_share + m.unlock_levels_share + m.unlock_weapons_share;
         if (total <= 0) return;
         const double pick = p_.random_.uniform() * total;
-        if (pick < m.remove_ads_share) menu()->removeAds();
-        else if (pick < m.remove_ads_share + m.unlock_levels_share) menu()->unlockLevels();
-        else menu()->unlockWeapons();
+        if (pick < m.remove_ads_share) menu().removeAds();
+        else if (pick < m.remove_ads_share + m.unlock_levels_share) menu().unlockLevels();
+        else menu().unlockWeapons();
         auto* purchasing = world_->service<services::PurchasingService>();
         if (purchasing->answer_purchase()) return;  // nothing was asked of the store
         ++row_[DayRow::Purchases];
@@ -178,7 +186,7 @@ private:
 
     void buy_guns() {
         const engine::World::Use use(world());
-        if (!menu() || p_.model_.gun_policy == PlayerModel::GunPolicy::Never) return;
+        if (p_.model_.gun_policy == PlayerModel::GunPolicy::Never) return;
         while (true) {
             int choice = 0;
             for (int g = 2; g <= guns::kGunCount; ++g) {
@@ -188,12 +196,12 @@ private:
                 if (p_.model_.gun_policy == PlayerModel::GunPolicy::Cheapest) break;
             }
             if (choice == 0) return;
-            menu()->play();
-            menu()->GunBtn_clicked(choice);
-            menu()->buyGun_clicked();
+            menu().play();
+            menu().GunBtn_clicked(choice);
+            menu().buyGun_clicked();
             if (!guns::gun_owned(store(), choice)) return;
             row_[DayRow::Bought2 + choice - 2] = 1;
-            menu()->back_weaponSelection();
+            menu().back_weaponSelection();
         }
     }
 
@@ -210,18 +218,17 @@ private:
         if (p_.won_last_) level = 1 + p_.random_.below(kMissionLevels);
         {
             const engine::World::Use use(world());
-            if (!menu()) return p_.stop();
-            menu()->play();
-            menu()->GunBtn_clicked(best_gun());
-            menu()->select_weaponSelection();
-            menu()->MissonsBtns();
-            menu()->Mode1_Clicked();
-            menu()->playLevel(level);
+            menu().play();
+            menu().GunBtn_clicked(best_gun());
+            menu().select_weaponSelection();
+            menu().MissonsBtns();
+            menu().Mode1_Clicked();
+            menu().playLevel(level);
         }
-        if (!enter_level()) return p_.stop();
-        const bool won = run_until([&] { return shown(ui()->RewardPanal) || player_dead(); },
+        enter_level();
+        const bool won = run_until([&] { return shown(ui().RewardPanal) || player_dead(); },
                                    p_.model_.mission_time_limit);
-        if (won && shown(ui()->RewardPanal)) return mission_won(level);
+        if (won && shown(ui().RewardPanal)) return mission_won(level);
         ++row_[DayRow::Lost1 + level - 1];
         const int failures = ++p_.failures_[static_cast<std::size_t>(level - 1)];
         if (player_dead()) {
@@ -236,12 +243,11 @@ private:
     void survival(double until) {
         {
             const engine::World::Use use(world());
-            if (!menu()) return p_.stop();
-            menu()->play_survival();
-            menu()->GunBtn_clicked(best_gun());
-            menu()->select_weaponSelection();
+            menu().play_survival();
+            menu().GunBtn_clicked(best_gun());
+            menu().select_weaponSelection();
         }
-        if (!enter_level()) return p_.stop();
+        enter_level();
         ++row_[DayRow::SurvivalPlays];
         // A wave run lasts until death, or until the player has to go.
         const double left = std::max(60.0, until - world_->real_time());
@@ -254,17 +260,15 @@ private:
     }
 
     // Into the gameplay scene, past the objective dialog, and the fight handed to the built-in player.
-    bool enter_level() {
-        if (!await_scene(scene_names::GamePlay)) return false;
+    void enter_level() {
+        await_scene(scene_names::GamePlay);
         run(1.1);
         const engine::World::Use use(world());
-        if (!ui()) return false;
-        ui()->hide_objectivedailoug();
+        ui().hide_objectivedailoug();
         auto* kit = world_->service<combat::CombatKit>();
-        if (!kit->set_autoplay(world(), true)) return false;
-        if (auto* bot = kit->player(world())->game_object().get_component<combat::AutoPlayer>())
-            bot->skill = {p_.aim_error_, p_.reaction_};
-        return true;
+        if (!kit->set_autoplay(world(), true))
+            throw std::runtime_error("the level has no player to hand to the built-in player");
+        kit->player(world())->game_object().get_component<combat::AutoPlayer>()->skill = {p_.aim_error_, p_.reaction_};
     }
 
     bool player_dead() {
@@ -278,49 +282,49 @@ private:
         p_.failures_[static_cast<std::size_t>(level - 1)] = 0;
         {
             const engine::World::Use use(world());
-            for (std::size_t k = 0; k < ui()->RewardList.size(); ++k)
-                if (shown(ui()->RewardList[k])) {
-                    ui()->RewardCollect_clicked(static_cast<int>(k + 1));
+            for (std::size_t k = 0; k < ui().RewardList.size(); ++k)
+                if (shown(ui().RewardList[k])) {
+                    ui().RewardCollect_clicked(static_cast<int>(k + 1));
                     break;
                 }
         }
         run(0.2);
         {
             const engine::World::Use use(world());
-            if (shown(ui()->rateDailoug)) ui()->notnow_button();
+            if (shown(ui().rateDailoug)) ui().notnow_button();
         }
-        run_until([&] { return shown(ui()->LWnextBtn); }, 6);
-        if (shown(ui()->LWad)) offer([&] { ui()->Rewarded_DoubleCoins(); });
+        run_until([&] { return shown(ui().LWnextBtn); }, 6);
+        if (shown(ui().LWad)) offer([&] { ui().Rewarded_DoubleCoins(); });
         const engine::World::Use use(world());
         // The next level's button leads to the level list; past the last level, home.
-        if (level < kMissionLevels) ui()->next();
-        else ui()->home();
+        if (level < kMissionLevels) ui().next();
+        else ui().home();
         back_to_menu();
     }
 
     // The level-failed screen, its offers, then home.
     void level_failed() {
-        run_until([&] { return shown(ui()->LevelFailed); }, 6);
-        run_until([&] { return shown(ui()->LFhomeBtn); }, 6);
+        run_until([&] { return shown(ui().LevelFailed); }, 6);
+        run_until([&] { return shown(ui().LFhomeBtn); }, 6);
         using Offer = void (UI_Custom::*)();
         std::vector<Offer> offers;
-        if (shown(ui()->LFAd)) offers.push_back(&UI_Custom::Rewarded_200Coins);
-        if (shown(ui()->LFgrenadePack)) offers.push_back(&UI_Custom::Rewarded_3GrenadePack);
-        if (shown(ui()->LFhealthPack)) offers.push_back(&UI_Custom::Rewarded_3HealthKits);
+        if (shown(ui().LFAd)) offers.push_back(&UI_Custom::Rewarded_200Coins);
+        if (shown(ui().LFgrenadePack)) offers.push_back(&UI_Custom::Rewarded_3GrenadePack);
+        if (shown(ui().LFhealthPack)) offers.push_back(&UI_Custom::Rewarded_3HealthKits);
         if (!offers.empty()) {
             const Offer chosen = offers[static_cast<std::size_t>(p_.random_.below(static_cast<int>(offers.size())))];
-            offer([&] { (ui()->*chosen)(); });
+            offer([&] { (ui().*chosen)(); });
         }
         const engine::World::Use use(world());
-        ui()->home();
+        ui().home();
         back_to_menu();
     }
 
     void leave_by_pause() {
         {
             const engine::World::Use use(world());
-            ui()->pauseGameplay();
-            ui()->home();
+            ui().pauseGameplay();
+            ui().home();
         }
         back_to_menu();
     }
@@ -333,7 +337,7 @@ private:
     }
 
     void back_to_menu() {
-        if (!await_scene(scene_names::Main_Menu)) return p_.stop();
+        await_scene(scene_names::Main_Menu);
         run(2);
     }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/day_row.h"
+#include "sim/progress_line.h"
 #include "sim/report.h"
 #include "sim/simulated_player.h"
 #include "sim/simulation.h"
@@ -139,6 +140,19 @@ TEST(SimWhatIf, TheGameChargesTheOverriddenPrice) {
     EXPECT_EQ(as_set[DayRow::Gun1 + 1], 1);
     EXPECT_EQ(as_game[DayRow::Bought2], 0);
     EXPECT_EQ(as_game[DayRow::Gun1 + 1], 0);
+}
+
+}  // namespace
+}  // namespace commando::sim
+
+namespace commando::sim {
+namespace {
+
+TEST(SimProgressLine, TellsPlayersDoneRateAndTimeLeft) {
+    EXPECT_EQ(ProgressLine::format(0, 10000, 0.5), "players 0/10000  0.0 players/s  time left unknown");
+    EXPECT_EQ(ProgressLine::format(250, 10000, 10), "players 250/10000  25.0 players/s  6m30s left");
+    EXPECT_EQ(ProgressLine::format(9990, 10000, 100), "players 9990/10000  99.9 players/s  0s left");
+    EXPECT_EQ(ProgressLine::format(10, 100000, 10), "players 10/100000  1.0 players/s  27h46m left");
 }
 
 }  // namespace
