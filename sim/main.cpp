@@ -36,6 +36,7 @@ using namespace commando::sim;
 struct Cluster {
     int rank = 0;
     int ranks = 1;
+    int ranks_here = 1;  // the ranks on this machine, who share its cores
 };
 
 #ifdef COMMANDO_SIM_MPI
@@ -85,6 +86,10 @@ int main(int argc, char** argv) {
     MPI_Init(&argc, &argv);
     MPI_Comm_rank(MPI_COMM_WORLD, &cluster.rank);
     MPI_Comm_size(MPI_COMM_WORLD, &cluster.ranks);
+    MPI_Comm here;
+    MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &here);
+    MPI_Comm_size(here, &cluster.ranks_here);
+    MPI_Comm_free(&here);
     struct Finalize {
         ~Finalize() { MPI_Finalize(); }
     } finalize;
@@ -93,7 +98,9 @@ int main(int argc, char** argv) {
     int players = 1000, days = 7;
     std::uint64_t seed = 1;
     std::string model_file, out;
-    int workers = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    // Every core, shared out among the ranks on this machine.
+    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    int workers = std::max(1, cores / cluster.ranks_here);
     bool quiet = false;
     std::vector<std::string> what_if;
     app.add_option("--players", players, "simulated players")->check(CLI::Range(1, 10'000'000));
@@ -101,7 +108,7 @@ int main(int argc, char** argv) {
     app.add_option("--model", model_file, "the player model (TOML); default: the model's built-in defaults");
     app.add_option("--seed", seed, "the run's seed: the same arguments give the same rows");
     app.add_option("--out", out, "the folder for players.csv and report.html")->required();
-    app.add_option("--workers", workers, "threads per process (default: every core)")->check(CLI::Range(1, 4096));
+    app.add_option("--workers", workers, "threads per process (default: every core, shared among the MPI ranks on one machine)")->check(CLI::Range(1, 4096));
     app.add_flag("--quiet", quiet, "no progress line");
     std::string amounts = "a game amount to change for a what-if run, NAME=VALUE (repeatable):";
     for (const WhatIfAmount& a : what_if_amounts())
