@@ -15,3 +15,7 @@ if(MPI_CXX_FOUND)
   add_test(NAME sim/mpi_matches_one COMMAND bash ${sim_check} mpi $<TARGET_FILE:commando-sim> ${sim_out}/mpi ${MPIEXEC_EXECUTABLE})
   set_tests_properties(sim/mpi_matches_one PROPERTIES TIMEOUT ${COMMANDO_TEST_TIMEOUT})
 endif()
+# The game's program carries none of the simulator: no MPI, none of its code.
+add_test(NAME sim/game_links_none_of_it
+         COMMAND bash -c "! ldd \"$1\" | grep -q libmpi && ! nm -C \"$1\" | grep -q 'commando::sim::' && echo '1 passed, 0 failed'"
+                 _ $<TARGET_FILE:commando>)
