@@ -13,6 +13,7 @@
 #include "platform/engine/world.h"
 #include "platform/services/sound.h"
 #include "progress/counters.h"
+#include "progress/economy_overrides.h"
 #include "progress/keys.h"
 #include "progress/menu_choices.h"
 #include "progress/scene_change.h"
@@ -123,7 +124,9 @@ void UI_Custom::show_environment(int level) {
 void UI_Custom::offer_weapon_unlock() {
     const int coins = pref(keys::coins);
     for (const auto& offer : kUnlockOffers) {
-        if (pref(keys::gun_key(offer.gun)) == 1 || offer.threshold > coins) continue;
+        const int threshold =
+            economy_overrides().gun_price[static_cast<std::size_t>(offer.gun)].value_or(offer.threshold);
+        if (pref(keys::gun_key(offer.gun)) == 1 || threshold > coins) continue;
         engine::show(weaponUnlockBox);
         engine::show(this->*offer.card);
         return;

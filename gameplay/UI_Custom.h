@@ -38,6 +38,9 @@ public:
     };
     static ShownLevel shown_level(engine::World& world);
 
+    // The coins the level-complete screen pays.
+    static constexpr int kLevelCompleteCoins = 200;
+
     // ---- HUD, dialogs and pause ---------------------------------------------------
     engine::ObjectRef GP_Buttons;
     engine::ObjectRef ObjectiveDailoug;

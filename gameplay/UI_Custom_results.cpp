@@ -10,6 +10,7 @@
 #include "gameplay/UI_Custom.h"
 #include "platform/engine/world.h"
 #include "platform/services/sound.h"
+#include "progress/economy_overrides.h"
 #include "progress/keys.h"
 #include "progress/counters.h"
 #include "progress/reward_codes.h"
@@ -20,7 +21,6 @@ namespace commando {
 
 namespace {
 
-constexpr int kLevelCompleteCoins = 200;
 constexpr std::string_view kPointsEarned = "POINTS EARNED: ";
 // Levels whose number is a multiple of this ask for a rating first.
 constexpr int kRatePromptEvery = 3;
@@ -95,7 +95,7 @@ void UI_Custom::RewardCollect_clicked(int reward_no) {
 void UI_Custom::show_levelComplete() {
     engine::show(TopCoinBar);
     if (auto* text = levelwin_coins.get()) text->text = std::string(kPointsEarned) + std::to_string(pref(keys::coins));
-    add_to_pref(keys::coins, kLevelCompleteCoins);
+    add_to_pref(keys::coins, economy_overrides().level_complete_coins.value_or(kLevelCompleteCoins));
     world().store().save();
     start_sequence("LWShowAnim", LWShowAnim());
     if (pref(keys::Rated) != 0 || selectedLevelPrefs % kRatePromptEvery != 0) {

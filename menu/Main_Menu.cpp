@@ -248,7 +248,7 @@ void show_available(Main_Menu& menu) {
 
 // The panel for a gun on sale.
 void show_for_sale(Main_Menu& menu, const guns::Gun& gun) {
-    set_text(menu.gun_price, gun.price_text);
+    set_text(menu.gun_price, guns::price_text_of(gun));
     engine::show(menu.buyBtn);
     set_clickable(menu.selectBtn, false);
 }
@@ -308,12 +308,13 @@ void Main_Menu::buyGun_clicked() {
         show_available(*this);
         return;
     }
-    if (prefs.get_int(keys::coins, 0) < gun->price) {
+    const int price = guns::price_of(*gun);
+    if (prefs.get_int(keys::coins, 0) < price) {
         engine::show(PriceLessBox);
         return;
     }
     prefs.set_int(gun->key, 1);
-    counters::add(prefs, keys::coins, 0, -gun->price);
+    counters::add(prefs, keys::coins, 0, -price);
     prefs.save();
     show_available(*this);
 }

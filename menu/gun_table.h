@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/engine/prefs_store.h"
+#include "progress/economy_overrides.h"
 #include "progress/keys.h"
 
 // The six guns of the weapon store: ownership key, price in coins, the price
@@ -35,6 +37,16 @@ inline constexpr std::array<Gun, kGunCount> kGuns{{
 // Gun 1 to 6; nullptr for any other number.
 constexpr const Gun* find_gun(int number) {
     return number >= 1 && number <= kGunCount ? &kGuns[static_cast<std::size_t>(number - 1)] : nullptr;
+}
+
+// What the gun costs in this World: its price, unless a what-if run of the
+// simulator has put another in its place.
+inline int price_of(const Gun& gun) {
+    return economy_overrides().gun_price[static_cast<std::size_t>(gun.number)].value_or(gun.price);
+}
+inline std::string price_text_of(const Gun& gun) {
+    const int price = price_of(gun);
+    return price == gun.price ? std::string(gun.price_text) : std::to_string(price) + "$";
 }
 
 // Owned means the key holds exactly 1; absent, 0, 2 or anything else is not owned.

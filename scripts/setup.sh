@@ -15,12 +15,14 @@ source scripts/lib/packages.sh
 # the glyphs (stb_truetype), Xvfb and xprop (x11-utils) for the window tests, clang with libFuzzer for fuzzing, the
 # maps as Tiled saves them (zlib, zstd, pugixml), the settings file (toml++),
 # the Tiled editor for the round-trip test, the man page and .deb
-# (help2man, dpkg-dev's dpkg-shlibdeps), and openssl for the test of
-# scripts/web.sh serve --https.
+# (help2man, dpkg-dev's dpkg-shlibdeps), openssl for the test of
+# scripts/web.sh serve --https; for commando-sim, Open MPI (its ranks and
+# its test) and Chart.js (its report).
 packages=(cmake make g++ pkg-config libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcli11-dev libglm-dev libsdl2-dev libsdl2-image-dev libepoxy-dev libstb-dev
   libgl1-mesa-dri xvfb xauth x11-utils clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  zlib1g-dev libzstd-dev libpugixml-dev libtomlplusplus-dev tiled help2man dpkg-dev openssl)
+  zlib1g-dev libzstd-dev libpugixml-dev libtomlplusplus-dev tiled help2man dpkg-dev openssl
+  openmpi-bin libopenmpi-dev libjs-chart.js)
 install_missing "${packages[@]}"
 
 dir=build

@@ -252,7 +252,7 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
     double unseen = 0, next_draw = 0, burst_until = 0, gap_until = 0, last_grenade = -1e9;
     engine::Vec3 error;
     const double start = world().game_time();
-    const double react_at = start + random_between(world(), kReactionLow, kReactionHigh);
+    const double react_at = start + skill.reaction * random_between(world(), kReactionLow, kReactionHigh);
     while (true) {
         co_await engine::next_frame();
         FirstPersonPlayer* me = body();
@@ -277,7 +277,7 @@ engine::Sequence AutoPlayer::Engaging(engine::Ref<Enemy> target) {
         // A person's aim wanders off the chest, the more the farther.
         const double d = flat_distance(me->feet(), e->feet());
         if (now >= next_draw) {
-            const double spread = kAimErrorBase + kAimErrorPerMetre * d;
+            const double spread = skill.aim_error * (kAimErrorBase + kAimErrorPerMetre * d);
             error = {random_between(world(), -spread, spread), random_between(world(), -spread, spread) * 0.6,
                      random_between(world(), -spread, spread)};
             next_draw = now + kAimRedraw;

@@ -29,6 +29,17 @@ class FirstPersonPlayer;
 // CombatKit::set_autoplay.
 class AutoPlayer : public engine::Behaviour {
 public:
+    // How well it plays, as factors of its usual aim error (how far off the
+    // chest a shot wanders) and reaction time (from first sight to the first
+    // burst). 1 and 1 are its usual play; a worse player has larger ones.
+    // Scaling draws no extra random numbers, so a run at 1 and 1 plays out
+    // exactly as one that never set them.
+    struct Skill {
+        double aim_error = 1;
+        double reaction = 1;
+    };
+    Skill skill;
+
     void on_enable() override;
     void on_disable() override;
     void fixed_update() override;
