@@ -13,9 +13,11 @@ list(FILTER web_test_sources EXCLUDE REGEX "_threads_test\\.cpp$")  # threads, w
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/combat/(level_map_loader|tiled_round_trip|tmx_map)_test\\.cpp$")
 # The settings file: the desktop's, its key names checked against SDL's.
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/reset_settings_test\\.cpp$")
-# They start the desktop program as a process, with fork, exec and signals.
+# They start the desktop program as a process, with fork, exec and signals
+# (the hostile paths table forks a child for each case, and reads the
+# desktop's settings file).
 foreach(spawning broken_map_binary map_modes commando_binary commando_kill commando_stop_signal relaunch_failure
-                 window_screenshot_binary)
+                 window_screenshot_binary hostile_paths)
   list(FILTER web_test_sources EXCLUDE REGEX "/tests/app/${spawning}_test\\.cpp$")
 endforeach()
 
