@@ -15,6 +15,9 @@ constexpr double kCeilingKept = 8.0;     // seconds a too-slow share is not clim
 constexpr double kLowestFloor = 0.25;    // never coarser than a quarter of the pixels on each axis
 constexpr double kStall = 0.25;          // a gap this long is a pause (a hidden tab), not a slow picture
 constexpr double kBackingPixelsAPoint = 1.5;  // the whole picture never coarser than this
+constexpr double kStutterWindow = 3.0;      // seconds in which the last few long pictures are a slow stretch
+constexpr double kResizeClimbEvery = 3.0;     // seconds between climbs that resize the whole picture
+constexpr double kResizeClimbFactor = 1.1;    // and the larger step each of them takes
 
 }  // namespace
 
@@ -48,18 +51,32 @@ double RenderScale::update(double now, RenderQuality quality, double device_rati
     if (gap <= 0 || gap > kStall) {
         last_change_ = now;  // a fresh start: judge the pictures from here
         average_ = 0;
+        longs_.fill(kLongAgo);
         return settle();
     }
     average_ = average_ == 0 ? gap : average_ + kSmoothing * (gap - average_);
-    if (average_ > kLong && now - last_change_ >= kDropEvery && level_ > lowest) {
+    // A few long pictures among quick ones leave the average low, yet each
+    // shows as a stutter: a few of them close together count as a slow stretch.
+    if (gap > kLong) {
+        longs_[next_long_] = now;
+        next_long_ = (next_long_ + 1) % longs_.size();
+    }
+    const bool stuttering = now - *std::min_element(longs_.begin(), longs_.end()) < kStutterWindow;
+    const bool long_lately = now - *std::max_element(longs_.begin(), longs_.end()) < kClimbEvery;
+    if ((average_ > kLong || stuttering) && now - last_change_ >= kDropEvery && level_ > lowest) {
         ceiling_ = level_;
         ceiling_since_ = now;
         level_ = std::max(lowest, level_ * kDropFactor);
         last_change_ = now;
-    } else if (average_ < kQuick && now - last_change_ >= kClimbEvery && level_ < 1) {
+        longs_.fill(kLongAgo);  // the next drop takes long pictures at the new share
+    } else if (average_ < kQuick && !long_lately && level_ < 1 &&
+               now - last_change_ >= (level_ < floor ? kResizeClimbEvery : kClimbEvery)) {
+        // Below the floor a climb resizes the whole picture, which costs a
+        // long picture itself: none while a drop is recent, and fewer, larger.
+        const bool resizes = level_ < floor;
         const bool ceiling_holds = now - ceiling_since_ < kCeilingKept;
-        const double limit = ceiling_holds ? std::max(level_, ceiling_ * 0.97) : 1.0;
-        const double climbed = std::min({1.0, level_ * kClimbFactor, limit});
+        const double limit = !ceiling_holds ? 1.0 : resizes ? level_ : std::max(level_, ceiling_ * 0.97);
+        const double climbed = std::min({1.0, level_ * (resizes ? kResizeClimbFactor : kClimbFactor), limit});
         if (climbed > level_) {
             level_ = climbed;
             last_change_ = now;

@@ -6,8 +6,9 @@
 //
 // In the auto quality the share follows the time between pictures, as a
 // phone's game holds its frame rate: it drops at once when the pictures run
-// long, and climbs back slowly, never straight back to a share that was
-// too slow a moment ago. Low keeps the floor, high the device's pixels.
+// long (on average, or three long ones within three seconds: stutters
+// among quick pictures), and climbs back slowly, never straight back to a
+// share that was too slow a moment ago. Low keeps the floor, high the device's pixels.
 //
 // Where the platform can keep its drawable coarser than the display (a
 // browser's canvas), auto goes on below the view's floor by lowering the
@@ -16,6 +17,9 @@
 // stretch of the view cost more than a frame. Texts are still set at the
 // drawable's own pixels, so they stay crisp, only less fine. Low and high
 // never do this.
+#include <array>
+#include <cstddef>
+
 #include "platform/services/player_settings.h"
 
 namespace client {
@@ -55,6 +59,9 @@ private:
     double last_change_ = 0;    // the clock at the last change of share
     double ceiling_ = 1;        // the level that was last too slow
     double ceiling_since_ = 0;  // when it was
+    static constexpr double kLongAgo = -1e9;
+    std::array<double, 3> longs_{kLongAgo, kLongAgo, kLongAgo};  // the clock at the last long pictures
+    std::size_t next_long_ = 0;
 };
 
 }  // namespace client

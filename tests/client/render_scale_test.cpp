@@ -69,6 +69,22 @@ TEST(RenderScale, BelowTheViewsFloorAutoLowersTheWholePictureAndRestoresItFirst)
     EXPECT_DOUBLE_EQ(scale.share(), 1.0 / 3);
     EXPECT_DOUBLE_EQ(scale.backing(), 0.5) << "1.5 pixels a point, no coarser";
 
+    // Each change of the whole picture's size costs a picture: after a drop
+    // it holds for a while even when pictures are quick again.
+    RenderScale held;
+    double t = 0;
+    run(held, t, 1, 1.0 / 60, 3, true);
+    while (held.backing() == 1) held.update(t += 0.040, RenderQuality::Auto, 3, true);
+    const double dropped_to = held.backing();
+    int resizes = 0;
+    for (double last = held.backing(), end = t + 7; t < end;) {
+        held.update(t += 1.0 / 60, RenderQuality::Auto, 3, true);
+        resizes += held.backing() != last;
+        last = held.backing();
+    }
+    EXPECT_EQ(resizes, 0);
+    EXPECT_DOUBLE_EQ(held.backing(), dropped_to);
+
     bool backing_whole_before_view_climbed = true;
     for (int k = 0; k < 60 * 60; ++k) {
         scale.update(now += 1.0 / 60, RenderQuality::Auto, 3, true);
@@ -85,8 +101,8 @@ TEST(RenderScale, BelowTheViewsFloorAutoLowersTheWholePictureAndRestoresItFirst)
     };
     for (const Case c : {Case{RenderQuality::Low, true}, Case{RenderQuality::High, true}, Case{RenderQuality::Auto, false}}) {
         RenderScale fixed;
-        double t = 0;
-        for (int k = 0; k < 400; ++k) fixed.update(t += 0.040, c.quality, 3, c.may_drop);
+        double at = 0;
+        for (int k = 0; k < 400; ++k) fixed.update(at += 0.040, c.quality, 3, c.may_drop);
         EXPECT_DOUBLE_EQ(fixed.backing(), 1) << "quality " << static_cast<int>(c.quality);
     }
     // Leaving auto for high at once restores the whole picture.
@@ -96,6 +112,26 @@ TEST(RenderScale, BelowTheViewsFloorAutoLowersTheWholePictureAndRestoresItFirst)
     scale.update(now += 0.040, RenderQuality::High, 3, true);
     EXPECT_DOUBLE_EQ(scale.backing(), 1);
     EXPECT_DOUBLE_EQ(scale.share(), 1);
+}
+
+// A long picture now and then among quick ones leaves the average quick,
+// yet stutters: a few close together draw coarser, a rare one does not.
+TEST(RenderScale, StuttersCloseTogetherDropTheShareARareOneDoesNot) {
+    struct Case {
+        double every;  // seconds between two long pictures
+        bool drops;
+    };
+    for (const Case c : {Case{0.5, true}, Case{0.9, true}, Case{5, false}}) {
+        RenderScale scale;
+        double now = 0, next_long = 1;
+        run(scale, now, 1, 1.0 / 60);
+        while (now < 12) {
+            const bool long_one = now >= next_long;
+            if (long_one) next_long += c.every;
+            scale.update(now += long_one ? 0.034 : 1.0 / 60, RenderQuality::Auto, 3);
+        }
+        EXPECT_EQ(scale.share() < 1, c.drops) << "a long picture every " << c.every << " s";
+    }
 }
 
 TEST(RenderScale, APauseBetweenPicturesIsNotASlowPicture) {
