@@ -104,10 +104,16 @@ async function level_fourteen(browser, url, ratio, quality = 'auto', label = '')
   });
   await open_game(page, url);
   if (quality !== 'auto') {
-    const lines = ['call Main_Menu.SettingPanal'];
-    for (let k = 0; k < kQualitySteps[quality]; ++k) lines.push('call SettingsPanel.cycle_quality');
-    lines.push('call Main_Menu.ok_setting');
-    for (const line of lines) console.assert((await run(page, line)) === 'ok', line);
+    // The panel's Quality button steps auto, low, high; it is there once the
+    // panel has come up.
+    const must = async (line, tries = 1) => {
+      let said = '';
+      for (let k = 0; k < tries && (said = await run(page, line)) !== 'ok'; ++k) await sleep(100);
+      if (said !== 'ok') throw new Error(`${line}: ${said}`);
+    };
+    await must('call Main_Menu.SettingPanal');
+    for (let k = 0; k < kQualitySteps[quality]; ++k) await must('click @Quality', k ? 1 : 50);
+    await must('call Main_Menu.ok_setting');
   }
   for (const line of ['call Main_Menu.playLevel 14']) console.assert((await run(page, line)) === 'ok', line);
   for (let i = 0; i < 100 && (await run(page, 'expect scene GamePlay')) !== 'ok'; ++i) await sleep(100);

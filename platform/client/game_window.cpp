@@ -84,15 +84,21 @@ struct GameWindow::Impl {
         backend->capture_pointer(on);
     }
 
-    // The 3D view's share of the pixels for the next picture. A picture
-    // made to be kept (a screenshot) is always drawn whole.
+    // The 3D view's share of the drawable's pixels for the next picture,
+    // and the drawable's density from the next poll on. A picture made to
+    // be kept (a screenshot) is always drawn whole.
     double world_scale(const engine::World& world, bool kept) {
         if (kept) return 1;
         const auto* s = world.service<services::PlayerSettingsService>();
         const services::RenderQuality quality = s ? s->settings.quality : services::RenderQuality::Auto;
+        const double device_ratio = backend->pixel_ratio();
+        const double share = view_scale.update(backend->now_seconds(), quality, device_ratio, backend->scales_backing());
+        backend->scale_backing(view_scale.backing());
+        // The view's pixels are a share of the display's; the drawable may
+        // hold fewer than the display (a lowered or capped backing store).
         const PixelSize points = backend->window_size(), pixels = backend->framebuffer_size();
-        const double device_ratio = points.w > 0 ? static_cast<double>(pixels.w) / points.w : 1.0;
-        return view_scale.update(backend->now_seconds(), quality, device_ratio);
+        const double drawable_ratio = points.w > 0 ? static_cast<double>(pixels.w) / points.w : device_ratio;
+        return drawable_ratio > 0 ? std::min(1.0, share * device_ratio / drawable_ratio) : 1.0;
     }
 
     // The reach beside the picture that the canvas lays its edges into.

@@ -58,6 +58,19 @@ public:
     virtual PixelSize window_size() const = 0;
     // The display's safe area: none where the platform knows of none.
     virtual SideInsets safe_insets() const { return {}; }
+    // The display's own pixels a point: the drawable's, unless the platform
+    // keeps its drawable coarser than the display (see scale_backing).
+    virtual double pixel_ratio() const {
+        const PixelSize pixels = framebuffer_size(), points = window_size();
+        return points.w > 0 ? static_cast<double>(pixels.w) / points.w : 1.0;
+    }
+    // Whether the drawable can be kept at a share of the display's density:
+    // a browser's canvas can (the page then stretches it), a desktop's
+    // window cannot.
+    virtual bool scales_backing() const { return false; }
+    // The share (0 to 1] of the display's pixels a point the drawable keeps
+    // from the next poll on; ignored where scales_backing() is false.
+    virtual void scale_backing(double) {}
     // Shows the frame just drawn.
     virtual void present() = 0;
     // Holds the pointer for looking (relative motion), or gives it back.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,11 @@ struct Target {
         glGenTextures(1, &colour);
         glBindTexture(GL_TEXTURE_2D, colour);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        // Sampled only when stretched into a larger box.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -134,7 +138,7 @@ struct WorldRenderer::Impl {
     gl::Uniforms<kWorldUniforms> world_uniforms_of[kLightings][kFacetings];
     Lighting lighting = kSteady;  // this frame's
     Facets facets = kSmooth;  // the program in use's
-    GLuint sky_program = 0, hurt_program = 0;
+    GLuint sky_program = 0, hurt_program = 0, stretch_program = 0;
     gl::Uniforms<kSkyUniforms> sky_uniforms;
     GLint hurt_uniform = -1;
     GLuint empty_array = 0;  // full-screen triangles take no vertex data
@@ -158,6 +162,7 @@ struct WorldRenderer::Impl {
             for (const GLuint program : programs) glDeleteProgram(program);
         glDeleteProgram(sky_program);
         glDeleteProgram(hurt_program);
+        glDeleteProgram(stretch_program);
         glDeleteVertexArrays(1, &empty_array);
         map_buffer.destroy();
         frame_buffer.destroy();
@@ -180,20 +185,28 @@ struct WorldRenderer::Impl {
         sky_program = linked ? gl::link_program("sky", sky_vertex_source(), world_shaders::kSkyFragment, error) : 0;
         hurt_program =
             sky_program ? gl::link_program("hurt edge", world_shaders::kHurtVertex, world_shaders::kHurtFragment, error) : 0;
-        if (!hurt_program) {
+        stretch_program = hurt_program ? gl::link_program("view stretch", world_shaders::kStretchVertex,
+                                                          world_shaders::kStretchFragment, error)
+                                       : 0;
+        if (!stretch_program) {
             for (auto& programs : world_programs)
                 for (GLuint& program : programs) {
                     if (program) glDeleteProgram(program);
                     program = 0;
                 }
-            if (sky_program) glDeleteProgram(sky_program);
-            sky_program = 0;
+            for (GLuint* program : {&sky_program, &hurt_program}) {
+                if (*program) glDeleteProgram(*program);
+                *program = 0;
+            }
             return false;
         }
         for (int l = 0; l < kLightings; ++l)
             for (int f = 0; f < kFacetings; ++f) world_uniforms_of[l][f].find(world_programs[l][f], kWorldUniformNames);
         sky_uniforms.find(sky_program, kSkyUniformNames);
         hurt_uniform = gl::uniform(hurt_program, "u_hurt");
+        glUseProgram(stretch_program);
+        glUniform1i(gl::uniform(stretch_program, "u_view"), 0);
+        glUseProgram(0);
         glGenVertexArrays(1, &empty_array);
         map_buffer.create();
         frame_buffer.create();
@@ -406,13 +419,29 @@ struct WorldRenderer::Impl {
         draw_solids();
         draw_hurt_edge();
 
-        if (!direct) {
+        if (full_size && !direct) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, out.framebuffer);
-            glBlitFramebuffer(0, 0, w, h, out.x, out.y, out.x + out.width, out.y + out.height, GL_COLOR_BUFFER_BIT,
-                              full_size ? GL_NEAREST : GL_LINEAR);
+            glBlitFramebuffer(0, 0, w, h, out.x, out.y, out.x + w, out.y + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else if (!full_size) {
+            stretch_into(out);
         }
         leave_state(out);
+    }
+
+    // The coarse view in the target, stretched over the box with linear
+    // filtering, by a draw rather than a scaling blit: a software
+    // rasteriser's blit filters each pixel on a slow general path that
+    // costs more than drawing the whole view.
+    void stretch_into(const ViewTarget& out) {
+        leave_state(out);  // the box bound, no depth test
+        glDisable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, target.colour);
+        glUseProgram(stretch_program);
+        glBindVertexArray(empty_array);
+        glDrawArrays(GL_TRIANGLES, 0, world_shaders::kStretchVertices);
     }
 
     static void leave_state(const ViewTarget& out) {

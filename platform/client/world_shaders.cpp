@@ -210,4 +210,20 @@ out vec4 o_colour;
 void main() { o_colour = vec4(0.85, 0.0, 0.0, v_alpha); }
 )";
 
+const char* const kStretchVertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kStretchFragment = R"(
+uniform sampler2D u_view;
+in vec2 v_uv;
+out vec4 o_colour;
+void main() { o_colour = vec4(texture(u_view, v_uv).rgb, 1.0); }
+)";
+
 }  // namespace client::world_shaders

@@ -3,7 +3,7 @@
 // The GLSL sources of the world renderer, written in what GLSL 3.30 and
 // GLSL ES 3.00 share (the version prelude goes before them). Kept cheap for software
 // rasterisers: one texture-free lit pass with surface patterns, a sky and a
-// red edge coloured per vertex.
+// red edge coloured per vertex, and the stretch of a coarse view.
 namespace client::world_shaders {
 
 // With MUZZLE_FLASH defined before them, the world's shaders add a muzzle
@@ -18,5 +18,11 @@ extern const char* const kSkyFragment;
 inline constexpr int kHurtVertices = 24;
 extern const char* const kHurtVertex;
 extern const char* const kHurtFragment;
+// The view drawn coarser than its box, stretched into it: one triangle
+// over the viewport, sampling u_view (a software rasteriser's stretching
+// blit costs many times this draw).
+inline constexpr int kStretchVertices = 3;
+extern const char* const kStretchVertex;
+extern const char* const kStretchFragment;
 
 }  // namespace client::world_shaders

@@ -3,9 +3,10 @@
 // - its box in CSS pixels, measured once and again only after the window
 //   changed (a resize, full screen entered or left, the phone turned),
 //   not at every frame and every touch;
-// - its backing store: the box at the device's pixel ratio, no more than
-//   MAX_PIXELS, which cost more than they show; set before the context is
-//   made, which then starts at its size;
+// - its backing store: the box at the device's pixel ratio (or the share
+//   of it the game asks for, fit(density), when its frames run long), no
+//   more than MAX_PIXELS, which cost more than they show; set before the
+//   context is made, which then starts at its size;
 // - the browser's GPU side started now, by a throwaway WebGL2 context in a
 //   worker: on a browser's first page it takes hundreds of milliseconds to
 //   come up, which pass while the files download and the session starts
@@ -25,8 +26,8 @@ var commandoCanvas = (function() {
   var self = {
     canvas: canvas,
     box: function() { return box || (box = canvas.getBoundingClientRect()); },
-    fit: function() {
-      var b = self.box(), ratio = window.devicePixelRatio || 1;
+    fit: function(density) {
+      var b = self.box(), ratio = (window.devicePixelRatio || 1) * (density > 0 && density < 1 ? density : 1);
       if (b.width * b.height * ratio * ratio > MAX_PIXELS) ratio = Math.sqrt(MAX_PIXELS / (b.width * b.height));
       var w = Math.max(1, Math.round(b.width * ratio)), h = Math.max(1, Math.round(b.height * ratio));
       if (canvas.width !== w) canvas.width = w;

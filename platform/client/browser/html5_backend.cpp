@@ -92,12 +92,14 @@ EM_JS(void, commando_install_page_hooks, (int sample_rate, int frames), {
 EM_JS(void, commando_want_sound, (), { Module.commandoWantsSound = true; });
 
 // The canvas's box in CSS pixels (kept by canvas_pre.js between changes of
-// the window) and its backing store, fitted to the box first.
-EM_JS(void, commando_canvas_fit, (double* css, int* backing), {
-    commandoCanvas.fit();
+// the window), the device's pixel ratio, and its backing store, fitted to
+// the box first at `density` of that ratio.
+EM_JS(void, commando_canvas_fit, (double density, double* css, int* backing), {
+    commandoCanvas.fit(density);
     const box = commandoCanvas.box();
     HEAPF64[css >> 3] = box.width;
     HEAPF64[(css >> 3) + 1] = box.height;
+    HEAPF64[(css >> 3) + 2] = window.devicePixelRatio || 1;
     HEAP32[backing >> 2] = commandoCanvas.canvas.width;
     HEAP32[(backing >> 2) + 1] = commandoCanvas.canvas.height;
 });
@@ -174,6 +176,9 @@ public:
     void pads(std::vector<PadState>& pads) override { pads.insert(pads.end(), pads_.begin(), pads_.end()); }
 
     PixelSize framebuffer_size() const override { return backing_; }
+    double pixel_ratio() const override { return device_ratio_; }
+    bool scales_backing() const override { return true; }
+    void scale_backing(double share) override { density_ = share > 0 && share < 1 ? share : 1; }
     PixelSize window_size() const override {
         return {static_cast<int>(std::lround(css_w_)), static_cast<int>(std::lround(css_h_))};
     }
@@ -223,13 +228,15 @@ public:
 
 private:
     // The backing store follows the canvas's CSS size at the device's pixel
-    // ratio, so the picture stays sharp on any phone.
+    // ratio, so the picture stays sharp on any phone (or at the share of it
+    // the auto quality asks for when frames run long).
     void resize() {
-        double css[2] = {};
+        double css[3] = {};
         int backing[2] = {};
-        commando_canvas_fit(css, backing);
+        commando_canvas_fit(density_, css, backing);
         css_w_ = css[0];
         css_h_ = css[1];
+        device_ratio_ = css[2] > 0 ? css[2] : 1;
         backing_ = {backing[0], backing[1]};
     }
 
@@ -321,6 +328,8 @@ private:
 
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
     double css_w_ = 0, css_h_ = 0;
+    double device_ratio_ = 1;
+    double density_ = 1;  // the backing store's share of the device's pixel ratio
     PixelSize backing_;
     std::vector<InputEvent> queue_;
     std::vector<PadState> pads_;
