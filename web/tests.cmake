@@ -9,6 +9,9 @@ file(GLOB_RECURSE web_test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*
 # Left out of the wasm binary, each for a reason the web build cannot meet:
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/client/")  # the window: SDL2, OpenGL, the sound device
 list(FILTER web_test_sources EXCLUDE REGEX "_threads_test\\.cpp$")  # threads, which the web build has none of
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/sim/")  # the simulator, a desktop program of its own
+# Folder locks and FIFOs, which the node build's file system does not keep.
+list(FILTER web_test_sources EXCLUDE REGEX "/tests/platform/abandoned_files_test\\.cpp$")
 # They read compressed tile data and XML maps and tilesets, which the web build leaves out.
 list(FILTER web_test_sources EXCLUDE REGEX "/tests/combat/(level_map_loader|tiled_round_trip|tmx_map)_test\\.cpp$")
 # The settings file: the desktop's, its key names checked against SDL's.
