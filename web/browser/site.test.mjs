@@ -425,7 +425,13 @@ describe('saves in the browser', () => {
 // The page's IndexedDB as the game keeps it, read or written by a page of
 // the same origin that is not the game.
 async function saves_database(context, action, arg) {
-  const page = await context.newPage();
+  // Now and then, after a browser of another test has gone, Chromium answers
+  // the first page asked of a fresh context with "Session with given id not
+  // found"; asked again a moment later, it gives one.
+  const page = await context.newPage().catch(async () => {
+    await new Promise((ok) => setTimeout(ok, 500));
+    return context.newPage();
+  });
   try {
     await page.goto(server.url('manifest.webmanifest'));
     return await page.evaluate(async (f, a) => {
