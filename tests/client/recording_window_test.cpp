@@ -260,7 +260,9 @@ TEST_F(WindowRecording, TheRecordButtonRecordsFromAFreshLaunchUntilItIsTurnedOff
     click("SettingsBtn");
     click("Record");
     ASSERT_TRUE(loop.turn());
-    EXPECT_LT(session->world().frame_count(), 5u) << "a fresh launch";
+    // A fresh launch: the turn runs at most the quarter second of frames it
+    // may catch up (a slow machine's clicks take real time), not the 17 s before.
+    EXPECT_LE(session->world().frame_count(), 15u) << "a fresh launch";
     auto* settings = session->world().service<services::PlayerSettingsService>();
     ASSERT_NE(settings, nullptr);
     EXPECT_TRUE(settings->recording);
