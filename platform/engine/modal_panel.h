@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/behaviour.h"
 #include "platform/engine/game_object.h"
 
 namespace engine {
@@ -10,10 +11,17 @@ class World;
 // full-screen backdrop under it takes every press and click outside the
 // panel, so nothing painted before it (the HUD, the gameplay buttons, a
 // dialog beneath) can be pressed, and the level under it does not act.
-class ModalBackdrop : public Component {
+//
+// The World counts the backdrops that are up (enabled and active in the
+// hierarchy), so that the many asks a frame makes while none is up (the
+// level's "in play", asked by every enemy) cost no walk of the scene.
+class ModalBackdrop : public Behaviour {
 public:
     // An opaque backdrop hides what lies under it; otherwise it dims it.
     bool opaque = false;
+
+    void on_enable() override;
+    void on_disable() override;
 };
 
 // The topmost modal panel painted over the object: active in the hierarchy
