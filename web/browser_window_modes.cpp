@@ -19,6 +19,7 @@
 #include "driver/vocab/extensions.h"
 #include "app/window_modes.h"
 #include "platform/client/game_window.h"
+#include "platform/client/pictures_folder.h"
 #include "platform/combat/level_map.h"
 #include "web/progress_backup_web.h"
 
@@ -83,14 +84,7 @@ EM_JS(void, commando_download, (const char* name, const char* text), {
 });
 
 // The recording's file name, from the time it ended: commando-YYYYMMDD-HHMMSS.scn.
-std::string recording_name() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char name[40];
-    std::strftime(name, sizeof name, "commando-%Y%m%d-%H%M%S.scn", &local);
-    return name;
-}
+std::string recording_name() { return client::kept_file_stem(std::time(nullptr)) + ".scn"; }
 
 std::string page_param(const char* name) {
     char* value = commando_page_param(name);

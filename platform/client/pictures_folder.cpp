@@ -48,15 +48,20 @@ std::optional<fs::path> screenshot_folder(const Environment& env) {
     return std::nullopt;
 }
 
-fs::path screenshot_file(const fs::path& folder, std::time_t now) {
+std::string kept_file_stem(std::time_t now) {
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "commando-%Y%m%d-%H%M%S", &local);
+    return stamp;
+}
+
+fs::path screenshot_file(const fs::path& folder, std::time_t now) {
+    const std::string stamp = kept_file_stem(now);
     std::error_code ec;
-    fs::path file = folder / (std::string(stamp) + ".png");
+    fs::path file = folder / (stamp + ".png");
     for (int n = 2; fs::exists(fs::symlink_status(file, ec)); ++n)
-        file = folder / (std::string(stamp) + "-" + std::to_string(n) + ".png");
+        file = folder / (stamp + "-" + std::to_string(n) + ".png");
     return file;
 }
 
