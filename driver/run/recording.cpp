@@ -146,9 +146,8 @@ std::string recording_path_problem(const std::filesystem::path& path) {
     std::error_code ec;
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (!fs::is_directory(folder, ec)) return "cannot record to " + path.string() + ": no folder " + folder.string();
-    const fs::file_status st = fs::symlink_status(path, ec);
-    if (fs::exists(st) && !fs::is_regular_file(st))
-        return "cannot record to " + path.string() + ": something other than a regular file is there";
+    if (const std::string refused = engine::refused_write_target(path); !refused.empty())
+        return "cannot record to " + refused;
     return {};
 }
 
