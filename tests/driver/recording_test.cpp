@@ -3,6 +3,9 @@
 // `launch` line a recording starts with relaunches on the same store.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "platform/engine/widgets.h"
 #include "platform/services/daily_rewards.h"
 #include "tests/driver/game_fixture.h"
+#include "tests/platform/temp_dir.h"
 
 namespace {
 
@@ -81,6 +85,29 @@ TEST(DriverRecording, HearsTheHandsBetweenFramesOnTheirFrameAndNotTheFramesOwnIn
     Session replay(with_words);
     ASSERT_TRUE(probe::run_line(replay, "kit look 0.30000000000000004 0").is_ok());
     EXPECT_EQ(replay.world().input().axis(combat::actions::kLookX), turn);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a recording may go: a regular file or nothing, in a folder that is
+// there; a link or a folder in its place is refused, and left as it is.
+TEST(RecordingPath, OnlyANewOrRegularFileInAFolderThatIsThere) {
+    testing_support::TempDir tmp;
+    const std::filesystem::path dir = tmp.path();
+    std::ofstream(dir / "old.scn") << "x";
+    std::filesystem::create_symlink(dir / "old.scn", dir / "link.scn");
+    std::filesystem::create_directory(dir / "folder.scn");
+    EXPECT_EQ(commando::driver::recording_path_problem(dir / "new.scn"), "");
+    EXPECT_EQ(commando::driver::recording_path_problem(dir / "old.scn"), "");
+    for (const char* refused : {"link.scn", "folder.scn"})
+        EXPECT_EQ(commando::driver::recording_path_problem(dir / refused).rfind("cannot record to " + (dir / refused).string() + ": ", 0), 0u)
+            << refused;
+    EXPECT_NE(commando::driver::recording_path_problem(dir / "none" / "a.scn").find("no folder"), std::string::npos);
+    EXPECT_EQ(commando::driver::write_recording(dir / "link.scn", "y").empty(), false);
+    std::ifstream kept(dir / "old.scn");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "x") << "a link's target is never written through";
 }
 
 }  // namespace
