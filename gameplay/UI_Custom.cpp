@@ -171,12 +171,9 @@ bool UI_Custom::level_in_play() const {
     const engine::GameObject* buttons = GP_Buttons.get();
     if (!buttons || !buttons->active_in_hierarchy() || world().time_scale() <= engine::World::kPauseTimeScale)
         return false;
-    // A modal panel (pause, a result screen) holds the screen; a result
-    // screen ends the play even where a level's flow left the buttons up.
-    if (engine::top_modal_panel(world())) return false;
-    for (const auto* panel : {&RewardPanal, &LevelComplete, &LevelFailed})
-        if (const engine::GameObject* shown = panel->get(); shown && shown->active_in_hierarchy()) return false;
-    return true;
+    // A modal panel (pause, the result screens, the rate prompt) holds the
+    // screen, and ends the play even where a level's flow left the buttons up.
+    return !engine::top_modal_panel(world());
 }
 
 void UI_Custom::show_hintText() { engine::show(hintText); }
