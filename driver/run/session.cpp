@@ -80,10 +80,10 @@ void Session::mark() {
     past_log_.clear();
     log_->clear();
     sounds_mark_ = sound_totals();
-    urls_mark_ = past_urls_.size() + current().opened_urls().size();
-    flushes_mark_ = past_flushes_ + current().store().flush_count();
+    urls_mark_ = past_urls_.size() + world().opened_urls().size();
+    flushes_mark_ = past_flushes_ + world().store().flush_count();
     audio_mark_.clear();
-    for (engine::AudioSource* source : current().find_components<engine::AudioSource>())
+    for (engine::AudioSource* source : world().find_components<engine::AudioSource>())
         audio_mark_.emplace_back(engine::Ref<engine::AudioSource>(source), source->play_count());
     if (config_.extensions) config_.extensions->marked(*this);
 }
@@ -98,7 +98,7 @@ std::uint64_t Session::log_errors() const { return errors_before_mark_ + errors_
 
 std::map<std::string, int, std::less<>> Session::sound_totals() const {
     std::map<std::string, int, std::less<>> totals = past_sounds_;
-    if (const auto* sound = current().service<services::SoundService>())
+    if (const auto* sound = game_.world().service<services::SoundService>())
         for (const auto& [name, count] : sound->all_plays()) totals[name] += count;
     return totals;
 }
@@ -120,11 +120,11 @@ int Session::audio_plays_since_mark(const engine::AudioSource& source) const {
 
 std::vector<std::string> Session::urls_since_mark() const {
     std::vector<std::string> urls = past_urls_;
-    urls.insert(urls.end(), current().opened_urls().begin(), current().opened_urls().end());
+    urls.insert(urls.end(), game_.world().opened_urls().begin(), game_.world().opened_urls().end());
     urls.erase(urls.begin(), urls.begin() + static_cast<std::ptrdiff_t>(std::min(urls_mark_, urls.size())));
     return urls;
 }
 
-std::uint64_t Session::flushes_since_mark() const { return past_flushes_ + current().store().flush_count() - flushes_mark_; }
+std::uint64_t Session::flushes_since_mark() const { return past_flushes_ + game_.world().store().flush_count() - flushes_mark_; }
 
 }  // namespace commando::driver

@@ -115,7 +115,6 @@ private:
     // A launch ends: its counts are folded into the session's totals.
     void ending(engine::World& world) override;
     std::map<std::string, int, std::less<>> sound_totals() const;
-    engine::World& current() const { return const_cast<GameSession&>(game_).world(); }
 
     SessionConfig config_;
     GameSession game_;

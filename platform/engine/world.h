@@ -162,6 +162,7 @@ public:
 
     // ---- platform -----------------------------------------------------------
     PrefsStore& store() { return *store_; }
+    const PrefsStore& store() const { return *store_; }
     Log& log() { return log_; }
     Dispatcher& dispatcher() { return dispatcher_; }
     Input& input() { return input_; }
